@@ -1,0 +1,83 @@
+#pragma once
+#include "app/dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+namespace Schema {
+
+struct Column
+{
+    enum class Type { Text, Int, Float, DateTime, LongText, Identity, Serial };
+    QString name;
+    Type type = Type::Text;
+    int width = 0;          // CP949 bytes, text columns only
+    QString defaultValue;   // SQL literal, empty for none
+};
+
+struct Table
+{
+    QString name;
+    QString family;
+    QList<Column> columns;
+    QStringList key;              // primary key columns
+    QList<QStringList> uniques;   // further unique keys
+    QList<QStringList> indexes;   // search and join columns
+
+    const Column *column(const QString &name) const;
+};
+
+// Builds a table from a compact column list: "NAME:10" text of 10 bytes,
+// "NAME:i" integer, "NAME:f" float, "NAME:dt" date-time, "NAME:m" long text,
+// "NAME:id" identity key numbered by the database, "NAME:seq" a number the
+// database assigns that is not the key; "NAME:1='0'" adds a default.
+Table define(const QString &name, const QString &family, const QString &columns,
+             const QStringList &key, const QList<QStringList> &indexes = {},
+             const QList<QStringList> &uniques = {});
+
+// Every table of the program, family by family.
+const QList<Table> &tables();
+const Table *table(const QString &name);
+
+// Width in CP949 bytes of a text column, or -1 for an unknown or non-text column.
+int width(const QString &table, const QString &column);
+
+// The schema version this program writes.
+int currentVersion();
+
+// DDL statements that create the whole schema on an empty database.
+QStringList createStatements(const Dialect &d);
+
+struct Report
+{
+    int foundVersion = 0;         // 0: empty database
+    int version = 0;              // after the run
+    QStringList created;          // tables created
+    QStringList addedColumns;     // "TABLE.COLUMN"
+    QString summary() const;
+};
+
+// Creates what is missing (tables, columns, indexes) in one transaction and
+// stamps the version. Running it again on a complete database changes nothing.
+Report ensure(Connection &c);
+
+// Lists what is missing without changing anything.
+QStringList check(Connection &c);
+
+// Names of the tables and of one table's columns as the database has them (upper case).
+QStringList existingTables(const Connection &c);
+QStringList existingColumns(const Connection &c, const QString &table);
+
+// Family definitions, one file each.
+void addPartyTables(QList<Table> &out);
+void addProductTables(QList<Table> &out);
+void addSalesTables(QList<Table> &out);
+void addOrderTables(QList<Table> &out);
+void addStockTables(QList<Table> &out);
+void addSettlementTables(QList<Table> &out);
+void addDeliveryTables(QList<Table> &out);
+
+} // namespace Schema

@@ -1,0 +1,127 @@
+// nuri-admin: sets up the program's database from the command line.
+#include "app/database.h"
+#include "app/settings.h"
+#include "demodata.h"
+#include "schema/schema.h"
+#include "setup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("nurisales"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Nuri"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Database set-up for 누리판매망.\n\n"
+        "Commands:\n"
+        "  init         create the schema, or add what is missing (safe to run again)\n"
+        "  demo         load the demo data into an empty database\n"
+        "  check        report differences between the database and the program\n"
+        "  generate     add a large data set for benchmarks (see --members, --customers, --lines)\n"
+        "  ddl          print the CREATE statements for the chosen engine"));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | ddl"));
+    p.addOptions({
+        {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
+        {QStringLiteral("sqlite"), QStringLiteral("use this SQLite database file"), QStringLiteral("file")},
+        {QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host or socket folder"), QStringLiteral("host")},
+        {QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port"), QStringLiteral("5432")},
+        {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"), QStringLiteral("nuri")},
+        {QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"), QStringLiteral("nuri")},
+        {QStringLiteral("pg-schema"), QStringLiteral("PostgreSQL schema (search path)"), QStringLiteral("schema")},
+        {QStringLiteral("members"), QStringLiteral("generate: members"), QStringLiteral("n"), QStringLiteral("200000")},
+        {QStringLiteral("customers"), QStringLiteral("generate: customers"), QStringLiteral("n"), QStringLiteral("50000")},
+        {QStringLiteral("lines"), QStringLiteral("generate: sale lines"), QStringLiteral("n"), QStringLiteral("2000000")},
+    });
+    p.process(app);
+    const QStringList args = p.positionalArguments();
+    if (args.size() != 1) {
+        err() << p.helpText();
+        return 2;
+    }
+    const QString cmd = args.first();
+
+    ConnectionSettings cs;
+    if (p.isSet(QStringLiteral("sqlite"))) {
+        cs.profile = QStringLiteral("sqlite");
+        cs.sqlitePath = QFileInfo(p.value(QStringLiteral("sqlite"))).absoluteFilePath();
+    } else if (p.isSet(QStringLiteral("pg-host"))) {
+        cs.profile = QStringLiteral("postgres");
+        cs.host = p.value(QStringLiteral("pg-host"));
+        cs.port = p.value(QStringLiteral("pg-port")).toInt();
+        cs.database = p.value(QStringLiteral("pg-database"));
+        cs.user = p.value(QStringLiteral("pg-user"));
+        cs.schema = p.value(QStringLiteral("pg-schema"));
+        // The password never goes on the command line.
+        cs.password = qEnvironmentVariable("NURI_PG_PASSWORD");
+    } else {
+        const QString path = AppSettings::filePath(p.value(QStringLiteral("config")));
+        AppSettings::ensureExists(path, QCoreApplication::applicationDirPath());
+        cs = AppSettings(path).connection();
+    }
+
+    if (cmd == QLatin1String("ddl")) {
+        const Dialect d(cs.profile == QLatin1String("postgres") ? Dialect::Kind::PostgreSQL : Dialect::Kind::SQLite);
+        for (const QString &s : Schema::createStatements(d))
+            out() << s << ";\n";
+        return 0;
+    }
+
+    try {
+        Connection c = Connection::open(cs, QStringLiteral("admin"));
+        QElapsedTimer t;
+        t.start();
+        if (cmd == QLatin1String("init")) {
+            out() << Schema::ensure(c).summary() << "\n";
+        } else if (cmd == QLatin1String("demo")) {
+            Schema::ensure(c);
+            DemoData::load(c);
+            out() << "demo data loaded\n";
+        } else if (cmd == QLatin1String("check")) {
+            const QStringList problems = Schema::check(c);
+            for (const QString &s : problems)
+                out() << s << "\n";
+            if (problems.isEmpty())
+                out() << "schema version " << Schema::currentVersion() << ": complete\n";
+            return problems.isEmpty() ? 0 : 1;
+        } else if (cmd == QLatin1String("generate")) {
+            DemoData::Scale s;
+            s.members = p.value(QStringLiteral("members")).toInt();
+            s.customers = p.value(QStringLiteral("customers")).toInt();
+            s.saleLines = p.value(QStringLiteral("lines")).toInt();
+            DemoData::generateLarge(c, s);
+        } else {
+            err() << "unknown command: " << cmd << "\n";
+            return 2;
+        }
+        out() << QStringLiteral("done in %1 s\n").arg(t.elapsed() / 1000.0, 0, 'f', 1);
+        c.close();
+    } catch (const DbError &e) {
+        err() << "error: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+namespace DemoData {
+
+// A login of the demo data: id and password as typed at the login dialog.
+struct DemoLogin
+{
+    QString memberNo;
+    QString id;
+    QString password;
+    QString center;
+    QString role;
+};
+
+// The logins the demo data creates (printed in the README).
+QList<DemoLogin> logins();
+
+// Fills an empty database with the demo data set, in one transaction.
+// `today` anchors all dates (sales of the last six months and so on).
+// Refuses (throws DbError) when the database already holds members.
+void load(Connection &c, const QDate &today = QDate::currentDate());
+
+struct Scale
+{
+    int members = 200000;
+    int customers = 50000;
+    int saleLines = 2000000;
+};
+
+// Adds a large data set for benchmarks on top of the demo data: members with a
+// recommender tree, customers and sales with lines. Reports progress on stderr.
+void generateLarge(Connection &c, const Scale &scale, const QDate &today = QDate::currentDate());
+
+} // namespace DemoData

@@ -1,0 +1,159 @@
+// Large data set for benchmarks: many members, customers and sale lines.
+#include "demodata.h"
+
+#include "app/database.h"
+#include "bulkinsert.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTextStream>
+#include <random>
+
+namespace DemoData {
+
+namespace {
+
+QString pad(qint64 n, int w) { return QStringLiteral("%1").arg(n, w, 10, QLatin1Char('0')); }
+
+void progress(const QString &what, qint64 done, qint64 total, const QElapsedTimer &t)
+{
+    QTextStream(stderr) << QStringLiteral("  %1: %2 / %3 (%4 s)\n").arg(what).arg(done).arg(total).arg(t.elapsed() / 1000.0, 0, 'f', 1);
+}
+
+} // namespace
+
+void generateLarge(Connection &c, const Scale &scale, const QDate &today)
+{
+    std::mt19937 rng(4242);
+    auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    static const QStringList sur = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
+    static const QStringList giv = {"민", "서", "준", "지", "현", "우", "예", "도", "하", "윤", "수", "연"};
+    auto name = [&] { return sur.at(rand(0, 9)) + giv.at(rand(0, 11)) + giv.at(rand(0, 11)); };
+    static const QStringList centers = {"0001", "0002", "0003", "0004"};
+    static const QStringList cenames = {"강남센터", "부산센터", "대구센터", "광주센터"};
+    QElapsedTimer t;
+    t.start();
+
+    // Members continue after the highest numeric member number.
+    const qint64 firstMember = c.scalar(QStringLiteral("SELECT MAX(CAST(D_NO AS INTEGER)) FROM DISTRIBU WHERE ")
+                                        + c.dialect().isNumeric(QStringLiteral("D_NO")) + QStringLiteral(" AND D_NO < '50000'"))
+                                   .toLongLong() + 1;
+    // Beyond the five-digit space the numbers simply grow longer (benchmark data only).
+    const int chunk = 20000;
+    const QStringList mcols = QStringLiteral("D_NO D_GUBUN D_NAME_H D_IDNO S_NO S_NAME_H P_NO P_NAME_H D_CENTER D_CENAME "
+                                             "D_JICCODE D_JICNAME D_DATE D_MALE D_HP D_ADDR1 D_CONTRY D_OFF D_USEYN D_DELETE "
+                                             "D_IUSER D_IDATE").split(QLatin1Char(' '));
+    for (int done = 0; done < scale.members;) {
+        inTransaction(c, [&] {
+            BulkInsert b(c, QStringLiteral("DISTRIBU"), mcols);
+            const int end = qMin(scale.members, done + chunk);
+            for (int i = done; i < end; ++i) {
+                const qint64 no = firstMember + i;
+                const qint64 rec = i == 0 ? 10001 : firstMember + rand(qMax(0, i - 5000), i - 1);
+                const int ci = int(no % 4);
+                const QDate joined = today.addDays(-rand(1, 1500));
+                b.add({QString::number(no), "2", name(), QStringLiteral("%1-%2").arg(pad(rand(500101, 991231), 6)).arg(pad(rand(1000000, 2999999), 7)),
+                       QString::number(rec), "", QString::number(rec), "", centers.at(ci), cenames.at(ci), "10",
+                       "일반회원", joined.toString("yyyyMMdd"), rand(1, 2) == 1 ? "1" : "2",
+                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), "서울특별시", "01", "1",
+                       "Y", "N", "H0001", joined.toString("yyyy-MM-dd 10:00:00")});
+            }
+            b.flush();
+            done = end;
+        });
+        progress(QStringLiteral("members"), done, scale.members, t);
+    }
+
+    const qint64 firstCustomer = qMax<qint64>(50001, c.scalar(QStringLiteral("SELECT MAX(CAST(D_NO AS INTEGER)) FROM ACCOUNT WHERE ")
+                                                             + c.dialect().isNumeric(QStringLiteral("D_NO"))).toLongLong() + 1);
+    const QStringList ccols = QStringLiteral("D_NO D_GUBUN D_NAME_H P_NO D_CENTER D_CENAME D_DATE D_MALE D_HP D_IUSER D_IDATE")
+                                  .split(QLatin1Char(' '));
+    for (int done = 0; done < scale.customers;) {
+        inTransaction(c, [&] {
+            BulkInsert b(c, QStringLiteral("ACCOUNT"), ccols);
+            const int end = qMin(scale.customers, done + chunk);
+            for (int i = done; i < end; ++i) {
+                const int ci = i % 4;
+                const QDate joined = today.addDays(-rand(1, 1500));
+                b.add({QString::number(firstCustomer + i), "1", name(), QString::number(firstMember + rand(0, scale.members - 1)),
+                       centers.at(ci), cenames.at(ci), joined.toString("yyyyMMdd"), "2",
+                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), "H0001",
+                       joined.toString("yyyy-MM-dd 11:00:00")});
+            }
+            b.flush();
+            done = end;
+        });
+        progress(QStringLiteral("customers"), done, scale.customers, t);
+    }
+
+    // Sales: four lines each on average, spread over two years.
+    struct P { QString code, name, vat; double price, pv, bv; };
+    QList<P> products;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT G_PCODE, G_NAME, G_VATYN, G_PRICE1, G_PV, G_BV FROM SSMOT WHERE G_SETYN = 'N' ORDER BY G_PCODE"));
+        while (q.next())
+            products << P{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                          q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    if (products.isEmpty())
+        throw DbError(QStringLiteral("상품 자료가 없습니다: 데모 자료를 먼저 넣으세요."));
+    QMap<QString, int> counters;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT V_DATE, V_ONO FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
+        while (q.next())
+            counters[q.value(0).toString()] = q.value(1).toInt();
+    }
+    const QStringList hcols = QStringLiteral("O_ONO O_DNO O_DNAME O_ACCNO O_ACCNAME O_CENCODE O_CENNAME O_DATE O_JUNGDATE "
+                                             "O_AMOUNT O_VAT O_PRICE O_DELIAMT O_PV O_BV O_CASH O_BAMOUNT O_CAMOUNT O_REST "
+                                             "O_PAYTYPE O_OFF O_SELLGUBUN O_ACCCHECK O_PAYGUBUN O_USE O_OUTSTATUS O_IUSER O_IDATE")
+                                  .split(QLatin1Char(' '));
+    const QStringList dcols = QStringLiteral("D_ONO D_SERIALNO D_ONOSN D_GCODE D_GNAME D_TYPE1 D_TYPE2 D_VATYN D_QTY D_PRICE "
+                                             "D_AMOUNT D_PV D_BV D_PRICE1 D_GQTY D_OQTY D_CQTY D_DQTY D_BQTY")
+                                  .split(QLatin1Char(' '));
+    qint64 lines = 0;
+    while (lines < scale.saleLines) {
+        inTransaction(c, [&] {
+            BulkInsert h(c, QStringLiteral("SSOMT"), hcols);
+            BulkInsert d(c, QStringLiteral("SSODT"), dcols);
+            const qint64 end = qMin<qint64>(scale.saleLines, lines + 100000);
+            while (lines < end) {
+                const QDate date = today.addDays(-rand(0, 730));
+                const QString key = date.toString("yyMMdd");
+                const QString ono = key + pad(++counters[key], 4);
+                const qint64 member = firstMember + rand(0, scale.members - 1);
+                const int ci = int(member % 4);
+                const int n = int(qMin<qint64>(rand(1, 7), end - lines));
+                double amount = 0, taxable = 0, pv = 0, bv = 0;
+                for (int k = 1; k <= n; ++k) {
+                    const P &p = products.at(rand(0, int(products.size()) - 1));
+                    const int qty = rand(1, 3);
+                    amount += p.price * qty;
+                    taxable += p.vat == QLatin1String("Y") ? p.price * qty : 0;
+                    pv += p.pv * qty;
+                    bv += p.bv * qty;
+                    d.add({ono, k, ono + pad(k, 2), p.code, p.name, "", "", p.vat, qty, p.price, p.price * qty, p.pv, p.bv,
+                           p.price, 0, 0, 0, 0, 0});
+                }
+                const double vat = std::trunc(taxable / 11);
+                h.add({ono, QString::number(member), "회원" + QString::number(member), "50000", "소비자", centers.at(ci),
+                       cenames.at(ci), date.toString("yyyyMMdd"), date.toString("yyyyMMdd"), amount, vat, amount - vat, 0,
+                       pv, bv, amount, 0, 0, 0, "100", "0", "2", "1", "1", rand(0, 9) ? "1" : "0", "1", "H0001",
+                       date.toString("yyyy-MM-dd 12:00:00")});
+                lines += n;
+            }
+            h.flush();
+            d.flush();
+        });
+        progress(QStringLiteral("sale lines"), lines, scale.saleLines, t);
+    }
+    inTransaction(c, [&] {
+        c.exec(QStringLiteral("DELETE FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
+        BulkInsert b(c, QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE"), QStringLiteral("V_ONO")});
+        for (auto it = counters.cbegin(); it != counters.cend(); ++it)
+            b.add({"SA", it.key(), it.value()});
+        b.flush();
+    });
+    c.execRaw(QStringLiteral("ANALYZE"));
+}
+
+} // namespace DemoData

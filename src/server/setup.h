@@ -1,0 +1,20 @@
+#pragma once
+#include "app/database.h"
+
+#include <QDate>
+
+// Opening the program's database: the embedded file is created with schema
+// and demo data when it does not exist yet; a server database must have been
+// set up with the admin tool.
+namespace Setup {
+
+// Opens the connection for the program. Throws DbError with a message for
+// the user when the database cannot be opened or is not set up.
+Connection openDatabase(const ConnectionSettings &settings, const QString &name,
+                        const QDate &demoToday = QDate::currentDate());
+
+// Creates a new embedded database file with schema and demo data. The file
+// appears only when complete: it is built under a temporary name and renamed.
+void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday = QDate::currentDate());
+
+} // namespace Setup

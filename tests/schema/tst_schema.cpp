@@ -1,0 +1,133 @@
+#include "schema/schema.h"
+#include "testdb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Connection c;
+
+private slots:
+    void init()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        c = db->open();
+    }
+    void cleanup()
+    {
+        c.close();
+        db.reset();
+    }
+
+    void creatingTwiceIsHarmless()
+    {
+        const Schema::Report first = Schema::ensure(c);
+        QCOMPARE(first.foundVersion, 0);
+        QCOMPARE(first.version, Schema::currentVersion());
+        QCOMPARE(first.created.size(), Schema::tables().size());
+        c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES ('10', '일반회원')"));
+
+        const Schema::Report second = Schema::ensure(c);
+        QCOMPARE(second.foundVersion, Schema::currentVersion());
+        QVERIFY(second.created.isEmpty());
+        QVERIFY(second.addedColumns.isEmpty());
+        QVERIFY(second.summary().contains(QStringLiteral("found schema version")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT JICNAME FROM JIC WHERE NO = '10'")).toString(), QStringLiteral("일반회원"));
+        QCOMPARE(Schema::check(c), QStringList());
+    }
+
+    void everyDefinedColumnExists()
+    {
+        Schema::ensure(c);
+        for (const Schema::Table &t : Schema::tables()) {
+            const QStringList cols = Schema::existingColumns(c, t.name);
+            for (const Schema::Column &col : t.columns)
+                QVERIFY2(cols.contains(col.name.toUpper()), qPrintable(t.name + '.' + col.name));
+        }
+    }
+
+    void missingColumnIsAdded()
+    {
+        Schema::ensure(c);
+        c.execRaw(QStringLiteral("DROP TABLE BANK"));
+        c.execRaw(QStringLiteral("CREATE TABLE BANK (B_CODE VARCHAR(2) PRIMARY KEY, B_NAME VARCHAR(20))"));
+        c.exec(QStringLiteral("INSERT INTO BANK (B_CODE, B_NAME) VALUES ('04', '국민은행')"));
+        QVERIFY(Schema::check(c).contains(QStringLiteral("missing column BANK.B_CHECK")));
+        const Schema::Report r = Schema::ensure(c);
+        QVERIFY(r.addedColumns.contains(QStringLiteral("BANK.B_CHECK")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT B_NAME FROM BANK WHERE B_CODE = '04'")).toString(), QStringLiteral("국민은행"));
+        QCOMPARE(Schema::check(c), QStringList());
+    }
+
+    void failedCreationLeavesNothing()
+    {
+        // An object in the way of one table makes the whole run fail.
+        c.execRaw(QStringLiteral("CREATE VIEW SU_HIS AS SELECT 1 AS X"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::ensure(c));
+        const QStringList tables = Schema::existingTables(c);
+        QVERIFY2(!tables.contains(QStringLiteral("DISTRIBU")), qPrintable(tables.join(',')));
+        QVERIFY(!tables.contains(QStringLiteral("NURI_SCHEMA")));
+    }
+
+    void defaultsAndNumberedKeys()
+    {
+        Schema::ensure(c);
+        c.exec(QStringLiteral("INSERT INTO SSOMT (O_ONO, O_DNO) VALUES ('2612120001', '10001')"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT O_USE FROM SSOMT")).toString(), QStringLiteral("0"));
+        c.exec(QStringLiteral("INSERT INTO ORDER_M (O_ONO, O_DNO) VALUES ('2612120001', '0001')"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT O_USE FROM ORDER_M")).toString(), QStringLiteral("0"));
+
+        for (int i = 0; i < 2; ++i)
+            c.exec(QStringLiteral("INSERT INTO ADDR (CODE, ADDR3) VALUES ('135-080', '역삼동')"));
+        QSqlQuery q = c.exec(QStringLiteral("SELECT SN FROM ADDR ORDER BY SN"));
+        QList<int> sn;
+        while (q.next())
+            sn << q.value(0).toInt();
+        QCOMPARE(sn.size(), 2);
+        QVERIFY(sn.at(0) > 0 && sn.at(1) > sn.at(0));
+
+        for (const QString &t : {QStringLiteral("BM_NOTICE (G_TITLE) VALUES ('공지')"),
+                                 QStringLiteral("DT_DIARY (DD_DNO) VALUES ('10001')"),
+                                 QStringLiteral("SSOCT (C_ONO, C_SEQ) VALUES ('2612120001', 1)")})
+            c.exec(QStringLiteral("INSERT INTO ") + t);
+        QVERIFY(c.scalar(QStringLiteral("SELECT G_KEY FROM BM_NOTICE")).toInt() > 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT DD_KEY FROM DT_DIARY")).toInt() > 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT C_KEY FROM SSOCT")).toInt() > 0);
+        // the payment key stays (sale, sequence)
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec(QStringLiteral("INSERT INTO SSOCT (C_ONO, C_SEQ) VALUES ('2612120001', 1)")));
+    }
+
+    void widths_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("width");
+        QTest::newRow("member name") << "DISTRIBU" << "D_NAME_H" << 40;
+        QTest::newRow("login id") << "DISTRIBU" << "D_UID" << 20;
+        QTest::newRow("address") << "DISTRIBU" << "D_ADDR1" << 80;
+        QTest::newRow("resident no") << "ACCOUNT" << "D_IDNO" << 14;
+        QTest::newRow("sale line key") << "SSODT" << "D_ONOSN" << 14;
+        QTest::newRow("case-insensitive") << "ssomt" << "o_rpost" << 7;
+        QTest::newRow("not text") << "SSODT" << "D_QTY" << -1;
+        QTest::newRow("unknown") << "NOPE" << "X" << -1;
+    }
+    void widths()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, width);
+        QCOMPARE(Schema::width(table, column), width);
+    }
+
+    void passwordColumnHoldsAHash()
+    {
+        QVERIFY(Schema::width(QStringLiteral("DISTRIBU"), QStringLiteral("D_PASS")) >= 128);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

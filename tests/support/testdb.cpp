@@ -1,0 +1,69 @@
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace {
+
+ConnectionSettings pgBase()
+{
+    ConnectionSettings s;
+    s.profile = QStringLiteral("postgres");
+    s.host = qEnvironmentVariable("NURI_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("NURI_PG_PORT");
+    if (!s.port)
+        s.port = 5432;
+    s.user = qEnvironmentVariable("NURI_PG_USER", QStringLiteral("nuri"));
+    s.database = qEnvironmentVariable("NURI_PG_DATABASE", QStringLiteral("nuri_test"));
+    s.password = qEnvironmentVariable("NURI_PG_PASSWORD");
+    return s;
+}
+
+} // namespace
+
+QString TestDb::engine()
+{
+    return qEnvironmentVariable("NURI_TEST_DB", QStringLiteral("sqlite"));
+}
+
+QString TestDb::unavailable()
+{
+    if (engine() == QLatin1String("postgres") && qEnvironmentVariable("NURI_PG_HOST").isEmpty())
+        return QStringLiteral("PostgreSQL not configured (NURI_PG_HOST); run scripts/test.sh");
+    return {};
+}
+
+TestDb::TestDb()
+{
+    if (engine() == QLatin1String("postgres")) {
+        settings = pgBase();
+        m_schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        Connection admin = Connection::open(settings, QStringLiteral("testdb-admin"));
+        admin.execRaw(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        admin.close();
+        settings.schema = m_schema;
+    } else {
+        m_dir = std::make_unique<QTemporaryDir>();
+        settings.profile = QStringLiteral("sqlite");
+        settings.sqlitePath = m_dir->filePath(QStringLiteral("test.db"));
+    }
+}
+
+TestDb::~TestDb()
+{
+    if (!m_schema.isEmpty()) {
+        try {
+            ConnectionSettings s = settings;
+            s.schema.clear();
+            Connection admin = Connection::open(s, QStringLiteral("testdb-admin"));
+            admin.execRaw(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
+            admin.close();
+        } catch (...) {
+        }
+    }
+}
+
+Connection TestDb::open(const QString &name) const
+{
+    return Connection::open(settings, name);
+}

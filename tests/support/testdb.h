@@ -1,0 +1,39 @@
+#pragma once
+#include "app/database.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh, empty database on the engine named by NURI_TEST_DB ("sqlite" or
+// "postgres"): an SQLite file in a temporary folder, or a new schema in the
+// PostgreSQL test database (NURI_PG_HOST, NURI_PG_PORT, NURI_PG_USER,
+// NURI_PG_DATABASE). Everything is removed again at the end.
+class TestDb
+{
+public:
+    TestDb();
+    ~TestDb();
+
+    static QString engine();      // "sqlite" or "postgres"
+    // Empty when the engine is usable; otherwise why not (the test is skipped,
+    // or fails when NURI_PG_REQUIRED is set).
+    static QString unavailable();
+
+    ConnectionSettings settings;  // points at this database
+    Connection open(const QString &name = QStringLiteral("test")) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_schema;
+};
+
+// Use at the start of a test function or initTestCase().
+#define TESTDB_REQUIRE()                                                         \
+    do {                                                                        \
+        const QString why = TestDb::unavailable();                              \
+        if (!why.isEmpty()) {                                                   \
+            if (qEnvironmentVariableIsSet("NURI_PG_REQUIRED"))                  \
+                QFAIL(qPrintable(why));                                         \
+            QSKIP(qPrintable(why));                                             \
+        }                                                                       \
+    } while (0)
