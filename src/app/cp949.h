@@ -22,7 +22,7 @@ Fit check(const QString &text, int width);
 QString fitMessage(const QString &fieldCaption, const QString &text, int width);
 
 // Longest leading part of `text` that fits in `width` bytes (never splits a
-// character). For display columns and work keys the spec cuts to a width.
+// character), for work keys and printed columns that are cut to a width.
 QString leftBytes(const QString &text, int width);
 
 } // namespace Cp949

@@ -129,6 +129,21 @@ QString unique(const QString &sql, const Params &params, const QString &keyColum
     return q.next() ? QString() : key;
 }
 
+// A center user sees only its own center; a member user only itself (members)
+// or its own customers (customers, through P_NO).
+void restrictToUser(QString &sql, Params &p, const QString &memberColumn)
+{
+    const AppContextData &ctx = AppContext();
+    if (ctx.centerFixed()) {
+        sql += QStringLiteral(" AND D_CENTER = :UCENTER");
+        p.insert(QStringLiteral(":UCENTER"), ctx.UserCenter);
+    }
+    if (ctx.LoginMode == QLatin1String("2")) {
+        sql += QStringLiteral(" AND %1 = :UNO").arg(memberColumn);
+        p.insert(QStringLiteral(":UNO"), ctx.UserNo);
+    }
+}
+
 template <typename Loader>
 QString settle(const QString &quickKey, const Request &r, Loader load)
 {
@@ -208,19 +223,11 @@ QString FindMember(const QString &text)
 {
     QString key;
     if (!text.isEmpty()) {
-        const AppContextData &ctx = AppContext();
         QString sql = QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE ( (") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"))
             + QStringLiteral(") OR (D_NO = :CD2) OR (") + like(QStringLiteral("D_CENAME"), QStringLiteral(":CD3"))
             + QStringLiteral(") ) AND D_GUBUN > '0'");
         Params p{{QStringLiteral(":CD1"), contains(text)}, {QStringLiteral(":CD2"), text}, {QStringLiteral(":CD3"), contains(text)}};
-        if (ctx.centerFixed()) {
-            sql += QStringLiteral(" AND D_CENTER = :UCENTER");
-            p.insert(QStringLiteral(":UCENTER"), ctx.UserCenter);
-        }
-        if (ctx.LoginMode == QLatin1String("2")) {
-            sql += QStringLiteral(" AND D_NO = :UNO");
-            p.insert(QStringLiteral(":UNO"), ctx.UserNo);
-        }
+        restrictToUser(sql, p, QStringLiteral("D_NO"));
         key = unique(sql, p, QStringLiteral("D_NO"));
     }
     return settle(key, Request{Kind::Member, text, {}, {}, {}, {}, {}, {}}, LoadMember);
@@ -230,7 +237,6 @@ QString FindCustomer(const QString &center, const QString &member, const QString
 {
     QString key;
     if (!text.isEmpty()) {
-        const AppContextData &ctx = AppContext();
         QString sql = QStringLiteral("SELECT D_NO FROM ACCOUNT WHERE ( ") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"))
             + QStringLiteral(" OR D_NO = :CD2 )");
         Params p{{QStringLiteral(":CD1"), startsWith(text)}, {QStringLiteral(":CD2"), text}};
@@ -242,14 +248,7 @@ QString FindCustomer(const QString &center, const QString &member, const QString
             sql += QStringLiteral(" AND P_NO = :P_NO");
             p.insert(QStringLiteral(":P_NO"), member);
         }
-        if (ctx.centerFixed()) {
-            sql += QStringLiteral(" AND D_CENTER = :UCENTER");
-            p.insert(QStringLiteral(":UCENTER"), ctx.UserCenter);
-        }
-        if (ctx.LoginMode == QLatin1String("2")) {
-            sql += QStringLiteral(" AND P_NO = :UNO");
-            p.insert(QStringLiteral(":UNO"), ctx.UserNo);
-        }
+        restrictToUser(sql, p, QStringLiteral("P_NO"));
         key = unique(sql, p, QStringLiteral("D_NO"));
     }
     Request r{Kind::Customer, text, center, member, {}, {}, {}, {}};

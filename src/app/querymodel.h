@@ -1,0 +1,58 @@
+#pragma once
+#include "database.h"
+
+#include <QAbstractTableModel>
+#include <QSqlQuery>
+#include <QVector>
+
+// Read-only rows of a search, fetched as the view scrolls: the first rows show
+// as soon as the database returns them and rows nobody scrolled to are never
+// read. Totals for the footer are computed by the database (totals()).
+class LazyQueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit LazyQueryModel(QObject *parent = nullptr);
+
+    // Runs the search; throws DbError. Reads the first batch at once.
+    void setQuery(const Connection &c, const QString &sql, const Params &params = {});
+    void clear();
+
+    int batchSize() const { return m_batch; }
+    void setBatchSize(int n) { m_batch = qMax(1, n); }
+
+    // Column captions (by field name, case-insensitive); fields without one show their name.
+    void setCaption(const QString &field, const QString &caption);
+    int fieldIndex(const QString &field) const;
+    QString fieldName(int column) const;
+    QVariant value(int row, const QString &field) const;
+
+    // COUNT(*) and SUM of the given fields over the whole search, by the database.
+    struct Totals
+    {
+        qint64 count = 0;
+        QHash<QString, double> sums; // upper-case field name -> sum
+    };
+    Totals totals(const QStringList &sumFields) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
+private:
+    void readBatch(bool notify);
+
+    QSqlQuery m_query;
+    bool m_more = false;
+    int m_batch = 256;
+    QStringList m_fields;
+    QHash<QString, QString> m_captions;
+    QVector<QVector<QVariant>> m_rows;
+    // Kept to compute totals over the same search.
+    Connection m_connection;
+    QString m_sql;
+    Params m_params;
+};

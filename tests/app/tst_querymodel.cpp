@@ -1,0 +1,88 @@
+#include "app/querymodel.h"
+#include "testdb.h"
+
+#include <QtTest>
+
+class TestQueryModel : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Connection c;
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        c = db->open();
+        c.execRaw(QStringLiteral("CREATE TABLE L (K INTEGER PRIMARY KEY, NAME VARCHAR(20), AMT DOUBLE PRECISION)"));
+        inTransaction(c, [&] {
+            for (int i = 1; i <= 1000; ++i)
+                c.exec(QStringLiteral("INSERT INTO L (K, NAME, AMT) VALUES (:K, :N, :A)"),
+                       {{":K", i}, {":N", QStringLiteral("이름%1").arg(i)}, {":A", i * 10.0}});
+        });
+    }
+    void cleanupTestCase()
+    {
+        c.close();
+        db.reset();
+    }
+
+    void rowsArriveInBatchesAsTheViewAsks()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(100);
+        m.setQuery(c, QStringLiteral("SELECT K, NAME, AMT FROM L WHERE K <= :MAX ORDER BY K"), {{":MAX", 950}});
+        QCOMPARE(m.rowCount(), 100);
+        QCOMPARE(m.columnCount(), 3);
+        QVERIFY(m.canFetchMore());
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        for (int i = 0; i < 20 && m.canFetchMore(); ++i)
+            m.fetchMore();
+        QCOMPARE(m.rowCount(), 950);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(inserted.count(), 9);
+        QCOMPARE(m.value(949, QStringLiteral("name")).toString(), QStringLiteral("이름950"));
+    }
+
+    void totalsComeFromTheDatabaseNotTheRowsRead()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(50);
+        m.setQuery(c, QStringLiteral("SELECT K, NAME, AMT FROM L WHERE NAME LIKE :N ORDER BY K"), {{":N", "이름1%"}});
+        QCOMPARE(m.rowCount(), 50);
+        const LazyQueryModel::Totals t = m.totals({QStringLiteral("AMT")});
+        QCOMPARE(t.count, qint64(1 + 10 + 100 + 1)); // 1, 10-19, 100-199, 1000
+        double sum = 1 * 10.0 + 1000 * 10.0;
+        for (int i = 10; i <= 19; ++i)
+            sum += i * 10.0;
+        for (int i = 100; i <= 199; ++i)
+            sum += i * 10.0;
+        QCOMPARE(t.sums.value(QStringLiteral("AMT")), sum);
+    }
+
+    void captionsAndAnEmptyResult()
+    {
+        LazyQueryModel m;
+        m.setCaption(QStringLiteral("NAME"), QStringLiteral("이름"));
+        m.setQuery(c, QStringLiteral("SELECT K, NAME FROM L WHERE K < 0"));
+        QCOMPARE(m.rowCount(), 0);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("이름"));
+        QCOMPARE(m.totals({}).count, qint64(0));
+    }
+
+    void aFailedSearchLeavesTheModelEmptyAndUsable()
+    {
+        LazyQueryModel m;
+        m.setQuery(c, QStringLiteral("SELECT K FROM L ORDER BY K"));
+        QVERIFY(m.rowCount() > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, m.setQuery(c, QStringLiteral("SELECT NOPE FROM L")));
+        QCOMPARE(m.rowCount(), 0);
+        m.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K = 5"));
+        QCOMPARE(m.rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestQueryModel)
+#include "tst_querymodel.moc"
