@@ -69,6 +69,7 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
 
     Connection c;
     c.m_name = name;
+    c.m_settings = s;
     if (s.profile == QLatin1String("postgres")) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(s.host);

@@ -56,6 +56,7 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     const Dialect &dialect() const { return m_dialect; }
     const QString &name() const { return m_name; }
+    const ConnectionSettings &settings() const { return m_settings; }
 
     // Prepares, binds and runs a statement; forward-only. Throws DbError.
     QSqlQuery exec(const QString &sql, const Params &params = {}) const;
@@ -72,6 +73,7 @@ public:
 private:
     QString m_name;
     Dialect m_dialect;
+    ConnectionSettings m_settings;
     bool m_inTransaction = false;
 };
 

@@ -4,6 +4,12 @@
 
 LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+LazyQueryModel::~LazyQueryModel()
+{
+    m_query = QSqlQuery();
+    m_reader.close();
+}
+
 void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
 {
     beginResetModel();
@@ -12,13 +18,22 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     m_more = false;
     m_query = QSqlQuery();
     try {
-        m_query = c.exec(sql, params);
+        if (c.dialect().isPostgres()) {
+            if (!m_reader.isOpen()) {
+                static int serial = 0;
+                m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
+            }
+            m_query = m_reader.exec(sql, params);
+        } else {
+            m_query = c.exec(sql, params);
+        }
     } catch (...) {
         endResetModel();
         throw;
     }
     m_connection = c;
     m_sql = sql;
+    m_baseSql = sql;
     m_params = params;
     const QSqlRecord rec = m_query.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -121,6 +136,8 @@ QVariant LazyQueryModel::data(const QModelIndex &index, int role) const
 
 QVariant LazyQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::UserRole)
+        return m_fields.value(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_fields.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString f = m_fields.at(section);
@@ -136,4 +153,19 @@ void LazyQueryModel::fetchMore(const QModelIndex &parent)
 {
     if (!parent.isValid() && m_more)
         readBatch(true);
+}
+
+void LazyQueryModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_fields.size() || m_baseSql.isEmpty())
+        return;
+    // The field name comes from the result itself, never from typed text.
+    const QString field = m_fields.at(column);
+    const QString base = m_baseSql;
+    const Params params = m_params;
+    setQuery(m_connection,
+             QStringLiteral("SELECT * FROM (%1) S ORDER BY S.%2 %3")
+                 .arg(base, field, order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+             params);
+    m_baseSql = base;
 }

@@ -13,6 +13,7 @@ class LazyQueryModel : public QAbstractTableModel
     Q_OBJECT
 public:
     explicit LazyQueryModel(QObject *parent = nullptr);
+    ~LazyQueryModel() override;
 
     // Runs the search; throws DbError. Reads the first batch at once.
     void setQuery(const Connection &c, const QString &sql, const Params &params = {});
@@ -40,6 +41,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
+    // Sorting a search re-runs it ordered by the column, so the order holds for
+    // every row, not only for the rows read so far.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     void fetchMore(const QModelIndex &parent = {}) override;
 
 private:
@@ -53,6 +57,10 @@ private:
     QVector<QVector<QVariant>> m_rows;
     // Kept to compute totals over the same search.
     Connection m_connection;
-    QString m_sql;
+    // PostgreSQL streams a result only while no other statement runs on its
+    // connection, so a list reads through a connection of its own there.
+    Connection m_reader;
+    QString m_sql;      // as given
+    QString m_baseSql;  // without the ordering added by sort()
     Params m_params;
 };

@@ -45,6 +45,20 @@ private slots:
         QCOMPARE(m.value(949, QStringLiteral("name")).toString(), QStringLiteral("이름950"));
     }
 
+    void otherStatementsBetweenBatchesDoNotCutTheList()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(100);
+        m.setQuery(c, QStringLiteral("SELECT K FROM L ORDER BY K"));
+        // the screen meanwhile loads a record and saves something
+        QCOMPARE(c.scalar(QStringLiteral("SELECT NAME FROM L WHERE K = 7")).toString(), QStringLiteral("이름7"));
+        inTransaction(c, [&] { c.exec(QStringLiteral("UPDATE L SET AMT = AMT WHERE K = 1")); });
+        while (m.canFetchMore())
+            m.fetchMore();
+        QCOMPARE(m.rowCount(), 1000);
+        QCOMPARE(m.value(999, QStringLiteral("K")).toInt(), 1000);
+    }
+
     void totalsComeFromTheDatabaseNotTheRowsRead()
     {
         LazyQueryModel m;

@@ -1,0 +1,128 @@
+#pragma once
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QStandardItemModel>
+#include <QWidget>
+#include <functional>
+
+class QTableView;
+class LazyQueryModel;
+class FooterBar;
+
+// One column of a list: caption, field, display format, alignment, visibility
+// and the footer item shown under it.
+struct GridColumn
+{
+    enum class Footer { None, Text, Count, Sum };
+
+    QString caption;
+    QString field;
+    QString format;                 // "#,##0", "#,##0.00", "9999/99/99", "999-999", "" as stored
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool visible = true;
+    int width = 100;
+    Footer footer = Footer::None;
+    QString footerFormat;           // "합계" for Text, "#,##0 건" for Count, "#,##0" for Sum
+    bool tick = false;              // "Y"/"N" selection column
+    bool editable = false;          // editable grids only
+
+    static GridColumn text(const QString &caption, const QString &field, int width = 100);
+    static GridColumn number(const QString &caption, const QString &field, int width = 90,
+                             const QString &format = QStringLiteral("#,##0"));
+    static GridColumn date(const QString &caption, const QString &field, int width = 90);
+    GridColumn &hidden() { visible = false; return *this; }
+    GridColumn &centered() { align = Qt::AlignCenter; return *this; }
+    GridColumn &footerText(const QString &t) { footer = Footer::Text; footerFormat = t; return *this; }
+    GridColumn &footerCount(const QString &f = QStringLiteral("#,##0 건")) { footer = Footer::Count; footerFormat = f; return *this; }
+    GridColumn &footerSum(const QString &f = QStringLiteral("#,##0")) { footer = Footer::Sum; footerFormat = f; return *this; }
+};
+
+// Formats a value by a display format ("#,##0", "9999/99/99", ...).
+QString formatCell(const QVariant &value, const QString &format);
+
+// Formats the source model's cells by the declared columns and draws the tick column.
+class GridProxy : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    void setColumns(const QList<GridColumn> &columns);
+    const GridColumn *columnAt(int sourceColumn) const;
+    int sourceColumnOf(const QString &field) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    bool headerTicked = false;
+    bool editable = false;
+
+private:
+    QList<GridColumn> m_columns;
+    QHash<int, int> m_bySource; // source column -> index in m_columns
+    void remap();
+};
+
+// The list grid: read-only rows, whole-row selection, declared columns, a
+// footer row aligned with the columns, sorting by a header click, the
+// right-click copy, and an optional tick column whose header toggles all rows.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(const QString &viewName = QStringLiteral("TV"), QWidget *parent = nullptr);
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+
+    // A database search (rows fetched as the view scrolls, totals by the database)...
+    void setQueryModel(LazyQueryModel *model);
+    // ... or rows added by the screen (unbound); editable grids let the user type.
+    QStandardItemModel *unboundModel();
+    void setEditable(bool on);
+    int addRow(const QVariantList &values); // values in column order
+
+    QTableView *view() const { return m_view; }
+    QAbstractItemModel *sourceModel() const;
+    LazyQueryModel *queryModel() const { return m_query; }
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+    int rowCount() const;
+    QVariant value(int row, const QString &field) const;
+    void setValue(int row, const QString &field, const QVariant &v);
+    QString displayText(int row, const QString &field) const;
+
+    // Footer text under a column (empty when it has none).
+    QString footerText(int columnIndex) const;
+    // Recomputes the footer (the screen calls it after a search or an edit).
+    void refreshFooter();
+
+    // Tick column: toggles every row, as a click on its header does.
+    void toggleAllTicks();
+    QList<int> tickedRows() const;
+
+    // The right-click on a cell: stores its text in AppContext().LastCellText
+    // and opens the pop-up menu given here (default: a menu with "복사").
+    static void setPopupHandler(std::function<void(const QPoint &globalPos)> handler);
+
+signals:
+    void activated(int row); // Enter or double click on a row
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void applyColumns();
+    void headerClicked(int section);
+
+    QTableView *m_view;
+    FooterBar *m_footer;
+    GridProxy *m_proxy;
+    QList<GridColumn> m_columns;
+    LazyQueryModel *m_query = nullptr;
+    QStandardItemModel *m_unbound = nullptr;
+    QHash<QString, double> m_sums;
+    qint64 m_count = 0;
+};
