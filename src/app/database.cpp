@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -174,6 +175,21 @@ void Connection::execRaw(const QString &sql) const
     QSqlQuery q(db());
     if (!q.exec(sql))
         throw DbError(errorText(q.lastError()), sql);
+}
+
+void Connection::cancelRunning() const
+{
+    if (!m_dialect.isPostgres() || !isOpen())
+        return;
+    const QVariant v = db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return;
+    PGconn *pg = *static_cast<PGconn *const *>(v.data());
+    if (PGcancel *cancel = pg ? PQgetCancel(pg) : nullptr) {
+        char err[256];
+        PQcancel(cancel, err, sizeof err);
+        PQfreeCancel(cancel);
+    }
 }
 
 void Connection::begin()

@@ -65,6 +65,10 @@ public:
     // Runs a statement without parameters (DDL, PRAGMA, SET).
     void execRaw(const QString &sql) const;
 
+    // Asks the server to stop the statement that is running on this
+    // connection (PostgreSQL); a result being read then ends at once.
+    void cancelRunning() const;
+
     void begin();
     void commit();
     void rollback(); // never throws

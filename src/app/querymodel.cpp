@@ -1,31 +1,46 @@
 #include "querymodel.h"
 
+#include "pgstream.h"
+
 #include <QSqlRecord>
 
 LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 LazyQueryModel::~LazyQueryModel()
 {
-    m_query = QSqlQuery();
+    releaseQuery();
     m_reader.close();
+}
+
+// Drops the current result. A result still streaming from the server is
+// cancelled first, so leaving a million-row list does not read it to the end.
+void LazyQueryModel::releaseQuery()
+{
+    m_stream.reset();
+    m_query = QSqlQuery();
+    m_more = false;
 }
 
 void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
 {
     beginResetModel();
+    releaseQuery();
     m_rows.clear();
     m_fields.clear();
-    m_more = false;
-    m_query = QSqlQuery();
     try {
         if (c.dialect().isPostgres()) {
             if (!m_reader.isOpen()) {
                 static int serial = 0;
                 m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
             }
-            m_query = m_reader.exec(sql, params);
+            m_stream = std::make_unique<PgStream>();
+            m_stream->start(m_reader, sql, params);
+            m_fields = m_stream->fieldNames();
         } else {
             m_query = c.exec(sql, params);
+            const QSqlRecord rec = m_query.record();
+            for (int i = 0; i < rec.count(); ++i)
+                m_fields << rec.fieldName(i);
         }
     } catch (...) {
         endResetModel();
@@ -35,9 +50,6 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     m_sql = sql;
     m_baseSql = sql;
     m_params = params;
-    const QSqlRecord rec = m_query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i);
     m_more = true;
     readBatch(false);
     endResetModel();
@@ -46,10 +58,9 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
 void LazyQueryModel::clear()
 {
     beginResetModel();
+    releaseQuery();
     m_rows.clear();
     m_fields.clear();
-    m_more = false;
-    m_query = QSqlQuery();
     m_sql.clear();
     endResetModel();
 }
@@ -58,15 +69,25 @@ void LazyQueryModel::readBatch(bool notify)
 {
     QVector<QVector<QVariant>> batch;
     const int cols = int(m_fields.size());
-    while (batch.size() < m_batch && m_query.next()) {
-        QVector<QVariant> row(cols);
-        for (int i = 0; i < cols; ++i)
-            row[i] = m_query.value(i);
-        batch.push_back(std::move(row));
+    if (m_stream) {
+        while (batch.size() < m_batch && m_stream->next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = m_stream->value(i);
+            batch.push_back(std::move(row));
+        }
+    } else {
+        while (batch.size() < m_batch && m_query.next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = m_query.value(i);
+            batch.push_back(std::move(row));
+        }
     }
     if (batch.size() < m_batch) {
         m_more = false;
         m_query.finish();
+        m_stream.reset();
     }
     if (batch.isEmpty())
         return;

@@ -4,6 +4,9 @@
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QVector>
+#include <memory>
+
+class PgStream;
 
 // Read-only rows of a search, fetched as the view scrolls: the first rows show
 // as soon as the database returns them and rows nobody scrolled to are never
@@ -48,8 +51,10 @@ public:
 
 private:
     void readBatch(bool notify);
+    void releaseQuery();
 
-    QSqlQuery m_query;
+    QSqlQuery m_query;                 // SQLite
+    std::unique_ptr<PgStream> m_stream; // PostgreSQL
     bool m_more = false;
     int m_batch = 256;
     QStringList m_fields;
@@ -58,7 +63,8 @@ private:
     // Kept to compute totals over the same search.
     Connection m_connection;
     // PostgreSQL streams a result only while no other statement runs on its
-    // connection, so a list reads through a connection of its own there.
+    // connection, so a list reads through a connection of its own there, with
+    // bound parameters in single-row mode.
     Connection m_reader;
     QString m_sql;      // as given
     QString m_baseSql;  // without the ordering added by sort()

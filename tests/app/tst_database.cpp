@@ -2,6 +2,7 @@
 #include "testdb.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -146,6 +147,20 @@ private slots:
         c.close();
         c = db->open(QStringLiteral("again"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT N FROM T WHERE K = 'keep'")).toInt(), 7);
+    }
+
+    void runawayStatementIsStoppedByTheTimeLimit()
+    {
+        ConnectionSettings s = db->settings;
+        s.statementTimeoutSec = 1;
+        Connection quick = Connection::open(s, QStringLiteral("quick"));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, quick.scalar(QStringLiteral(
+            "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N) SELECT MAX(X) FROM N")));
+        QVERIFY(t.elapsed() < 30000);
+        QCOMPARE(quick.scalar(QStringLiteral("SELECT 1")).toInt(), 1); // still usable
+        quick.close();
     }
 
     void embeddedDatabaseIsDurable()

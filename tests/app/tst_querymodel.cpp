@@ -1,3 +1,4 @@
+#include "app/pgstream.h"
 #include "app/querymodel.h"
 #include "testdb.h"
 
@@ -26,6 +27,14 @@ private slots:
     {
         c.close();
         db.reset();
+    }
+
+    void placeholdersBecomePositional()
+    {
+        QStringList names;
+        QCOMPARE(PgStream::toPositional(QStringLiteral("SELECT ':X', \"a:b\" FROM T WHERE A = :CD1 AND B = :CD2 OR C = :CD1 AND D = CAST(E AS INT)"), &names),
+                 QStringLiteral("SELECT ':X', \"a:b\" FROM T WHERE A = $1 AND B = $2 OR C = $1 AND D = CAST(E AS INT)"));
+        QCOMPARE(names, (QStringList{":CD1", ":CD2"}));
     }
 
     void rowsArriveInBatchesAsTheViewAsks()

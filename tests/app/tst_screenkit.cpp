@@ -2,6 +2,7 @@
 #include "app/appcontext.h"
 #include "app/controls.h"
 #include "app/datagrid.h"
+#include "app/fieldnav.h"
 #include "app/msgbox.h"
 #include "app/querymodel.h"
 #include "app/screen.h"
@@ -381,6 +382,62 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(formatCell(value, format), text);
+    }
+
+    void fieldHandlers()
+    {
+        QWidget w;
+        auto *date = new TEditColor(&w);
+        auto *optional = new TEditColor(&w);
+        auto *month = new TEditColor(&w);
+        auto *combo = new QComboBox(&w);
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("강남센터"), QStringLiteral("부산센터")});
+        auto *last = new TEditColor(&w);
+        FieldNav::DateExit(date, QStringLiteral("화면"));
+        FieldNav::DateNoExit(optional, QStringLiteral("화면"));
+        FieldNav::MonthExit(month, QStringLiteral("화면"));
+        FieldNav::Combo_NameIn(combo, QStringLiteral("화면"));
+        for (QWidget *f : {static_cast<QWidget *>(date), static_cast<QWidget *>(optional), static_cast<QWidget *>(month)}) {
+            FieldNav::NextPos(f);
+            FieldNav::NextReturn(f);
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QDate today = QDate::currentDate();
+
+        date->setFocus();
+        date->setText(QStringLiteral("3-5"));
+        QTest::keyClick(date, Qt::Key_Down);
+        QCOMPARE(date->text(), QStringLiteral("%1/03/05").arg(today.year()));
+        QVERIFY(optional->hasFocus());
+        QTest::keyClick(optional, Qt::Key_Return);
+        QCOMPARE(optional->text(), QString()); // empty stays empty
+        QVERIFY(month->hasFocus());
+        QTest::keyClick(month, Qt::Key_Up);
+        QVERIFY(optional->hasFocus());
+        QCOMPARE(month->text(), today.toString(QStringLiteral("yyyy/MM")));
+
+        date->setFocus();
+        date->clear();
+        optional->setFocus();
+        QCOMPARE(date->text(), today.toString(QStringLiteral("yyyy/MM/dd")));
+        date->setFocus();
+        date->setText(QStringLiteral("2026/2/29"));
+        optional->setFocus();
+        QCOMPARE(date->text(), QStringLiteral("2026/2/29")); // kept
+        QCOMPARE(cap.messages.size(), 1);
+        QVERIFY(cap.messages.first().flags & MsgBox::Error);
+
+        cap.messages.clear();
+        combo->setFocus();
+        combo->setEditText(QStringLiteral("대전"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("이름을 정확히 입력하세요.")});
+        QVERIFY(combo->hasFocus());
+        combo->setEditText(QStringLiteral("부산센터"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QVERIFY(last->hasFocus());
     }
 
     void controls()

@@ -1,0 +1,28 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// The common handlers screens attach to their fields.
+namespace FieldNav {
+
+// Down/Up move to the next/previous control in tab order (combo boxes keep
+// their arrows). `onF1` runs the field's picker when given.
+void NextPos(QWidget *field, std::function<void()> onF1 = {});
+// Enter moves on; `onEnter` replaces that (search, save, look-up) when given.
+void NextReturn(QWidget *field, std::function<void()> onEnter = {});
+// Leaving a date field: normalise what was typed; empty becomes today
+// (DateExit) or stays empty (DateNoExit). A text that is no date is reported
+// and kept.
+void DateExit(QLineEdit *field, const QString &caption);
+void DateNoExit(QLineEdit *field, const QString &caption);
+// Leaving a month field: YYYY/MM; empty becomes this month.
+void MonthExit(QLineEdit *field, const QString &caption);
+// Enter in a typing combo: a text that is none of the items is refused.
+void Combo_NameIn(QComboBox *combo, const QString &caption);
+
+} // namespace FieldNav
