@@ -1,20 +1,19 @@
 // 누리판매망(센터용): program entry.
-#include "app/database.h"
-#include "app/msgbox.h"
+#include "app/appcontext.h"
+#include "app/mainwindow.h"
+#include "app/screenregistry.h"
 #include "app/settings.h"
-#include "server/setup.h"
+#include "app/showmsg.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
-#include <QSqlQuery>
-#include <QStatusBar>
 
 int main(int argc, char **argv)
 {
+    // 1. The windowing application and its title.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nurisales"));
     QApplication::setOrganizationName(QStringLiteral("Nuri"));
@@ -24,36 +23,28 @@ int main(int argc, char **argv)
     p.addHelpOption();
     p.addOption({QStringLiteral("config"), QStringLiteral("settings file"), QStringLiteral("file")});
     p.process(app);
-
     const QString settingsPath = AppSettings::filePath(p.value(QStringLiteral("config")));
     AppSettings::ensureExists(settingsPath, QCoreApplication::applicationDirPath());
     AppSettings settings(settingsPath);
 
-    ConnectionSettings cs = settings.connection();
-    if (cs.profile == QLatin1String("sqlite") && cs.sqlitePath == AppSettings::defaultSqlitePath())
-        QDir().mkpath(QFileInfo(cs.sqlitePath).absolutePath());
-    try {
-        Db::setMain(Setup::openDatabase(cs, QStringLiteral("Database1")));
-    } catch (const DbError &e) {
-        MsgBox::show(QStringLiteral("서버접속실패(전산운영자에게 연락바람).\r\n\r\n") + e.text(), QStringLiteral("알림"),
-                     MsgBox::Ok | MsgBox::Error);
+    // 2. The data module: formats, name tables, connection, company record, clock.
+    Startup::Options o;
+    o.connection = settings.connection();
+    o.syncClock = settings.clockSyncFromServer();
+    if (o.connection.profile == QLatin1String("sqlite") && o.connection.sqlitePath == AppSettings::defaultSqlitePath())
+        QDir().mkpath(QFileInfo(o.connection.sqlitePath).absolutePath());
+    if (!Startup::initDataModule(o))
         return 1;
-    }
 
-    QString company = QStringLiteral("Kestra");
-    {
-        QSqlQuery q = Db::main().exec(QStringLiteral("SELECT MC_NAME FROM MY_COM WHERE MC_CODE = '0000'"));
-        if (q.next())
-            company = q.value(0).toString();
-    }
+    ScreenRegistry::setFtpSettings(settings.ftp());
+    ScreenRegistry::registerAllScreens();
 
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("FRMMAIN"));
-    w.setWindowTitle(QStringLiteral("누리판매망(센터용) - %1").arg(company));
-    auto *label = new QLabel(QStringLiteral("%1 데이터베이스에 연결되었습니다.").arg(Db::main().dialect().name()));
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(1024, 720);
-    w.show();
+    // 3 to 5: main window, working notice window, the edition.
+    MainWindow w(settings.ftp());
+    FormShowMsg::instance()->hide();
+    AppContext().LoginMode = QStringLiteral("1");
+
+    // 6. The message loop; the first showing logs in.
+    w.showMaximized();
     return app.exec();
 }

@@ -100,7 +100,10 @@ bool ScreenBase::checkRight(Right r)
 void ScreenBase::setCloseButton(QAbstractButton *b)
 {
     bindKey(Qt::Key_Escape, b);
-    connect(b, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(b, &QAbstractButton::clicked, this, [this] {
+        emit closeRequested();
+        close();
+    });
 }
 
 void ScreenBase::showEvent(QShowEvent *e)
@@ -123,6 +126,7 @@ void ScreenBase::showEvent(QShowEvent *e)
     });
     if (m_first)
         m_first->setFocus();
+    afterShowing();
 }
 
 ListScreen::ListScreen(const QString &windowName, const QString &caption, QWidget *parent)

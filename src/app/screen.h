@@ -57,8 +57,14 @@ public:
     void setFirstInput(QWidget *w) { m_first = w; }
     QWidget *firstInput() const { return m_first; }
 
+signals:
+    // The close button was pressed (a screen shown inside a dialog closes it).
+    void closeRequested();
+
 protected:
     virtual void fillCombos() {}
+    // Runs once after the showing sequence (screens that search at once).
+    virtual void afterShowing() {}
     // The showing sequence: combos, ClearInputs, center fixed, title, rights, focus.
     void showEvent(QShowEvent *e) override;
 

@@ -67,3 +67,15 @@ QString AppSettings::value(const QString &key, const QString &fallback) const
 {
     return m_s->value(key, fallback).toString();
 }
+
+FtpSettings AppSettings::ftp() const
+{
+    FtpSettings f;
+    f.host = m_s->value(QStringLiteral("ftp/host")).toString();
+    f.port = m_s->value(QStringLiteral("ftp/port"), 21).toInt();
+    f.user = m_s->value(QStringLiteral("ftp/user")).toString();
+    f.password = m_s->value(QStringLiteral("ftp/password")).toString();
+    f.passive = m_s->value(QStringLiteral("ftp/passive"), false).toBool();
+    f.connectTimeoutMs = m_s->value(QStringLiteral("ftp/connectTimeoutMs"), 15000).toInt();
+    return f;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "database.h"
+#include "ftp.h"
 
 #include <QString>
 
@@ -20,6 +21,7 @@ public:
 
     ConnectionSettings connection() const;
     bool clockSyncFromServer() const;
+    FtpSettings ftp() const;
     QString value(const QString &key, const QString &fallback = {}) const;
 
     // Default location of the embedded database file.

@@ -1,0 +1,295 @@
+#include "login.h"
+
+#include "appcontext.h"
+#include "controls.h"
+#include "database.h"
+#include "fieldnav.h"
+#include "msgbox.h"
+#include "password.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace LoginLogic {
+
+QString editionFilter(const QString &loginMode)
+{
+    if (loginMode == QLatin1String("0"))
+        return QStringLiteral(" D_GUBUN = '0' ");
+    if (loginMode == QLatin1String("1"))
+        return QStringLiteral(" D_GUBUN = '2' AND D_JICCODE >= '20' ");
+    return QStringLiteral(" D_GUBUN = '2' AND D_JICCODE = '10' ");
+}
+
+Result login(const QString &id, const QString &password)
+{
+    Connection &c = Db::main();
+    AppContextData &ctx = AppContext();
+    QSqlQuery q = c.exec(QStringLiteral("SELECT A.* FROM DISTRIBU A WHERE D_DELETE = 'N' AND D_USEYN = 'Y' AND A.D_UID = :CD AND ")
+                             + editionFilter(ctx.LoginMode),
+                         {{QStringLiteral(":CD"), id}});
+    if (!q.next())
+        return Result::NoId;
+    const QString stored = q.value(QStringLiteral("D_PASS")).toString();
+    bool upgrade = false;
+    if (!Password::verify(password, stored, &upgrade))
+        return Result::WrongPassword;
+    const QString no = q.value(QStringLiteral("D_NO")).toString();
+    ctx.UserNo = no;
+    ctx.UserId = q.value(QStringLiteral("D_UID")).toString();
+    ctx.UserName = q.value(QStringLiteral("D_NAME_H")).toString();
+    ctx.UserCenter = q.value(QStringLiteral("D_CENTER")).toString();
+    ctx.LoggedIn = QStringLiteral("Y");
+    ctx.UserMobile = q.value(QStringLiteral("D_HP")).toString();
+    if (ctx.LoginMode >= QLatin1String("1"))
+        ctx.CompanyName = q.value(QStringLiteral("D_CENAME")).toString();
+    if (ctx.LoginMode >= QLatin1String("2"))
+        ctx.CompanyName += QLatin1Char('(') + ctx.UserName + QLatin1Char(')');
+    q.finish();
+    if (upgrade)
+        c.exec(QStringLiteral("UPDATE DISTRIBU SET D_PASS = :H WHERE D_NO = :NO AND D_PASS = :OLD"),
+               {{QStringLiteral(":H"), Password::hash(password)}, {QStringLiteral(":NO"), no}, {QStringLiteral(":OLD"), stored}});
+    return Result::Ok;
+}
+
+ChangeOutcome changePassword(const QString &id, const QString &oldPassword, const QString &newPassword)
+{
+    ChangeOutcome o;
+    auto fail = [&](const QString &m, Field f, bool sel = false) {
+        o.message = m;
+        o.focus = f;
+        o.selectAll = sel;
+        return o;
+    };
+    if (id.isEmpty())
+        return fail(QStringLiteral("아이디를 입력하세요."), Field::Id);
+    if (id != AppContext().UserId)
+        return fail(QStringLiteral("로그인한 아이디를 잘못 입력하였습니다."), Field::Id);
+    if (oldPassword.isEmpty())
+        return fail(QStringLiteral("이전 비밀번호를 입력하세요."), Field::OldPassword);
+    if (newPassword.isEmpty())
+        return fail(QStringLiteral("새 비밀번호를 입력하세요."), Field::NewPassword);
+    Connection &c = Db::main();
+    QList<QPair<QString, QString>> rows; // D_NO, D_PASS of the active rows with the id
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT D_NO, D_PASS FROM DISTRIBU A WHERE D_USEYN = 'Y' AND A.D_UID = :id"),
+                             {{QStringLiteral(":id"), id}});
+        while (q.next())
+            rows << qMakePair(q.value(0).toString(), q.value(1).toString());
+    }
+    if (rows.isEmpty())
+        return fail(QStringLiteral("아이디가 없습니다."), Field::Id, true);
+    if (!Password::verify(oldPassword, rows.first().second))
+        return fail(QStringLiteral("이전 비밀번호가 틀립니다."), Field::OldPassword, true);
+    try {
+        // Every active row with that id and that old password gets the new one.
+        const QString hash = Password::hash(newPassword);
+        for (const auto &r : rows)
+            if (Password::verify(oldPassword, r.second))
+                c.exec(QStringLiteral("UPDATE DISTRIBU SET D_PASS = :D_PASS2 WHERE D_NO = :NO AND D_PASS = :D_PASS"),
+                       {{QStringLiteral(":D_PASS2"), hash}, {QStringLiteral(":NO"), r.first}, {QStringLiteral(":D_PASS"), r.second}});
+    } catch (const DbError &e) {
+        c.rollback();
+        o.dbError = true;
+        o.message = QStringLiteral("수정 실패\r\n\r\n") + e.text();
+        return o;
+    }
+    o.ok = true;
+    o.message = QStringLiteral("비밀번호가 변경되었습니다.");
+    return o;
+}
+
+} // namespace LoginLogic
+
+namespace {
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TEditColor *edit(const QString &name, QWidget *parent, bool password)
+{
+    auto *e = new TEditColor(parent);
+    e->setObjectName(name);
+    if (password)
+        e->setEchoMode(QLineEdit::Password);
+    e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    return e;
+}
+} // namespace
+
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPassWord"));
+    setWindowTitle(QStringLiteral("로그인"));
+    P_CoName = new QLabel(this);
+    P_CoName->setObjectName(QStringLiteral("P_CoName"));
+    P_CoName->setAlignment(Qt::AlignCenter);
+    P_CoName->setStyleSheet(QStringLiteral("background:#0F4E7B; color:white; font-size:18px; font-weight:bold; padding:10px;"));
+    L_Bonsa = new TLabelBox(this);
+    L_Bonsa->setObjectName(QStringLiteral("L_Bonsa"));
+    L_Bonsa->setMinimumHeight(24);
+    edUserID = edit(QStringLiteral("edUserID"), this, false);
+    edPassWord = edit(QStringLiteral("edPassWord"), this, true);
+    sbOk = button(QStringLiteral("sbOk"), QStringLiteral("로그인"), this);
+    sbCancel = button(QStringLiteral("sbCancel"), QStringLiteral("종  료"), this);
+    auto *footer = new QLabel(QStringLiteral(" 믿을수 있는 기업 마음을 전하는 기업 !"), this);
+    footer->setStyleSheet(QStringLiteral("color:#555;"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("아 이 디"), edUserID);
+    form->addRow(QStringLiteral("비밀번호"), edPassWord);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sbOk);
+    buttons->addWidget(sbCancel);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(P_CoName);
+    lay->addWidget(L_Bonsa);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    lay->addWidget(footer);
+    setFixedSize(360, 250);
+
+    FieldNav::NextPos(edUserID);
+    FieldNav::NextPos(edPassWord);
+    FieldNav::NextReturn(edUserID);
+    FieldNav::NextReturn(edPassWord, [this] { tryLogin(); });
+    connect(sbOk, &QPushButton::clicked, this, &LoginDialog::tryLogin);
+    connect(sbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LoginDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    m_caption = QStringLiteral("로그인");
+    P_CoName->setText(AppContext().CompanyName);
+    const QString mode = AppContext().LoginMode;
+    L_Bonsa->setText(mode == QLatin1String("0") ? QStringLiteral("본사 로그인")
+                     : mode == QLatin1String("1") ? QStringLiteral("센터 로그인")
+                                                  : QStringLiteral("회원 로그인"));
+    edUserID->setFocus();
+}
+
+void LoginDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (sbCancel->isVisible())
+            reject();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return; // handled by the fields
+    QDialog::keyPressEvent(e);
+}
+
+void LoginDialog::tryLogin()
+{
+    LoginLogic::Result r = LoginLogic::Result::NoId;
+    try {
+        r = LoginLogic::login(edUserID->text(), edPassWord->text());
+    } catch (const DbError &e) {
+        MsgBox::error(e.text(), m_caption);
+        return;
+    }
+    switch (r) {
+    case LoginLogic::Result::Ok:
+        accept();
+        return;
+    case LoginLogic::Result::NoId:
+        MsgBox::info(QStringLiteral("아이디가 없습니다."), m_caption);
+        edUserID->selectAll();
+        edUserID->setFocus();
+        return;
+    case LoginLogic::Result::WrongPassword:
+        MsgBox::info(QStringLiteral("비밀번호가 틀립니다."), m_caption);
+        edPassWord->selectAll();
+        edPassWord->setFocus();
+        return;
+    }
+}
+
+PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPassWordEx"));
+    setWindowTitle(QStringLiteral("암호변경"));
+    auto *title = new QLabel(QStringLiteral("암 호 변경"), this);
+    title->setStyleSheet(QStringLiteral("font-size:18px; font-weight:bold; color:#0F4E7B;"));
+    edUserID = edit(QStringLiteral("edUserID"), this, false);
+    edPassWord = edit(QStringLiteral("edPassWord"), this, true);
+    edPassWord->setMaxLength(10);
+    edPassWord2 = edit(QStringLiteral("edPassWord2"), this, true);
+    edPassWord2->setMaxLength(10);
+    sbOk = button(QStringLiteral("sbOk"), QStringLiteral("암호변경"), this);
+    sbCancel = button(QStringLiteral("sbCancel"), QStringLiteral("종  료"), this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("아 이 디"), edUserID);
+    form->addRow(QStringLiteral("이전비밀번호"), edPassWord);
+    form->addRow(QStringLiteral("새  비밀번호"), edPassWord2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sbOk);
+    buttons->addWidget(sbCancel);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(title);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setFixedSize(330, 200);
+    for (TEditColor *e : {edUserID, edPassWord, edPassWord2})
+        FieldNav::NextPos(e);
+    FieldNav::NextReturn(edUserID);
+    FieldNav::NextReturn(edPassWord);
+    FieldNav::NextReturn(edPassWord2, [this] { tryChange(); });
+    connect(sbOk, &QPushButton::clicked, this, &PasswordDialog::tryChange);
+    connect(sbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PasswordDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    edUserID->clear();
+    edUserID->setFocus();
+}
+
+void PasswordDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (sbCancel->isVisible())
+            reject();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void PasswordDialog::tryChange()
+{
+    const LoginLogic::ChangeOutcome o =
+        LoginLogic::changePassword(edUserID->text(), edPassWord->text(), edPassWord2->text());
+    if (o.dbError) {
+        QApplication::restoreOverrideCursor();
+        MsgBox::error(o.message, QString());
+        return;
+    }
+    MsgBox::info(o.message, QString());
+    if (o.ok) {
+        accept();
+        return;
+    }
+    TEditColor *f = o.focus == LoginLogic::Field::Id            ? edUserID
+                    : o.focus == LoginLogic::Field::OldPassword ? edPassWord
+                                                                : edPassWord2;
+    if (o.selectAll)
+        f->selectAll();
+    f->setFocus();
+}

@@ -1,0 +1,355 @@
+#include "mainwindow.h"
+
+#include "appcontext.h"
+#include "datagrid.h"
+#include "database.h"
+#include "helpers.h"
+#include "login.h"
+#include "menutree.h"
+#include "msgbox.h"
+#include "screenregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+bool g_skipFirstShowing = false;
+
+// Menu and tab images by index.
+QIcon imageIcon(int index)
+{
+    static const QStyle::StandardPixmap map[] = {
+        QStyle::SP_FileDialogDetailedView, // 0 lists
+        QStyle::SP_FileDialogInfoView,     // 1 information
+        QStyle::SP_FileDialogContentsView, // 2 summaries
+        QStyle::SP_FileDialogNewFolder,    // 3 registration
+        QStyle::SP_DirIcon,                // 4 categories
+        QStyle::SP_DialogApplyButton,      // 5 login
+        QStyle::SP_ComputerIcon, QStyle::SP_DriveHDIcon,
+        QStyle::SP_DialogSaveButton,       // 8
+        QStyle::SP_DialogHelpButton, QStyle::SP_DesktopIcon,
+        QStyle::SP_DialogCloseButton,      // 11 exit
+    };
+    if (index == 7)
+        return QApplication::style()->standardIcon(QStyle::SP_FileIcon); // printouts
+    if (index < 0 || index >= int(sizeof map / sizeof *map))
+        return {};
+    return QApplication::style()->standardIcon(map[index]);
+}
+
+QString tabName(const QString &windowName) { return QStringLiteral("Tab") + windowName.toUpper(); }
+
+} // namespace
+
+void MainWindow::setSkipFirstShowing(bool skip) { g_skipFirstShowing = skip; }
+
+MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(parent), m_ftp(ftp)
+{
+    setObjectName(QStringLiteral("FRMMAIN"));
+    setWindowTitle(QStringLiteral("누리판매망(센터용)"));
+
+    auto *central = new QWidget(this);
+    auto *strip = new QWidget(central);
+    strip->setFixedHeight(32);
+    auto *active = new QLabel(QStringLiteral("활성"), strip);
+    active->setObjectName(QStringLiteral("P_Active"));
+    active->setAlignment(Qt::AlignCenter);
+    active->setFixedWidth(40);
+    active->setStyleSheet(QStringLiteral("background:#4EB1DA; color:white; font-weight:bold;"));
+    m_tabs = new QTabBar(strip);
+    m_tabs->setObjectName(QStringLiteral("TabScreens"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    auto *stripLay = new QHBoxLayout(strip);
+    stripLay->setContentsMargins(2, 2, 2, 2);
+    stripLay->addWidget(active);
+    stripLay->addWidget(m_tabs, 1);
+
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("ClientArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdi->setBackground(QColor(0xE8, 0xEE, 0xF2));
+    auto *lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(strip);
+    lay->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    for (int i = 0; i < 6; ++i) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        l->setFixedWidth(120);
+        l->setAlignment(Qt::AlignCenter);
+        statusBar()->addWidget(l);
+        m_panels << l;
+    }
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, [this] {
+        m_panels[4]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    });
+
+    buildMenu();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { selectActiveTab(); });
+    connect(m_tabs, &QTabBar::tabBarClicked, this, &MainWindow::tabClicked);
+
+    // The grids' right-click menu: "복사" of the last clicked cell.
+    DataGrid::setPopupHandler([](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PopupMenu"));
+        menu.addAction(QStringLiteral("복사"), [] { QGuiApplication::clipboard()->setText(AppContext().LastCellText); });
+        menu.exec(pos);
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    // The screens go with the window; their tabs need no removal then.
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        if (s->widget())
+            disconnect(s->widget(), nullptr, this, nullptr);
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *current = nullptr;
+    for (const MenuEntry &e : menuTree()) {
+        if (e.level == 1) {
+            current = menuBar()->addMenu(e.caption);
+            current->setObjectName(e.name);
+            current->menuAction()->setObjectName(e.name);
+            current->menuAction()->setVisible(e.visible);
+            continue;
+        }
+        if (!current)
+            continue;
+        if (e.isSeparator()) {
+            current->addSeparator()->setVisible(e.visible);
+            continue;
+        }
+        QAction *a = current->addAction(imageIcon(e.image), e.caption);
+        a->setObjectName(e.name);
+        a->setVisible(e.visible);
+        a->setProperty("image", e.image);
+        if (!e.screen.isEmpty()) {
+            a->setProperty("screen", e.screen);
+            a->setEnabled(ScreenRegistry::has(e.screen));
+            const QString screen = e.screen;
+            connect(a, &QAction::triggered, this, [this, screen] { OpenScreen(screen); });
+        } else {
+            a->setEnabled(false); // no action in this edition
+        }
+    }
+    QMenu *w = menuBar()->addMenu(QStringLiteral("&Window"));
+    w->setObjectName(QStringLiteral("MN_WINDOW"));
+    w->addAction(QStringLiteral("바둑판식 배열"), m_mdi, &QMdiArea::tileSubWindows)->setObjectName(QStringLiteral("N_Tile"));
+    w->addAction(QStringLiteral("계 단 식  배열"), m_mdi, &QMdiArea::cascadeSubWindows)->setObjectName(QStringLiteral("N_Cascade"));
+    w->addSeparator();
+    w->addAction(imageIcon(5), QStringLiteral("로     그     인"), this, &MainWindow::ReLogin)->setObjectName(QStringLiteral("N_Login"));
+    w->addAction(imageIcon(5), QStringLiteral("암  호   변  경"), this, &MainWindow::ChangePassword)->setObjectName(QStringLiteral("N_Password"));
+    w->addAction(imageIcon(11), QStringLiteral("종             료"), qApp, &QApplication::quit)->setObjectName(QStringLiteral("N_Exit"));
+}
+
+QLabel *MainWindow::statusPanel(int n) const { return m_panels.value(n - 1); }
+
+QList<QWidget *> MainWindow::screens() const
+{
+    QList<QWidget *> out;
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        if (s->widget())
+            out << s->widget();
+    return out;
+}
+
+int MainWindow::tabIndex(const QString &windowName) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabData(i).toString().compare(tabName(windowName), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int MainWindow::imageOf(const QString &windowName) const
+{
+    for (const MenuEntry &e : menuTree())
+        if (e.level > 1 && e.registryCode().compare(windowName, Qt::CaseInsensitive) == 0)
+            return e.image;
+    return 0;
+}
+
+QWidget *MainWindow::OpenScreen(const QString &windowName)
+{
+    for (QMdiSubWindow *s : m_mdi->subWindowList()) {
+        if (s->widget() && s->widget()->objectName().compare(windowName, Qt::CaseInsensitive) == 0) {
+            m_mdi->setActiveSubWindow(s);
+            s->showMaximized();
+            return s->widget();
+        }
+    }
+    QWidget *w = nullptr;
+    {
+        int idx = tabIndex(windowName);
+        if (idx < 0) {
+            QString caption;
+            try {
+                caption = Db::main().scalar(QStringLiteral("SELECT P_NAME FROM TPROGRAM_CEN WHERE P_CODE = :P_CODE"),
+                                            {{QStringLiteral(":P_CODE"), windowName.toUpper()}}).toString();
+            } catch (const DbError &) {
+                // the tab simply has no caption
+            }
+            idx = m_tabs->addTab(imageIcon(imageOf(windowName)), caption);
+            m_tabs->setTabData(idx, tabName(windowName));
+        }
+        m_tabs->setCurrentIndex(idx);
+        w = ScreenRegistry::create(windowName, nullptr);
+        if (!w) {
+            m_tabs->removeTab(idx);
+            return nullptr;
+        }
+    }
+    w->setObjectName(windowName.toUpper());
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(AppContext().ChildWidth, AppContext().ChildHeight);
+    const QString name = w->objectName();
+    connect(w, &QObject::destroyed, this, [this, name] { removeScreenTab(name); });
+    sub->showMaximized();
+    m_mdi->setActiveSubWindow(sub);
+    return w;
+}
+
+void MainWindow::removeScreenTab(const QString &windowName)
+{
+    const int idx = tabIndex(windowName);
+    if (idx >= 0)
+        m_tabs->removeTab(idx);
+    QTimer::singleShot(0, this, [this] { selectActiveTab(); });
+}
+
+void MainWindow::selectActiveTab()
+{
+    QMdiSubWindow *s = m_mdi->activeSubWindow();
+    if (!s || !s->widget())
+        return;
+    const int idx = tabIndex(s->widget()->objectName());
+    if (idx >= 0)
+        m_tabs->setCurrentIndex(idx);
+}
+
+void MainWindow::tabClicked(int index)
+{
+    if (index < 0)
+        return;
+    const QString name = m_tabs->tabData(index).toString().mid(6, 20).toUpper(); // without "TabFRM"
+    for (QAction *top : menuBar()->actions()) {
+        if (!top->isVisible() || !top->menu())
+            continue;
+        for (QAction *a : top->menu()->actions())
+            if (a->isVisible() && a->objectName().mid(3, 20).toUpper() == name) {
+                a->trigger();
+                return;
+            }
+    }
+}
+
+void MainWindow::updateChildSize()
+{
+    AppContext().ChildWidth = m_mdi->width() - 4;
+    AppContext().ChildHeight = m_mdi->height() - 4;
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    updateChildSize();
+}
+
+bool MainWindow::LogIn()
+{
+    LoginDialog d(this);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    const AppContextData &ctx = AppContext();
+    setWindowTitle(QStringLiteral("누리판매망 - ") + ctx.CompanyName);
+    m_panels[2]->setText(ctx.UserName + QLatin1Char('(') + ctx.UserNo + QLatin1Char(')'));
+    m_panels[3]->setText(ctx.LocalIp);
+    return true;
+}
+
+void MainWindow::ReLogin()
+{
+    if (!m_mdi->subWindowList().isEmpty()) {
+        if (!MsgBox::confirm(QStringLiteral("모든화면을 종료합니다.\r저장하지 않은 자료는 취소 됩니다. 계속 하시겠습니까?")))
+            return;
+        m_mdi->closeAllSubWindows();
+    }
+    LogIn();
+}
+
+void MainWindow::ChangePassword()
+{
+    PasswordDialog d(this);
+    d.exec();
+}
+
+void MainWindow::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    updateChildSize();
+    if (!g_skipFirstShowing)
+        QTimer::singleShot(0, this, &MainWindow::firstShowing);
+}
+
+void MainWindow::firstShowing()
+{
+    if (!LogIn()) {
+        QApplication::exit(1);
+        close();
+        return;
+    }
+    try {
+        const Connection &c = Db::main();
+        QString sql = QStringLiteral("SELECT COUNT(*) CNT FROM BM_NOTICE WHERE G_VIEWYN = 'Y' AND G_DATE1 <= %1 AND G_DATE2 >= %1")
+                          .arg(c.dialect().today());
+        sql += AppContext().LoginMode == QLatin1String("0") ? QStringLiteral(" AND G_GUBUN <> '2'")
+                                                            : QStringLiteral(" AND COALESCE(G_GUBUN,'') <> '1'");
+        if (c.scalar(sql).toInt() > 0 && ScreenRegistry::has(QStringLiteral("FRMCDNOTEB"))) {
+            QDialog dlg(this);
+            dlg.setWindowTitle(QStringLiteral("공지사항"));
+            auto *lay = new QVBoxLayout(&dlg);
+            lay->setContentsMargins(0, 0, 0, 0);
+            QWidget *notices = ScreenRegistry::create(QStringLiteral("FRMCDNOTEB"), &dlg);
+            notices->setAttribute(Qt::WA_DeleteOnClose, false);
+            lay->addWidget(notices);
+            QObject::connect(notices, SIGNAL(closeRequested()), &dlg, SLOT(accept()));
+            dlg.resize(598, 538);
+            dlg.exec();
+        }
+    } catch (const DbError &e) {
+        MsgBox::error(e.text(), windowTitle());
+    }
+    m_clock->start();
+    m_panels[4]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    if (ScreenRegistry::has(QStringLiteral("FRMDIST03")))
+        OpenScreen(QStringLiteral("FRMDIST03"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "ftp.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTabBar;
+class QTimer;
+
+// FRMMAIN: the menu, the child screens with one tab each, the status bar,
+// login at first showing and on request, password change, notices.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(const FtpSettings &ftp = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens a screen by window name, or brings it to the front when open.
+    QWidget *OpenScreen(const QString &windowName);
+    // Runs the login dialog; on OK updates the caption and the status bar.
+    bool LogIn();
+    // "로그인" command: closes the screens (after confirmation) and logs in again.
+    void ReLogin();
+    void ChangePassword();
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QTabBar *tabBar() const { return m_tabs; }
+    QLabel *statusPanel(int n) const; // 1..6
+    QList<QWidget *> screens() const;
+    int tabIndex(const QString &windowName) const;
+    const FtpSettings &ftpSettings() const { return m_ftp; }
+
+    // Tests replace the first-showing steps that need a user.
+    static void setSkipFirstShowing(bool skip);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildMenu();
+    void firstShowing();
+    void updateChildSize();
+    void removeScreenTab(const QString &windowName);
+    void selectActiveTab();
+    void tabClicked(int index);
+    int imageOf(const QString &windowName) const;
+
+    QMdiArea *m_mdi;
+    QTabBar *m_tabs;
+    QList<QLabel *> m_panels;
+    QTimer *m_clock;
+    FtpSettings m_ftp;
+    bool m_firstShown = false;
+};

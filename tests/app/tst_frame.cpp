@@ -1,0 +1,374 @@
+// Start-up, login, password change and the main window, offscreen.
+#include "app/appcontext.h"
+#include "app/login.h"
+#include "app/mainwindow.h"
+#include "app/msgbox.h"
+#include "app/password.h"
+#include "app/screen.h"
+#include "app/screenregistry.h"
+#include "app/startup.h"
+#include "app/controls.h"
+#include "schema/schema.h"
+#include "server/demodata.h"
+#include "testdb.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QtTest>
+
+using LoginLogic::Result;
+
+namespace {
+
+struct Captured
+{
+    QList<MsgBox::Message> messages;
+    MsgBox::Button answer = QMessageBox::Yes;
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &m : messages)
+            t << m.text;
+        return t;
+    }
+};
+
+class FakeScreen : public ScreenBase
+{
+public:
+    FakeScreen(const QString &name, QWidget *parent) : ScreenBase(name, name, parent)
+    {
+        auto *close = new QPushButton(QStringLiteral("닫기(ESC)"), this);
+        close->setObjectName(QStringLiteral("btn_Close"));
+        setCloseButton(close);
+    }
+};
+
+// Answers the next modal dialog (login or password change) by filling its fields.
+void answerNextDialog(const QStringList &values, bool cancel = false)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (!d)
+            return answerNextDialog(values, cancel);
+        if (cancel) {
+            d->findChild<QPushButton *>(QStringLiteral("sbCancel"))->click();
+            return;
+        }
+        const QStringList names{QStringLiteral("edUserID"), QStringLiteral("edPassWord"), QStringLiteral("edPassWord2")};
+        for (int i = 0; i < values.size(); ++i)
+            d->findChild<TEditColor *>(names.at(i))->setText(values.at(i));
+        d->findChild<QPushButton *>(QStringLiteral("sbOk"))->click();
+    });
+}
+
+} // namespace
+
+class TestFrame : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Captured cap;
+
+    QString storedPassword(const QString &no)
+    {
+        return Db::main().scalar(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", no}}).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        {
+            Connection c = db->open(QStringLiteral("setup"));
+            Schema::ensure(c);
+            DemoData::load(c, QDate::currentDate());
+            // an ordinary member with a password, for the edition filter
+            c.exec(QStringLiteral("UPDATE DISTRIBU SET D_UID = 'member50', D_PASS = :P WHERE D_NO = '10050'"),
+                   {{":P", Password::hash(QStringLiteral("pw50"))}});
+            c.close();
+        }
+        MsgBox::setSink([this](const MsgBox::Message &m) {
+            cap.messages << m;
+            return (m.flags & MsgBox::YesNo) ? cap.answer : QMessageBox::Ok;
+        });
+        Startup::Options o;
+        o.connection = db->settings;
+        o.syncClock = false; // never touch the machine's clock in a test
+        QVERIFY(Startup::initDataModule(o));
+        ScreenRegistry::add(QStringLiteral("FRMDIST01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMDIST01"), p); });
+        ScreenRegistry::add(QStringLiteral("FRMSALE01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMSALE01"), p); });
+        MainWindow::setSkipFirstShowing(true);
+    }
+    void cleanupTestCase()
+    {
+        MsgBox::setSink({});
+        Db::main().close();
+        db.reset();
+    }
+    void init()
+    {
+        cap = Captured{};
+        AppContext().LoginMode = QStringLiteral("1");
+        AppContext().CompanyName = QStringLiteral("누리");
+        AppContext().UserId = QStringLiteral("center01");
+    }
+
+    // ---- start-up ----
+
+    void dataModuleReadsNameTablesBoxesAndCompany()
+    {
+        const AppContextData &ctx = AppContext();
+        QCOMPARE(ctx.SalesKindItems.size(), 2);
+        QCOMPARE(ctx.SalesKindSalesItems.size(), 3);
+        QCOMPARE(ctx.ApprovalBoxTitles[1], QStringLiteral("담당"));
+        QCOMPARE(ctx.ApprovalBoxNames[5], QStringLiteral("최영진"));
+        QCOMPARE(ctx.CompanyFullName, QStringLiteral("(주)누리네트웍스"));
+        QVERIFY(ctx.LocalIp.size() <= 16);
+        QVERIFY(ctx.ProgramDir.endsWith(QLatin1Char('/')));
+    }
+
+    void laterSignOffRowWins()
+    {
+        Connection &c = Db::main();
+        c.exec(QStringLiteral("INSERT INTO TETCCOD (Q_GCODE, Q_CODE, Q_KNAME, Q_ENAME) VALUES "
+                              "('98', '03', '앞', 'A'), ('98', '6', '밖', 'X'), ('98', 'X1', '숫자아님', 'Y')"));
+        Startup::readApprovalBoxes(c);
+        QCOMPARE(AppContext().ApprovalBoxTitles[3], QStringLiteral("과장")); // "3" sorts after "03"
+        c.exec(QStringLiteral("DELETE FROM TETCCOD WHERE Q_GCODE = '98' AND Q_CODE IN ('03', '6', 'X1')"));
+        Startup::readApprovalBoxes(c);
+    }
+
+    void refusedConnectionShowsTheMessage()
+    {
+        Startup::Options o;
+        o.connection.profile = QStringLiteral("postgres");
+        o.connection.host = QStringLiteral("127.0.0.1");
+        o.connection.port = 1;
+        o.connectionName = QStringLiteral("refused");
+        const Connection keep = Db::main();
+        QVERIFY(!Startup::initDataModule(o));
+        Db::setMain(keep);
+        QCOMPARE(cap.messages.size(), 1);
+        QVERIFY(cap.messages.first().text.startsWith(QStringLiteral("서버접속실패(전산운영자에게 연락바람).\r\n\r\n")));
+        QVERIFY(cap.messages.first().text.size() > 25);
+        QCOMPARE(cap.messages.first().caption, QStringLiteral("알림"));
+        QVERIFY(cap.messages.first().flags & MsgBox::Error);
+    }
+
+    // ---- login ----
+
+    void loginByEdition_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("result");
+        QTest::newRow("center head") << "1" << "center01" << "nuri0001" << int(Result::Ok);
+        QTest::newRow("closed center's head") << "1" << "center05" << "nuri0005" << int(Result::Ok);
+        QTest::newRow("wrong password") << "1" << "center01" << "nuri0002" << int(Result::WrongPassword);
+        QTest::newRow("case differs") << "1" << "center01" << "NURI0001" << int(Result::WrongPassword);
+        QTest::newRow("unknown id") << "1" << "nobody" << "x" << int(Result::NoId);
+        QTest::newRow("ordinary member at the center") << "1" << "member50" << "pw50" << int(Result::NoId);
+        QTest::newRow("ordinary member at member edition") << "2" << "member50" << "pw50" << int(Result::Ok);
+        QTest::newRow("staff at the center") << "1" << "admin" << "admin1234" << int(Result::NoId);
+        QTest::newRow("staff at head office") << "0" << "admin" << "admin1234" << int(Result::Ok);
+        QTest::newRow("empty id") << "1" << "" << "" << int(Result::NoId);
+    }
+    void loginByEdition()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, id);
+        QFETCH(QString, password);
+        QFETCH(int, result);
+        AppContext().LoginMode = mode;
+        const AppContextData before = AppContext();
+        QCOMPARE(int(LoginLogic::login(id, password)), result);
+        if (result != int(Result::Ok)) {
+            QCOMPARE(AppContext().UserNo, before.UserNo);
+            QCOMPARE(AppContext().CompanyName, before.CompanyName);
+        }
+    }
+
+    void successfulLoginFillsTheContext()
+    {
+        QCOMPARE(LoginLogic::login(QStringLiteral("center02"), QStringLiteral("nuri0002")), Result::Ok);
+        const AppContextData &ctx = AppContext();
+        QCOMPARE(ctx.UserNo, QStringLiteral("10002"));
+        QCOMPARE(ctx.UserCenter, QStringLiteral("0002"));
+        QCOMPARE(ctx.LoggedIn, QStringLiteral("Y"));
+        QCOMPARE(ctx.CompanyName, QStringLiteral("부산센터"));
+    }
+
+    void inactiveAndWithdrawnMembersCannotLogIn()
+    {
+        Connection &c = Db::main();
+        c.exec(QStringLiteral("UPDATE DISTRIBU SET D_USEYN = 'N' WHERE D_NO = '10003'"));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center03"), QStringLiteral("nuri0003")), Result::NoId);
+        c.exec(QStringLiteral("UPDATE DISTRIBU SET D_USEYN = 'Y', D_DELETE = 'Y' WHERE D_NO = '10003'"));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center03"), QStringLiteral("nuri0003")), Result::NoId);
+        c.exec(QStringLiteral("UPDATE DISTRIBU SET D_DELETE = 'N' WHERE D_NO = '10003'"));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center03"), QStringLiteral("nuri0003")), Result::Ok);
+    }
+
+    void legacyPlainPasswordIsUpgradedOnce()
+    {
+        Connection &c = Db::main();
+        c.exec(QStringLiteral("UPDATE DISTRIBU SET D_PASS = 'old1234' WHERE D_NO = '10004'"));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center04"), QStringLiteral("OLD1234")), Result::WrongPassword);
+        QCOMPARE(storedPassword(QStringLiteral("10004")), QStringLiteral("old1234"));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center04"), QStringLiteral("old1234")), Result::Ok);
+        const QString stored = storedPassword(QStringLiteral("10004"));
+        QVERIFY(Password::isHash(stored));
+        QVERIFY(Password::verify(QStringLiteral("old1234"), stored));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center04"), QStringLiteral("old1234")), Result::Ok);
+    }
+
+    void loginDialogDrivenByKeys()
+    {
+        LoginDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.L_Bonsa->text(), QStringLiteral("센터 로그인"));
+        QVERIFY(d.edUserID->hasFocus());
+        QTest::keyClicks(d.edUserID, QStringLiteral("center01"));
+        QTest::keyClick(d.edUserID, Qt::Key_Return);
+        QVERIFY(d.edPassWord->hasFocus());
+        QTest::keyClicks(d.edPassWord, QStringLiteral("wrong"));
+        QTest::keyClick(d.edPassWord, Qt::Key_Return);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("비밀번호가 틀립니다.")});
+        QCOMPARE(cap.messages.first().caption, QStringLiteral("로그인"));
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.edPassWord->selectedText(), QStringLiteral("wrong"));
+        d.edPassWord->setText(QStringLiteral("nuri0001"));
+        QTest::keyClick(d.edPassWord, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    // ---- password change ----
+
+    void passwordChangeChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("oldPw");
+        QTest::addColumn<QString>("newPw");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        using F = LoginLogic::Field;
+        QTest::newRow("no id") << "" << "" << "" << "아이디를 입력하세요." << int(F::Id);
+        QTest::newRow("other user's id") << "center02" << "nuri0002" << "x" << "로그인한 아이디를 잘못 입력하였습니다." << int(F::Id);
+        QTest::newRow("no old password") << "center01" << "" << "" << "이전 비밀번호를 입력하세요." << int(F::OldPassword);
+        QTest::newRow("no new password") << "center01" << "nuri0001" << "" << "새 비밀번호를 입력하세요." << int(F::NewPassword);
+        QTest::newRow("wrong old password") << "center01" << "nope" << "new1" << "이전 비밀번호가 틀립니다." << int(F::OldPassword);
+    }
+    void passwordChangeChecksInOrder()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, oldPw);
+        QFETCH(QString, newPw);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        const QString before = storedPassword(QStringLiteral("10001"));
+        const LoginLogic::ChangeOutcome o = LoginLogic::changePassword(id, oldPw, newPw);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
+        QCOMPARE(int(o.focus), focus);
+        QCOMPARE(storedPassword(QStringLiteral("10001")), before);
+    }
+
+    void passwordChangeStoresAHash()
+    {
+        PasswordDialog d;
+        answerNextDialog({QStringLiteral("center01"), QStringLiteral("nuri0001"), QStringLiteral("newpass01")});
+        QCOMPARE(d.exec(), int(QDialog::Accepted));
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("비밀번호가 변경되었습니다.")});
+        QCOMPARE(cap.messages.first().caption, QString());
+        const QString stored = storedPassword(QStringLiteral("10001"));
+        QVERIFY(Password::isHash(stored));
+        QCOMPARE(LoginLogic::login(QStringLiteral("center01"), QStringLiteral("newpass01")), Result::Ok);
+        QCOMPARE(LoginLogic::changePassword(QStringLiteral("center01"), QStringLiteral("newpass01"), QStringLiteral("nuri0001")).ok, true);
+        QCOMPARE(d.edPassWord2->maxLength(), 10);
+    }
+
+    // ---- main window ----
+
+    void menuFollowsTheRegistry()
+    {
+        MainWindow w;
+        auto *dist01 = w.findChild<QAction *>(QStringLiteral("MN_DIST01"));
+        auto *cent21 = w.findChild<QAction *>(QStringLiteral("MN_CENT21"));
+        auto *cent25 = w.findChild<QAction *>(QStringLiteral("MN_CENT25"));
+        QVERIFY(dist01 && cent21 && cent25);
+        QVERIFY(dist01->isEnabled());
+        QVERIFY(!cent21->isEnabled()); // screen not built: disabled, never a stub
+        QVERIFY(!cent25->isVisible());
+        QVERIFY(!w.findChild<QAction *>(QStringLiteral("N_CUST"))->isVisible());
+    }
+
+    void openingTwiceGivesOneWindowAndOneTab()
+    {
+        MainWindow w;
+        w.resize(1200, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QAction *>(QStringLiteral("MN_DIST01"))->trigger();
+        QWidget *first = w.screens().value(0);
+        w.findChild<QAction *>(QStringLiteral("MN_DIST01"))->trigger();
+        QCOMPARE(w.screens().size(), 1);
+        QCOMPARE(w.tabBar()->count(), 1);
+        QCOMPARE(w.screens().first(), first);
+        QCOMPARE(w.tabBar()->tabText(0), QStringLiteral("회원(HM)등록"));
+        QCOMPARE(w.tabBar()->tabData(0).toString(), QStringLiteral("TabFRMDIST01"));
+
+        w.OpenScreen(QStringLiteral("FRMSALE01"));
+        QCOMPARE(w.tabBar()->count(), 2);
+        QCOMPARE(w.tabBar()->currentIndex(), 1);
+        // a tab click brings its screen to the front
+        emit w.tabBar()->tabBarClicked(0);
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("FRMDIST01"));
+        QCOMPARE(w.tabBar()->currentIndex(), 0);
+
+        // closing removes the tab and re-selects the active window's tab
+        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_Escape);
+        QTRY_COMPARE(w.tabBar()->count(), 1);
+        QTRY_COMPARE(w.screens().size(), 1);
+        QCOMPARE(w.tabBar()->tabData(0).toString(), QStringLiteral("TabFRMSALE01"));
+        QCOMPARE(w.tabBar()->currentIndex(), 0);
+        w.mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(w.tabBar()->count(), 0);
+    }
+
+    void reloginAsksOnlyWithOpenScreens()
+    {
+        MainWindow w;
+        w.show();
+        // no screen open: no question, straight to the login
+        answerNextDialog({QStringLiteral("center02"), QStringLiteral("nuri0002")});
+        w.ReLogin();
+        QVERIFY(cap.messages.isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("누리판매망 - 부산센터"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("박바다(10002)"));
+
+        w.OpenScreen(QStringLiteral("FRMDIST01"));
+        cap.answer = QMessageBox::No;
+        w.ReLogin();
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("모든화면을 종료합니다.\r저장하지 않은 자료는 취소 됩니다. 계속 하시겠습니까?")});
+        QVERIFY(cap.messages.first().flags & MsgBox::DefaultButton2);
+        QCOMPARE(w.screens().size(), 1);
+
+        cap = Captured{};
+        answerNextDialog({}, true); // cancel: the previous user stays
+        w.ReLogin();
+        QTRY_COMPARE(w.screens().size(), 0);
+        QCOMPARE(AppContext().UserNo, QStringLiteral("10002"));
+        QTRY_COMPARE(w.tabBar()->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"

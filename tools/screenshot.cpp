@@ -1,0 +1,80 @@
+// Takes screenshots of the running program for a visual check (run it under
+// Xvfb through tools/screenshot.sh). Pictures are not kept in the repository.
+//
+//   nuri-screenshot OUT_DIR [main-menu] [screen:FRMxxxx ...]
+#include "app/appcontext.h"
+#include "app/login.h"
+#include "app/mainwindow.h"
+#include "app/screenregistry.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+void pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &file)
+{
+    pump(400);
+    QApplication::primaryScreen()->grabWindow(0).save(file);
+    fprintf(stderr, "saved %s\n", qPrintable(file));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("누리판매망(센터용)"));
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPixelSize(12);
+    QApplication::setFont(f);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        fprintf(stderr, "usage: nuri-screenshot OUT_DIR [main-menu] [screen:FRMxxxx ...]\n");
+        return 2;
+    }
+    const QDir out(args.first());
+    QDir().mkpath(out.path());
+    QTemporaryDir tmp;
+    Startup::Options o;
+    o.connection.sqlitePath = tmp.filePath(QStringLiteral("demo.db"));
+    if (!Startup::initDataModule(o))
+        return 1;
+    ScreenRegistry::registerAllScreens();
+    AppContext().LoginMode = QStringLiteral("1");
+    if (LoginLogic::login(QStringLiteral("center01"), QStringLiteral("nuri0001")) != LoginLogic::Result::Ok)
+        return 1;
+    MainWindow::setSkipFirstShowing(true);
+    MainWindow w;
+    w.setWindowTitle(QStringLiteral("누리판매망 - ") + AppContext().CompanyName);
+    w.statusPanel(3)->setText(AppContext().UserName + QLatin1Char('(') + AppContext().UserNo + QLatin1Char(')'));
+    w.resize(QApplication::primaryScreen()->size());
+    w.show();
+    for (const QString &a : args.mid(1)) {
+        if (a == QLatin1String("main-menu")) {
+            QAction *top = w.menuBar()->actions().value(2); // 센터관리
+            w.menuBar()->setActiveAction(top);
+            shoot(out.filePath(QStringLiteral("main-menu.png")));
+            w.menuBar()->setActiveAction(nullptr);
+            if (top->menu())
+                top->menu()->hide();
+        } else if (a.startsWith(QLatin1String("screen:"))) {
+            const QString name = a.mid(7);
+            w.OpenScreen(name);
+            shoot(out.filePath(name + QStringLiteral(".png")));
+        }
+    }
+    return 0;
+}
