@@ -41,6 +41,7 @@ int main(int argc, char **argv)
 
     // 3 to 5: main window, working notice window, the edition.
     MainWindow w(settings.ftp());
+    QObject::connect(&w, &MainWindow::firstLoginCancelled, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     FormShowMsg::instance()->hide();
     AppContext().LoginMode = QStringLiteral("1");
 

@@ -323,8 +323,8 @@ void MainWindow::showEvent(QShowEvent *e)
 void MainWindow::firstShowing()
 {
     if (!LogIn()) {
-        QApplication::exit(1);
         close();
+        emit firstLoginCancelled();
         return;
     }
     try {

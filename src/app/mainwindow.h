@@ -37,6 +37,10 @@ public:
     // Tests replace the first-showing steps that need a user.
     static void setSkipFirstShowing(bool skip);
 
+signals:
+    // The first login was cancelled: the program ends (the window is closed).
+    void firstLoginCancelled();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;

@@ -343,6 +343,42 @@ private slots:
         QTRY_COMPARE(w.tabBar()->count(), 0);
     }
 
+    void firstShowingLogsInShowsDueNoticesAndStartsTheClock()
+    {
+        ScreenRegistry::registerAllScreens();
+        MainWindow::setSkipFirstShowing(false);
+        MainWindow w;
+        answerNextDialog({QStringLiteral("center01"), QStringLiteral("nuri0001")});
+        bool noticesShown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (d && d->windowTitle() == QStringLiteral("공지사항")) {
+                noticesShown = true;
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+            }
+        });
+        poll.start(50);
+        w.show();
+        QTRY_VERIFY(noticesShown);
+        QTRY_VERIFY(!w.statusPanel(5)->text().isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("누리판매망 - 강남센터"));
+        QVERIFY(w.isVisible());
+        MainWindow::setSkipFirstShowing(true);
+    }
+
+    void cancelledFirstLoginEndsTheProgram()
+    {
+        MainWindow::setSkipFirstShowing(false);
+        MainWindow w;
+        QSignalSpy ended(&w, &MainWindow::firstLoginCancelled);
+        answerNextDialog({}, true);
+        w.show();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!w.isVisible());
+        MainWindow::setSkipFirstShowing(true);
+    }
+
     void reloginAsksOnlyWithOpenScreens()
     {
         MainWindow w;
