@@ -190,3 +190,35 @@ void LazyQueryModel::sort(int column, Qt::SortOrder order)
              params);
     m_baseSql = base;
 }
+
+void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> &)> &row) const
+{
+    if (m_sql.isEmpty())
+        return;
+    const int cols = int(m_fields.size());
+    QVector<QVariant> values(cols);
+    if (m_connection.dialect().isPostgres()) {
+        // A connection of its own, so the list's own reading is not disturbed.
+        static int serial = 0;
+        Connection c = Connection::open(m_connection.settings(), QStringLiteral("export-reader-%1").arg(++serial));
+        {
+            PgStream s;
+            s.start(c, m_sql, m_params);
+            while (s.next()) {
+                for (int i = 0; i < cols; ++i)
+                    values[i] = s.value(i);
+                if (!row(values))
+                    break;
+            }
+        }
+        c.close();
+        return;
+    }
+    QSqlQuery q = m_connection.exec(m_sql, m_params);
+    while (q.next()) {
+        for (int i = 0; i < cols; ++i)
+            values[i] = q.value(i);
+        if (!row(values))
+            break;
+    }
+}

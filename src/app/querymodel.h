@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class PgStream;
@@ -30,6 +31,15 @@ public:
     int fieldIndex(const QString &field) const;
     QString fieldName(int column) const;
     QVariant value(int row, const QString &field) const;
+
+    // The search as it was run (with the ordering of a header click).
+    const QString &sql() const { return m_sql; }
+    const Params &params() const { return m_params; }
+    const Connection &connection() const { return m_connection; }
+    QStringList fieldNames() const { return m_fields; }
+    // Runs the search again and hands every row to `row` in order, without
+    // keeping them (exports); stops early when `row` returns false.
+    void streamAll(const std::function<bool(const QVector<QVariant> &row)> &row) const;
 
     // COUNT(*) and SUM of the given fields over the whole search, by the database.
     struct Totals
