@@ -139,8 +139,8 @@ public:
         Col c;
         c.caption = caption;
         c.number = number;
-        c.header = cellFormat(m_wb, QByteArray(), Qt::AlignCenter, true);
-        c.content = cellFormat(m_wb, numFormat, align, false);
+        c.header = format(QByteArray(), Qt::AlignCenter, true);
+        c.content = format(numFormat, align, false);
         c.width = qMax(4, textWidth(caption));
         m_cols << c;
     }
@@ -155,7 +155,7 @@ public:
     void writeCell(lxw_row_t row, int col, const QVariant &v)
     {
         Col &c = m_cols[col];
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+        if (v.isNull()) {
             worksheet_write_blank(m_ws, row, lxw_col_t(col), c.content);
             return;
         }
@@ -164,14 +164,43 @@ public:
             const double d = v.toDouble(&ok);
             if (ok) {
                 worksheet_write_number(m_ws, row, lxw_col_t(col), d, c.content);
-                c.width = qMax(c.width, int(QString::number(qint64(d)).size() * 4 / 3 + 1));
+                c.width = qMax(c.width, numberWidth(d));
                 return;
             }
         }
-        const QString s = v.toString();
-        const QByteArray u = s.toUtf8();
+        const QByteArray u = v.toString().toUtf8();
+        if (u.isEmpty()) {
+            worksheet_write_blank(m_ws, row, lxw_col_t(col), c.content);
+            return;
+        }
         worksheet_write_string(m_ws, row, lxw_col_t(col), u.constData(), c.content);
-        c.width = qMax(c.width, u.size() == s.size() ? int(s.size()) : textWidth(s));
+        c.width = qMax(c.width, utf8Width(u));
+    }
+
+    // Width of "#,##0" digits with separators, without making the text.
+    static int numberWidth(double d)
+    {
+        double a = d < 0 ? -d : d;
+        int digits = 1;
+        while (a >= 10 && digits < 20) {
+            a /= 10;
+            ++digits;
+        }
+        return digits + (digits - 1) / 3 + (d < 0 ? 1 : 0);
+    }
+
+    // Display width from UTF-8: ASCII counts one, every other character two.
+    static int utf8Width(const QByteArray &u)
+    {
+        int w = 0;
+        for (char ch : u) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b < 0x80)
+                ++w;
+            else if (b >= 0xC0)
+                w += 2;
+        }
+        return w;
     }
 
     void writeFooter(lxw_row_t row, const QStringList &texts)
@@ -179,7 +208,7 @@ public:
         for (int i = 0; i < m_cols.size(); ++i) {
             const QString t = texts.value(i);
             if (t.isEmpty())
-                worksheet_write_blank(m_ws, row, lxw_col_t(i), m_cols.at(i).header == nullptr ? nullptr : m_footer(i));
+                worksheet_write_blank(m_ws, row, lxw_col_t(i), m_footer(i));
             else
                 worksheet_write_string(m_ws, row, lxw_col_t(i), t.toUtf8().constData(), m_footer(i));
         }
@@ -202,12 +231,21 @@ public:
         return true;
     }
 
+    // One format object per distinct look: libxlsxwriter looks a duplicate
+    // format up by hashing it again on every cell written with it.
+    lxw_format *format(const QByteArray &numFormat, Qt::Alignment align, bool header)
+    {
+        const QByteArray key = numFormat + '|' + QByteArray::number(int(align)) + (header ? "|h" : "|c");
+        lxw_format *&f = m_formats[key];
+        if (!f)
+            f = cellFormat(m_wb, numFormat, align, header);
+        return f;
+    }
+
 private:
     lxw_format *m_footer(int col)
     {
-        if (!m_footerFormats.contains(col))
-            m_footerFormats.insert(col, cellFormat(m_wb, QByteArray(), m_cols.at(col).number ? Qt::AlignRight : Qt::AlignCenter, false));
-        return m_footerFormats.value(col);
+        return format(QByteArray(), m_cols.at(col).number ? Qt::AlignRight : Qt::AlignCenter, false);
     }
 
     QString m_path, m_caption;
@@ -215,7 +253,7 @@ private:
     lxw_workbook *m_wb = nullptr;
     lxw_worksheet *m_ws = nullptr;
     QList<Col> m_cols;
-    QHash<int, lxw_format *> m_footerFormats;
+    QHash<QByteArray, lxw_format *> m_formats;
 };
 
 // Prepares the folder and the writer; false after telling the user.
@@ -436,7 +474,7 @@ bool ExportWholeGridToExcel(DataGrid *grid, const QList<Band> &bands, const QStr
     // Band captions over their columns, merged, above the column captions.
     lxw_row_t row = 0;
     if (!bands.isEmpty()) {
-        lxw_format *bandFormat = cellFormat(w->workbook(), QByteArray(), Qt::AlignCenter, true);
+        lxw_format *bandFormat = w->format(QByteArray(), Qt::AlignCenter, true);
         for (const Band &b : bands) {
             const int first = int(cols.indexOf(b.firstColumn)), last = int(cols.indexOf(b.lastColumn));
             if (first < 0 || last < first)
