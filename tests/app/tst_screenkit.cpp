@@ -361,6 +361,22 @@ private slots:
         QCOMPARE(g.tickedRows(), QList<int>{});
     }
 
+    void editableGridTakesTypedValues()
+    {
+        DataGrid g;
+        GridColumn qty = GridColumn::number(QStringLiteral("수량"), QStringLiteral("QTY"));
+        qty.editable = true;
+        g.setColumns({GridColumn::text(QStringLiteral("상품"), QStringLiteral("G")), qty});
+        g.setEditable(true);
+        g.addRow({"10001", 1});
+        QAbstractItemModel *view = g.view()->model();
+        QVERIFY(!(view->flags(view->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(view->flags(view->index(0, 1)) & Qt::ItemIsEditable);
+        QVERIFY(view->setData(view->index(0, 1), 7));
+        QCOMPARE(g.value(0, QStringLiteral("QTY")).toInt(), 7);
+        g.refreshFooter();
+    }
+
     void formats_data()
     {
         QTest::addColumn<QVariant>("value");
