@@ -128,6 +128,8 @@ public:
 
     int mode() const { return m_mode; }
     QString key() const { return m_key; }
+    // Name of the record saved last (pickers take it with the key).
+    virtual QString savedName() const { return {}; }
     bool saved() const { return m_saved; }
     bool openedAlone() const { return m_list == nullptr; }
     // Caption of the dialog's messages: the window caption without "등록".

@@ -1,5 +1,9 @@
 // Every screen of the program, by window name.
 #include "admin/notices.h"
+#include "admin/postalcode.h"
+#include "lookup/finddialog.h"
+#include "members/memberdialog.h"
+#include "members/memberlist.h"
 #include "screenregistry.h"
 #include "settings.h"
 
@@ -16,6 +20,14 @@ void setFtpSettings(const FtpSettings &ftp) { g_ftp = ftp; }
 void registerAllScreens()
 {
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
+    add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
+
+    // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.
+    Pickers::install();
+    FindDialog::setRegistrar(Lookup::Kind::Member, QStringLiteral("FRMDIST01"),
+                             [](QWidget *parent) -> EditDialog * { return new MemberDialog(parent); });
+    FindDialog::setRegistrar(Lookup::Kind::Address, QStringLiteral("FRMCDADDR"),
+                             [](QWidget *parent) -> EditDialog * { return new PostalCodeDialog(parent); });
 }
 
 } // namespace ScreenRegistry

@@ -1,0 +1,486 @@
+// The member slice driven offscreen: list, registration with the pickers,
+// rename, downline refusal, delete refusals, previous/next, postal codes.
+#include "admin/postalcode.h"
+#include "app/appcontext.h"
+#include "app/controls.h"
+#include "app/datagrid.h"
+#include "app/msgbox.h"
+#include "app/password.h"
+#include "app/querymodel.h"
+#include "app/screenregistry.h"
+#include "lookup/finddialog.h"
+#include "members/memberdialog.h"
+#include "members/memberlist.h"
+#include "members/memberlogic.h"
+#include "schema/schema.h"
+#include "server/demodata.h"
+#include "server/procedures.h"
+#include "testdb.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+namespace {
+
+struct Captured
+{
+    QList<MsgBox::Message> messages;
+    MsgBox::Button answer = QMessageBox::Yes;
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &m : messages)
+            t << m.text;
+        return t;
+    }
+};
+
+// Runs `act` on the next modal dialog named `name` once it is shown.
+void onModal(const QString &name, std::function<void(QDialog *)> act)
+{
+    QTimer::singleShot(20, [=] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != name)
+            return onModal(name, act);
+        act(d);
+        if (QTest::currentTestFailed() && d->isVisible())
+            d->reject(); // a failed check inside must not leave the test waiting
+    });
+}
+
+} // namespace
+
+class TestMembers : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Captured cap;
+
+    Connection &c() { return Db::main(); }
+    QString value(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toString(); }
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        Connection conn = db->open(QStringLiteral("Database1"));
+        Schema::ensure(conn);
+        DemoData::load(conn, QDate::currentDate());
+        Db::setMain(conn);
+        ScreenRegistry::registerAllScreens();
+        MsgBox::setSink([this](const MsgBox::Message &m) {
+            cap.messages << m;
+            return (m.flags & MsgBox::YesNo) ? cap.answer : QMessageBox::Ok;
+        });
+    }
+    void cleanupTestCase()
+    {
+        MsgBox::setSink({});
+        Db::main().close();
+        db.reset();
+    }
+    void init()
+    {
+        cap = Captured{};
+        AppContextData &ctx = AppContext();
+        ctx.LoginMode = QStringLiteral("1");
+        ctx.UserNo = QStringLiteral("10001");
+        ctx.UserCenter = QStringLiteral("0001");
+    }
+
+    // ---- the procedure ----
+
+    void downlineCheck_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("recommender");
+        QTest::addColumn<int>("result");
+        QTest::newRow("itself") << "10001" << "10001" << 1;
+        QTest::newRow("own downline") << "10001" << "" << 1; // filled in below
+        QTest::newRow("own upline") << "" << "10001" << 0;
+        QTest::newRow("the company") << "10001" << "10000" << 0;
+        QTest::newRow("another center's head") << "10001" << "10002" << 0;
+    }
+    void downlineCheck()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, recommender);
+        QFETCH(int, result);
+        // a member two levels below 10001
+        const QString grandChild = value(QStringLiteral(
+            "SELECT MIN(B.D_NO) FROM DISTRIBU A JOIN DISTRIBU B ON B.P_NO = A.D_NO WHERE A.P_NO = '10001'"));
+        QVERIFY(!grandChild.isEmpty());
+        if (recommender.isEmpty())
+            recommender = grandChild;
+        if (member.isEmpty())
+            member = grandChild;
+        QCOMPARE(Procedures::IS_EXIST_LINE_PNO(c(), member, recommender), result);
+    }
+
+    void cycleInStoredDataEnds()
+    {
+        c().exec(QStringLiteral("INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, P_NO) VALUES "
+                                "('C0001', '2', '순환1', 'C0002'), ('C0002', '2', '순환2', 'C0001')"));
+        QCOMPARE(Procedures::IS_EXIST_LINE_PNO(c(), QStringLiteral("10001"), QStringLiteral("C0001")), 0);
+        QCOMPARE(Procedures::IS_EXIST_LINE_PNO(c(), QStringLiteral("C0002"), QStringLiteral("C0001")), 1);
+        c().exec(QStringLiteral("DELETE FROM DISTRIBU WHERE D_NO IN ('C0001', 'C0002')"));
+    }
+
+    // ---- list ----
+
+    void centerUserSeesOnlyOwnCenterNever10000()
+    {
+        MemberList w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.cb_Center->isEnabled());
+        QTest::keyClick(w.edt_Name, Qt::Key_F5);
+        const int expected = c().scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000' AND D_CENTER = '0001'")).toInt();
+        QCOMPARE(w.grid()->footerText(5), QStringLiteral("%L1 건").arg(expected));
+        for (int r = 0; r < w.grid()->rowCount(); ++r)
+            QCOMPARE(w.grid()->value(r, QStringLiteral("D_CENTER")).toString(), QStringLiteral("0001"));
+        w.edt_Code->setText(QStringLiteral("10000"));
+        QTest::keyClick(w.edt_Code, Qt::Key_Return);
+        QCOMPARE(w.grid()->rowCount(), 0);
+        w.edt_Code->setText(QStringLiteral("10002")); // another center's member
+        w.search();
+        QCOMPARE(w.grid()->rowCount(), 0);
+        // registration period, both ends included
+        w.edt_Code->clear();
+        const QString day = value(QStringLiteral("SELECT MAX(D_DATE) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO <> '10000'"));
+        w.edt_Date1->setText(day.left(4) + '/' + day.mid(4, 2) + '/' + day.mid(6, 2));
+        w.edt_Date2->setText(w.edt_Date1->text());
+        w.search();
+        QVERIFY(w.grid()->rowCount() >= 1);
+        QCOMPARE(w.grid()->value(0, QStringLiteral("D_DATE")).toString(), day);
+    }
+
+    void hostileCriteriaFindNothing()
+    {
+        MemberList w;
+        w.show();
+        for (const QString &t : {QStringLiteral("%"), QStringLiteral("' OR 1=1 --"), QStringLiteral("_"), QStringLiteral("😀")}) {
+            w.edt_Name->setText(t);
+            w.edt_Uid->setText(t);
+            w.search();
+            QCOMPARE(w.grid()->rowCount(), 0);
+        }
+        QVERIFY(cap.messages.isEmpty());
+    }
+
+    // ---- registration through the pickers ----
+
+    void registerWithPickedRecommenderAndNewAddress()
+    {
+        MemberList w;
+        w.show();
+        w.search();
+        const QString expectedNo = MemberLogic::proposeNumber(c());
+        const QString recommender = value(QStringLiteral("SELECT MIN(D_NO) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO > '10005'"));
+        const QString recName = value(QStringLiteral("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{":N", recommender}});
+
+        onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
+            auto *d = static_cast<MemberDialog *>(dd);
+            QCOMPARE(d->edt_No->text(), expectedNo);
+            QVERIFY(!d->cb_Center->isEnabled());
+            // the member look-up: several matches open FIND_DT, searched already
+            onModal(QStringLiteral("FIND_DT"), [&](QDialog *f) {
+                auto *fd = static_cast<FindDialog *>(f);
+                QVERIFY(fd->model()->rowCount() >= 1);
+                auto *center = f->findChild<TComboBoxQel *>(QStringLiteral("cb_Center"));
+                QVERIFY(!center->isEnabled());
+                for (int r = 0; r < fd->grid()->rowCount(); ++r)
+                    if (fd->grid()->value(r, QStringLiteral("D_NO")).toString() == recommender)
+                        fd->grid()->setCurrentRow(r);
+                QTest::keyClick(fd->grid()->view(), Qt::Key_F7);
+            });
+            d->edt_PNo->setText(recName.left(1));
+            QTest::keyClick(d->edt_PNo, Qt::Key_Return);
+            QCOMPARE(d->edt_PNo->text(), recommender);
+            QCOMPARE(d->edt_PName->text(), recName);
+
+            d->edt_Name->setText(QStringLiteral("신입회원"));
+            d->edt_IdNo->setStoredText(QStringLiteral("990101-2000010"));
+            QTest::keyClick(d->edt_IdNo, Qt::Key_Return); // gender and birthday from the number
+            QVERIFY(d->rb_Female->isChecked());
+            QCOMPARE(d->edt_Birth->text(), QStringLiteral("1999/01/01"));
+            d->edt_Uid->setText(QStringLiteral("newbie01"));
+            d->edt_Pass->setText(QStringLiteral("pw1234"));
+            // the address look-up: register a new postal code from FIND_ADDR
+            onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {
+                onModal(QStringLiteral("FRMCDADDRA"), [&](QDialog *p) {
+                    auto *pd = static_cast<PostalCodeDialog *>(p);
+                    pd->edt_Code->setStoredText(QStringLiteral("123-456"));
+                    pd->edt_Addr1->setText(QStringLiteral("세종특별자치시"));
+                    pd->edt_Addr2->setText(QStringLiteral("한누리대로"));
+                    pd->edt_Addr3->setText(QStringLiteral("새롬동"));
+                    QTest::keyClick(pd->edt_Addr1, Qt::Key_F2);
+                });
+                QTest::keyClick(f->findChild<QWidget *>(QStringLiteral("edt_Addr3")), Qt::Key_F2);
+            });
+            QTest::keyClick(d->edt_Addr1, Qt::Key_F1);
+            QCOMPARE(d->edt_Post->storedText(), QStringLiteral("123-456"));
+            QCOMPARE(d->edt_Addr1->text(), QStringLiteral("세종특별자치시 한누리대로 새롬동"));
+            cap.messages.clear();
+            QTest::keyClick(d->edt_Name, Qt::Key_F2);
+            QCOMPARE(cap.texts(), QStringList{QStringLiteral("자료가 등록되었습니다.")});
+            QCOMPARE(d->edt_No->text(), QString::number(expectedNo.toInt() + 1)); // the next number is proposed
+            d->reject();
+        });
+        QTest::keyClick(w.edt_Name, Qt::Key_F2);
+
+        QSqlQuery q = c().exec(QStringLiteral("SELECT * FROM DISTRIBU WHERE D_NO = :N"), {{":N", expectedNo}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("D_NAME_H")).toString(), QStringLiteral("신입회원"));
+        QCOMPARE(q.value(QStringLiteral("P_NO")).toString(), recommender);
+        QCOMPARE(q.value(QStringLiteral("S_NAME_H")).toString(), recName);
+        QCOMPARE(q.value(QStringLiteral("D_CENTER")).toString(), QStringLiteral("0001"));
+        QCOMPARE(q.value(QStringLiteral("D_MALE")).toString(), QStringLiteral("2"));
+        QCOMPARE(q.value(QStringLiteral("D_POST")).toString(), QStringLiteral("123-456"));
+        QCOMPARE(q.value(QStringLiteral("D_GUBUN")).toString(), QStringLiteral("2"));
+        QVERIFY(Password::verify(QStringLiteral("pw1234"), q.value(QStringLiteral("D_PASS")).toString()));
+        QCOMPARE(q.value(QStringLiteral("D_PASS")).toString().startsWith(QLatin1String("$argon2")), true);
+        q.finish();
+        // the new postal entry got its own key
+        QCOMPARE(value(QStringLiteral("SELECT ADDR FROM ADDR WHERE CODE = '123-456'")), QStringLiteral("세종특별자치시 한누리대로 새롬동"));
+        QVERIFY(w.grid()->rowCount() > 0); // searched again
+    }
+
+    void validationMessagesInOrder()
+    {
+        MemberDialog d;
+        d.setup(0, QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("추천No를 입력하세요."));
+        QVERIFY(d.edt_PNo->hasFocus());
+        d.edt_PNo->setText(QStringLiteral("10001"));
+        QTest::keyClick(d.edt_PNo, Qt::Key_Return); // unique: no picker
+        QCOMPARE(d.edt_PName->text(), QStringLiteral("김하늘"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("회원명을 입력하세요."));
+        d.edt_Name->setText(QStringLiteral("홍길동"));
+        d.edt_Uid->setText(QStringLiteral("abc"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("로그인ID를 4자이상 입력하세요."));
+        d.edt_Uid->setText(QStringLiteral("center02"));
+        d.edt_Pass->setText(QStringLiteral("12"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("비밀번호를 4자이상 입력하세요."));
+        d.edt_Pass->setText(QStringLiteral("1234"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("로그인ID가 중복입니다."));
+        // login unticked: an empty id and password are accepted; over-long text is refused by name
+        d.chk_UseYn->setChecked(false);
+        d.edt_Uid->clear();
+        d.edt_Pass->clear();
+        d.edt_Addr1->setText(QString(41, QChar(0xAC00)));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QVERIFY2(cap.texts().last().contains(QStringLiteral("주소(동)")), qPrintable(cap.texts().last()));
+        QVERIFY(d.edt_Addr1->hasFocus());
+        d.edt_Addr1->setText(QStringLiteral("서울"));
+        d.edt_Name->setText(QStringLiteral("홍😀"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QVERIFY(cap.texts().last().contains(QStringLiteral("쓸 수 없는 문자")));
+        // a wrong check digit can be saved after Yes; a duplicate resident number lists its holder
+        d.edt_Name->setText(QStringLiteral("홍길동"));
+        const QString holder = value(QStringLiteral("SELECT D_IDNO FROM DISTRIBU WHERE D_NO = '10010'"));
+        d.edt_IdNo->setStoredText(holder);
+        cap.answer = QMessageBox::No;
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QVERIFY2(cap.texts().last().contains(QStringLiteral("10010(")), qPrintable(cap.texts().last()));
+        QVERIFY(cap.texts().last().contains(QStringLiteral("주민번호가 중복입니다.")));
+        QVERIFY(!d.saved());
+    }
+
+    void renameRefreshesNamesDownstream()
+    {
+        const QString head = QStringLiteral("10003");
+        MemberDialog d;
+        d.setup(1, head);
+        d.show();
+        QCOMPARE(d.edt_Name->text(), QStringLiteral("이산들"));
+        QVERIFY(d.edt_Pass->text().isEmpty()); // the password is never shown
+        const QString storedPass = value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}});
+        d.edt_Name->setText(QStringLiteral("이산들바람"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("자료가 수정되었습니다."));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N AND P_NAME_H <> '이산들바람'"), {{":N", head}}), QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE S_NO = :N AND S_NAME_H = '이산들바람'"), {{":N", head}}).toInt() > 0);
+        // an empty password field kept the stored password
+        QCOMPARE(value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}}), storedPass);
+        QVERIFY(!value(QStringLiteral("SELECT D_UDATE FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}}).isEmpty());
+    }
+
+    void downlineRecommenderIsRefused()
+    {
+        const QString child = value(QStringLiteral("SELECT MIN(D_NO) FROM DISTRIBU WHERE P_NO = '10001' AND D_NO <> '10001'"));
+        MemberDialog d;
+        d.setup(1, QStringLiteral("10001"));
+        d.show();
+        d.edt_PNo->setText(child);
+        QTest::keyClick(d.edt_PNo, Qt::Key_Return);
+        QCOMPARE(d.edt_PNo->text(), child);
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("추천인 변경에 문제가 있습니다.\r\n하부의 추천인을 선택했습니다."));
+        QVERIFY(cap.messages.last().flags & MsgBox::Warning);
+        QCOMPARE(value(QStringLiteral("SELECT P_NO FROM DISTRIBU WHERE D_NO = '10001'")), QStringLiteral("10000"));
+    }
+
+    void deleteRefusalsInOrder()
+    {
+        MemberList w;
+        w.show();
+        auto select = [&](const QString &no) {
+            w.edt_Code->setText(no);
+            w.search();
+            QCOMPARE(w.grid()->rowCount(), 1);
+        };
+        const QString seller = value(QStringLiteral("SELECT MIN(O_DNO) FROM SSOMT WHERE O_CENCODE = '0001' AND O_DNO <> '10001'"));
+        const QString recommends = value(QStringLiteral(
+            "SELECT MIN(A.D_NO) FROM DISTRIBU A WHERE A.D_CENTER = '0001' AND A.D_NO > '10005' AND EXISTS "
+            "(SELECT 1 FROM DISTRIBU B WHERE B.P_NO = A.D_NO) AND NOT EXISTS (SELECT 1 FROM SSOMT S WHERE S.O_DNO = A.D_NO)"));
+        const QString free = value(QStringLiteral(
+            "SELECT MIN(A.D_NO) FROM DISTRIBU A WHERE A.D_CENTER = '0001' AND A.D_NO > '10005' AND A.D_DELETE = 'N' AND NOT EXISTS "
+            "(SELECT 1 FROM DISTRIBU B WHERE B.P_NO = A.D_NO) AND NOT EXISTS (SELECT 1 FROM SSOMT S WHERE S.O_DNO = A.D_NO)"));
+        QVERIFY(!seller.isEmpty() && !recommends.isEmpty() && !free.isEmpty());
+        c().exec(QStringLiteral("UPDATE DISTRIBU SET D_DELETE = 'Y' WHERE D_NO = '10011'"));
+        c().exec(QStringLiteral("UPDATE DISTRIBU SET D_CENTER = '0001' WHERE D_NO = '10011'"));
+        const QList<QPair<QString, QString>> cases = {
+            {QStringLiteral("10011"), QStringLiteral("탈퇴회원은 삭제할 수 없습니다.")},
+            {seller, QStringLiteral("판매자료가 있어서 삭제할 수 없습니다.")},
+            {QStringLiteral("10001"), QStringLiteral("판매자료가 있어서 삭제할 수 없습니다.")},
+            {recommends, QStringLiteral("추천한 사람이 있습니다.")},
+        };
+        for (const auto &[no, message] : cases) {
+            select(no);
+            cap.messages.clear();
+            QTest::keyClick(w.edt_Code, Qt::Key_F6);
+            QCOMPARE(cap.texts(), QStringList{message});
+        }
+        // a center head without sales: refused as head
+        c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = :N WHERE C_CODE = '0004'"), {{":N", free}});
+        select(free);
+        cap.messages.clear();
+        QTest::keyClick(w.edt_Code, Qt::Key_F6);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("센터장으로 등록되어 있어 삭제할 수 없습니다.")});
+        c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = '10004' WHERE C_CODE = '0004'"));
+        // and finally deleted after the question
+        cap.messages.clear();
+        const QString name = w.grid()->value(0, QStringLiteral("D_NAME_H")).toString();
+        QTest::keyClick(w.edt_Code, Qt::Key_F6);
+        QCOMPARE(cap.texts(), (QStringList{QStringLiteral("[%1] 을 삭제하시겠습니까?").arg(name), QStringLiteral("자료가 삭제되었습니다.")}));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{":N", free}}), QStringLiteral("0"));
+        // a withdrawn member cannot be modified either
+        select(QStringLiteral("10011"));
+        cap.messages.clear();
+        QTest::keyClick(w.edt_Code, Qt::Key_F4);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("탈퇴회원은 수정할 수 없습니다.")});
+    }
+
+    void previousAndNextOverTheList()
+    {
+        MemberList w;
+        w.show();
+        w.cb_Sort->SetItemKey(QStringLiteral("2"));
+        w.search();
+        w.grid()->setCurrentRow(0);
+        onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
+            auto *d = static_cast<MemberDialog *>(dd);
+            QCOMPARE(d->edt_No->text(), w.keyOfRow(0));
+            QTest::keyClick(d->edt_Name, Qt::Key_F5);
+            QCOMPARE(cap.texts().last(), QStringLiteral("처음입니다."));
+            QTest::keyClick(d->edt_Name, Qt::Key_F6);
+            QCOMPARE(d->edt_No->text(), w.keyOfRow(1));
+            d->reject();
+        });
+        QTest::keyClick(w.edt_Name, Qt::Key_F3);
+    }
+
+    void twoWorkstationsRegisteringAtOnce()
+    {
+        constexpr int workers = 4;
+        std::atomic<int> failures{0};
+        QStringList saved;
+        QMutex lock;
+        QList<QThread *> threads;
+        for (int i = 0; i < workers; ++i)
+            threads << QThread::create([&, i] {
+                try {
+                    Connection conn = db->open(QStringLiteral("ws-member-%1").arg(i));
+                    for (int k = 0; k < 5; ++k) {
+                        MemberLogic::Member m;
+                        m.name = QStringLiteral("동시%1-%2").arg(i).arg(k);
+                        m.recommenderNo = QStringLiteral("10001");
+                        m.center = QStringLiteral("0001");
+                        const QString no = inTransaction(conn, [&] { return MemberLogic::save(conn, m, 0, {}, QStringLiteral("10001")); });
+                        QMutexLocker l(&lock);
+                        saved << no;
+                    }
+                    conn.close();
+                } catch (const DbError &e) {
+                    qWarning() << e.text();
+                    ++failures;
+                }
+            });
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(saved.size(), workers * 5);
+        QCOMPARE(QSet<QString>(saved.begin(), saved.end()).size(), workers * 5);
+    }
+
+    // ---- pickers ----
+
+    void productPickerForOrdersAtTheCenter()
+    {
+        bool seen = false;
+        onModal(QStringLiteral("FIND_PRODUCT"), [&](QDialog *f) {
+            auto *fd = static_cast<FindDialog *>(f);
+            QStringList codes;
+            for (int r = 0; r < fd->grid()->rowCount(); ++r)
+                codes << fd->grid()->value(r, QStringLiteral("G_PCODE")).toString();
+            QVERIFY(!codes.isEmpty());
+            QVERIFY(!codes.contains(QStringLiteral("10013"))); // not on sale and not for centers
+            seen = true;
+            f->reject();
+        });
+        QCOMPARE(Lookup::FindProduct(QStringLiteral("주문"), QString(), QString()), QString());
+        QVERIFY(seen);
+    }
+
+    void addressPickerShowsAtMost1000()
+    {
+        inTransaction(c(), [&] {
+            for (int i = 0; i < 1005; ++i)
+                c().exec(QStringLiteral("INSERT INTO ADDR (CODE, ADDR, ADDR3) VALUES ('999-999', :A, '흔한동')"),
+                         {{":A", QStringLiteral("흔한시 %1").arg(i, 4, 10, QLatin1Char('0'))}});
+        });
+        int rows = 0;
+        onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {
+            auto *fd = static_cast<FindDialog *>(f);
+            while (fd->model()->canFetchMore())
+                fd->model()->fetchMore();
+            rows = fd->model()->rowCount();
+            f->reject();
+        });
+        QCOMPARE(Lookup::FindAddress(QStringLiteral("흔한")), QString());
+        QCOMPARE(rows, 1000);
+    }
+};
+
+QTEST_MAIN(TestMembers)
+#include "tst_members.moc"
