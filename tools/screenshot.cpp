@@ -7,6 +7,8 @@
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
 #include "app/startup.h"
+#include "members/memberdialog.h"
+#include "members/memberlist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +72,16 @@ int main(int argc, char **argv)
             w.menuBar()->setActiveAction(nullptr);
             if (top->menu())
                 top->menu()->hide();
+        } else if (a == QLatin1String("members")) {
+            auto *list = static_cast<MemberList *>(w.OpenScreen(QStringLiteral("FRMDIST01")));
+            list->search();
+            shoot(out.filePath(QStringLiteral("member-list.png")));
+            auto *d = new MemberDialog(&w);
+            d->setup(1, QStringLiteral("10001"), list);
+            d->show();
+            shoot(out.filePath(QStringLiteral("member-dialog.png")));
+            d->close();
+            delete d;
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);
