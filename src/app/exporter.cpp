@@ -310,6 +310,34 @@ QList<int> visibleColumns(DataGrid *grid)
     return out;
 }
 
+// Declares the visible columns on the sheet: text columns "@", number columns
+// with their display format, or "#,##0" for an unbound view.
+QList<int> declareColumns(SheetWriter &w, DataGrid *grid, bool plainThousands)
+{
+    const QList<int> cols = visibleColumns(grid);
+    for (int i : cols) {
+        const GridColumn &c = grid->columns().at(i);
+        const bool number = isNumberFormat(c.format);
+        const QByteArray format = !number ? QByteArray("@") : plainThousands ? QByteArray("#,##0") : excelFormat(c.format);
+        w.addColumn(c.caption, number, format, c.align);
+    }
+    return cols;
+}
+
+// Index of each declared column's field in a result's fields (-1 when absent).
+QList<int> fieldIndexes(DataGrid *grid, const QList<int> &cols, const QStringList &fields)
+{
+    QList<int> out;
+    for (int i : cols) {
+        int fi = -1;
+        for (int k = 0; k < fields.size() && fi < 0; ++k)
+            if (fields.at(k).compare(grid->columns().at(i).field, Qt::CaseInsensitive) == 0)
+                fi = k;
+        out << fi;
+    }
+    return out;
+}
+
 QStringList footerTexts(DataGrid *grid, const QList<int> &cols)
 {
     QStringList out;
@@ -352,19 +380,8 @@ bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QStrin
     auto w = openWriter(caption);
     if (!w)
         return false;
-    const QList<int> cols = visibleColumns(grid);
-    QList<int> fieldIndex;
-    const QStringList fields = m->fieldNames();
-    for (int i : cols) {
-        const GridColumn &c = grid->columns().at(i);
-        const bool number = isNumberFormat(c.format);
-        w->addColumn(c.caption, number, number ? excelFormat(c.format) : QByteArray("@"), c.align);
-        int fi = -1;
-        for (int k = 0; k < fields.size(); ++k)
-            if (fields.at(k).compare(c.field, Qt::CaseInsensitive) == 0)
-                fi = k;
-        fieldIndex << fi;
-    }
+    const QList<int> cols = declareColumns(*w, grid, false);
+    const QList<int> fieldIndex = fieldIndexes(grid, cols, m->fieldNames());
     const qint64 total = m->totals({}).count;
     Progress progress(progressText, total);
     w->writeHeader(0);
@@ -397,12 +414,7 @@ bool ExportUnboundViewToExcel(DataGrid *grid, const QString &progressText, const
     auto w = openWriter(caption);
     if (!w)
         return false;
-    const QList<int> cols = visibleColumns(grid);
-    for (int i : cols) {
-        const GridColumn &c = grid->columns().at(i);
-        const bool number = isNumberFormat(c.format);
-        w->addColumn(c.caption, number, number ? QByteArray("#,##0") : QByteArray("@"), c.align);
-    }
+    const QList<int> cols = declareColumns(*w, grid, true);
     const int rows = grid->rowCount();
     Progress progress(progressText, rows);
     w->writeHeader(0);
@@ -465,12 +477,7 @@ bool ExportWholeGridToExcel(DataGrid *grid, const QList<Band> &bands, const QStr
     auto w = openWriter(caption);
     if (!w)
         return false;
-    const QList<int> cols = visibleColumns(grid);
-    for (int i : cols) {
-        const GridColumn &c = grid->columns().at(i);
-        const bool number = isNumberFormat(c.format);
-        w->addColumn(c.caption, number, number ? excelFormat(c.format) : QByteArray("@"), c.align);
-    }
+    const QList<int> cols = declareColumns(*w, grid, false);
     // Band captions over their columns, merged, above the column captions.
     lxw_row_t row = 0;
     if (!bands.isEmpty()) {
@@ -494,15 +501,7 @@ bool ExportWholeGridToExcel(DataGrid *grid, const QList<Band> &bands, const QStr
         ++row;
     };
     if (LazyQueryModel *m = grid->queryModel()) {
-        QList<int> index;
-        const QStringList fields = m->fieldNames();
-        for (int i : cols) {
-            int fi = -1;
-            for (int k = 0; k < fields.size(); ++k)
-                if (fields.at(k).compare(grid->columns().at(i).field, Qt::CaseInsensitive) == 0)
-                    fi = k;
-            index << fi;
-        }
+        const QList<int> index = fieldIndexes(grid, cols, m->fieldNames());
         m->streamAll([&](const QVector<QVariant> &values) {
             writeRow(values, index);
             return true;

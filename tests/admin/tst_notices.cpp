@@ -46,10 +46,7 @@ private slots:
     {
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
-        Connection c = db->open(QStringLiteral("Database1"));
-        Schema::ensure(c);
-        DemoData::load(c, QDate::currentDate());
-        Db::setMain(c);
+        db->openDemoAsMain(QDate::currentDate());
         AppContext().LoginMode = QStringLiteral("1");
         MsgBox::setSink([this](const MsgBox::Message &m) {
             messages << m;

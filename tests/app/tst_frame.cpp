@@ -10,6 +10,7 @@
 #include "app/controls.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
+#include "capture.h"
 #include "testdb.h"
 
 #include <QMdiArea>
@@ -23,19 +24,6 @@
 using LoginLogic::Result;
 
 namespace {
-
-struct Captured
-{
-    QList<MsgBox::Message> messages;
-    MsgBox::Button answer = QMessageBox::Yes;
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &m : messages)
-            t << m.text;
-        return t;
-    }
-};
 
 class FakeScreen : public ScreenBase
 {
@@ -72,7 +60,7 @@ class TestFrame : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDb> db;
-    Captured cap;
+    MessageCapture cap;
 
     QString storedPassword(const QString &no)
     {
@@ -93,10 +81,7 @@ private slots:
                    {{":P", Password::hash(QStringLiteral("pw50"))}});
             c.close();
         }
-        MsgBox::setSink([this](const MsgBox::Message &m) {
-            cap.messages << m;
-            return (m.flags & MsgBox::YesNo) ? cap.answer : QMessageBox::Ok;
-        });
+        cap.install();
         Startup::Options o;
         o.connection = db->settings;
         o.syncClock = false; // never touch the machine's clock in a test
@@ -107,13 +92,13 @@ private slots:
     }
     void cleanupTestCase()
     {
-        MsgBox::setSink({});
+        MessageCapture::uninstall();
         Db::main().close();
         db.reset();
     }
     void init()
     {
-        cap = Captured{};
+        cap.reset();
         AppContext().LoginMode = QStringLiteral("1");
         AppContext().CompanyName = QStringLiteral("누리");
         AppContext().UserId = QStringLiteral("center01");
@@ -397,7 +382,7 @@ private slots:
         QVERIFY(cap.messages.first().flags & MsgBox::DefaultButton2);
         QCOMPARE(w.screens().size(), 1);
 
-        cap = Captured{};
+        cap.reset();
         answerNextDialog({}, true); // cancel: the previous user stays
         w.ReLogin();
         QTRY_COMPARE(w.screens().size(), 0);

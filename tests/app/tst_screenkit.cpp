@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
+#include "capture.h"
 #include "testdb.h"
 
 #include <QHeaderView>
@@ -18,19 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Captured
-{
-    QList<MsgBox::Message> messages;
-    MsgBox::Button answer = QMessageBox::Yes;
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &m : messages)
-            t << m.text;
-        return t;
-    }
-};
 
 class DemoDialog : public EditDialog
 {
@@ -167,31 +155,25 @@ class TestScreenKit : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDb> db;
-    Captured cap;
+    MessageCapture cap;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
-        Connection c = db->open(QStringLiteral("Database1"));
-        Schema::ensure(c);
-        DemoData::load(c, QDate(2026, 12, 12));
-        Db::setMain(c);
-        MsgBox::setSink([this](const MsgBox::Message &m) {
-            cap.messages << m;
-            return (m.flags & MsgBox::YesNo) ? cap.answer : QMessageBox::Ok;
-        });
+        db->openDemoAsMain(QDate(2026, 12, 12));
+        cap.install();
     }
     void cleanupTestCase()
     {
-        MsgBox::setSink({});
+        MessageCapture::uninstall();
         Db::main().close();
         db.reset();
     }
     void init()
     {
-        cap = Captured{};
+        cap.reset();
         AppContext().LoginMode = QStringLiteral("1");
         AppContext().UserNo = QStringLiteral("10001");
         AppContext().UserCenter = QStringLiteral("0001");

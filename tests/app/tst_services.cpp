@@ -21,10 +21,7 @@ private slots:
     {
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
-        Connection c = db->open(QStringLiteral("Database1"));
-        Schema::ensure(c);
-        DemoData::load(c, QDate(2026, 12, 12));
-        Db::setMain(c);
+        db->openDemoAsMain(QDate(2026, 12, 12));
         // Pickers record the question and choose nothing unless a test says so.
         for (auto k : {Lookup::Kind::Member, Lookup::Kind::Customer, Lookup::Kind::Product, Lookup::Kind::Center,
                        Lookup::Kind::Address, Lookup::Kind::Category, Lookup::Kind::Style})

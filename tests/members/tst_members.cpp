@@ -15,6 +15,7 @@
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "server/procedures.h"
+#include "capture.h"
 #include "testdb.h"
 
 #include <QCheckBox>
@@ -27,19 +28,6 @@
 #include <atomic>
 
 namespace {
-
-struct Captured
-{
-    QList<MsgBox::Message> messages;
-    MsgBox::Button answer = QMessageBox::Yes;
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &m : messages)
-            t << m.text;
-        return t;
-    }
-};
 
 // Runs `act` on the next modal dialog named `name` once it is shown.
 void onModal(const QString &name, std::function<void(QDialog *)> act)
@@ -60,7 +48,7 @@ class TestMembers : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDb> db;
-    Captured cap;
+    MessageCapture cap;
 
     Connection &c() { return Db::main(); }
     QString value(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toString(); }
@@ -70,25 +58,19 @@ private slots:
     {
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
-        Connection conn = db->open(QStringLiteral("Database1"));
-        Schema::ensure(conn);
-        DemoData::load(conn, QDate::currentDate());
-        Db::setMain(conn);
+        db->openDemoAsMain(QDate::currentDate());
         ScreenRegistry::registerAllScreens();
-        MsgBox::setSink([this](const MsgBox::Message &m) {
-            cap.messages << m;
-            return (m.flags & MsgBox::YesNo) ? cap.answer : QMessageBox::Ok;
-        });
+        cap.install();
     }
     void cleanupTestCase()
     {
-        MsgBox::setSink({});
+        MessageCapture::uninstall();
         Db::main().close();
         db.reset();
     }
     void init()
     {
-        cap = Captured{};
+        cap.reset();
         AppContextData &ctx = AppContext();
         ctx.LoginMode = QStringLiteral("1");
         ctx.UserNo = QStringLiteral("10001");

@@ -1,5 +1,8 @@
 #include "testdb.h"
 
+#include "schema/schema.h"
+#include "server/demodata.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 
@@ -66,4 +69,12 @@ TestDb::~TestDb()
 Connection TestDb::open(const QString &name) const
 {
     return Connection::open(settings, name);
+}
+
+void TestDb::openDemoAsMain(const QDate &today)
+{
+    Connection c = open(QStringLiteral("Database1"));
+    Schema::ensure(c);
+    DemoData::load(c, today);
+    Db::setMain(c);
 }

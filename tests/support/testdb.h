@@ -1,6 +1,7 @@
 #pragma once
 #include "app/database.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -21,6 +22,9 @@ public:
 
     ConnectionSettings settings;  // points at this database
     Connection open(const QString &name = QStringLiteral("test")) const;
+    // Creates the schema and the demo data (anchored at `today`) and makes the
+    // connection the process-wide one.
+    void openDemoAsMain(const QDate &today);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
