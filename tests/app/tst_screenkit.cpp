@@ -124,6 +124,7 @@ public:
     QPushButton *search, *neu, *del, *print;
     int newRuns = 0, printRuns = 0;
     QString keyField() const override { return QStringLiteral("D_NO"); }
+    bool broken = false;
 
 protected:
     void fillCombos() override
@@ -145,6 +146,8 @@ protected:
             s.params.insert(QStringLiteral(":CENTER"), center->GetItemKey());
         }
         s.sql += QStringLiteral(" ORDER BY D_NO");
+        if (broken)
+            s.sql = QStringLiteral("SELECT NO_SUCH_COLUMN FROM DISTRIBU");
         return s;
     }
 };
@@ -243,6 +246,21 @@ private slots:
         QVERIFY(cap.messages.isEmpty());
         QVERIFY(w.grid()->rowCount() > 0);
         Db::main().exec(QStringLiteral("DELETE FROM TAUTHOR WHERE R_CODE = 'H0002'"));
+    }
+
+    void searchErrorIsReportedAndTheScreenKeepsWorking()
+    {
+        DemoList w;
+        w.show();
+        w.broken = true;
+        w.search->click();
+        QCOMPARE(cap.messages.size(), 1);
+        QVERIFY(cap.messages.first().flags & MsgBox::Error);
+        QCOMPARE(cap.messages.first().caption, QStringLiteral("데모목록"));
+        w.broken = false;
+        w.search->click();
+        QCOMPARE(cap.messages.size(), 1);
+        QVERIFY(w.grid()->rowCount() > 0);
     }
 
     void keysRunOnlyVisibleEnabledButtons()
