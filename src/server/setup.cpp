@@ -53,7 +53,18 @@ Connection openDatabase(const ConnectionSettings &settings, const QString &name,
         && !QFileInfo::exists(settings.sqlitePath))
         createSqliteDatabase(settings, demoToday);
     Connection c = Connection::open(settings, name);
-    const QStringList problems = Schema::check(c);
+    QStringList problems = Schema::check(c);
+    // The embedded database of this workstation is brought up to the
+    // program's schema at once; a shared server is upgraded by its administrator.
+    if (!problems.isEmpty() && c.dialect().isSQLite() && Schema::existingTables(c).contains(QStringLiteral("NURI_SCHEMA"))) {
+        try {
+            Schema::ensure(c);
+        } catch (...) {
+            c.close();
+            throw;
+        }
+        problems = Schema::check(c);
+    }
     if (!problems.isEmpty()) {
         c.close();
         throw DbError(QStringLiteral("데이터베이스 구조가 프로그램과 맞지 않습니다 (nuri-admin init 으로 맞출 수 있습니다).\r\n")

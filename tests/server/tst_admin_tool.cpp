@@ -1,3 +1,4 @@
+#include "schema/schema.h"
 #include "server/setup.h"
 #include "testdb.h"
 
@@ -80,6 +81,25 @@ private slots:
             QVERIFY2(e.text().contains("missing"), qPrintable(e.text()));
         }
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    void olderEmbeddedDatabaseIsCompletedAtStart()
+    {
+        if (TestDb::engine() != QLatin1String("sqlite"))
+            QSKIP("embedded database only");
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.sqlitePath = dir.filePath("old.db");
+        {
+            Connection c = Connection::open(s, "old");
+            Schema::ensure(c);
+            c.execRaw("DROP TABLE BANK");
+            c.execRaw("CREATE TABLE BANK (B_CODE VARCHAR(2) PRIMARY KEY, B_NAME VARCHAR(20))");
+            c.close();
+        }
+        Connection c = Setup::openDatabase(s, "client");
+        QVERIFY(Schema::existingColumns(c, "BANK").contains("B_CHECK"));
+        c.close();
     }
 
     void serverDatabaseWithoutSchemaIsRefused()
