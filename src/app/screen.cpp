@@ -187,17 +187,15 @@ bool ListScreen::deleteWithConfirm(const QString &name, const std::function<void
     if (!MsgBox::confirm(QStringLiteral("[") + name + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?")))
         return false;
     Connection &c = Db::main();
-    {
-        CursorGuard wait;
-        try {
-            inTransaction(c, [&] { statements(c); });
-        } catch (const DbError &e) {
-            QApplication::restoreOverrideCursor();
-            MsgBox::error(QStringLiteral("삭제 실패\r\n\r\n") + e.text(), caption());
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            return false;
-        }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        inTransaction(c, [&] { statements(c); });
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        MsgBox::error(QStringLiteral("삭제 실패\r\n\r\n") + e.text(), caption());
+        return false;
     }
+    QApplication::restoreOverrideCursor();
     MsgBox::info(QStringLiteral("자료가 삭제되었습니다."), caption());
     search();
     return true;

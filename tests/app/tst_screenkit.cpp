@@ -263,6 +263,25 @@ private slots:
         QVERIFY(w.grid()->rowCount() > 0);
     }
 
+    void deleteRunsInOneTransaction()
+    {
+        DemoList w;
+        w.show();
+        const int before = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM JIC")).toInt();
+        cap.answer = QMessageBox::No;
+        QVERIFY(!w.deleteWithConfirm(QStringLiteral("일반회원"), [](Connection &) { QFAIL("ran without Yes"); }));
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("[일반회원] 을 삭제하시겠습니까?")});
+        cap.reset();
+        // the second statement fails: the first is rolled back with it
+        QVERIFY(!w.deleteWithConfirm(QStringLiteral("일반회원"), [](Connection &c) {
+            c.exec(QStringLiteral("DELETE FROM JIC WHERE NO = '10'"));
+            c.exec(QStringLiteral("DELETE FROM NO_SUCH_TABLE"));
+        }));
+        QVERIFY(cap.texts().last().startsWith(QStringLiteral("삭제 실패\r\n\r\n")));
+        QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM JIC")).toInt(), before);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void keysRunOnlyVisibleEnabledButtons()
     {
         DemoList w;
