@@ -19,29 +19,18 @@ PostalCodeDialog::PostalCodeDialog(QWidget *parent)
 {
     auto *title = new TLabelEffect(this);
     setTitleLabel(title);
-    edt_Code = new TMaskEditQel(this);
-    edt_Code->setObjectName(QStringLiteral("edt_Code"));
+    edt_Code = Ui::named(new TMaskEditQel(this), "edt_Code");
     edt_Code->setMask(QStringLiteral("999-999"));
-    auto edit = [this](const char *name) {
-        auto *e = new TEditColor(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
+    auto edit = [this](const char *name) { return Ui::named(new TEditColor(this), name); };
     edt_Addr1 = edit("edt_Addr1");
     edt_Addr2 = edit("edt_Addr2");
     edt_Addr3 = edit("edt_Addr3");
     edt_Addr4 = edit("edt_Addr4");
     edt_Ddd = edit("edt_Ddd");
-    auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto *prev = button("btn_Prev", "이전(F5)");
-    auto *next = button("btn_Next", "다음(F6)");
-    auto *save = button("btn_Save", "저장(F2)");
-    auto *close = button("btn_Close", "닫기(ESC)");
+    auto *prev = Ui::button(this, "btn_Prev", QStringLiteral("이전(F5)"));
+    auto *next = Ui::button(this, "btn_Next", QStringLiteral("다음(F6)"));
+    auto *save = Ui::button(this, "btn_Save", QStringLiteral("저장(F2)"));
+    auto *close = Ui::button(this, "btn_Close", QStringLiteral("닫기(ESC)"));
     setSaveButton(save);
     setNavigationButtons(prev, next);
     bindKey(Qt::Key_F2, save);

@@ -1,11 +1,41 @@
 #include "controls.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
+
+QPushButton *Ui::button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+class ColorEnterFilter : public QObject
+{
+public:
+    ColorEnterFilter(ColorEnter *owner, QWidget *w) : QObject(w), m_owner(owner) { w->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_owner->enter(static_cast<QWidget *>(o));
+        else if (e->type() == QEvent::FocusOut)
+            m_owner->leave(static_cast<QWidget *>(o));
+        return false;
+    }
+
+private:
+    ColorEnter *m_owner;
+};
+
+void ColorEnter::attachColorEnter(QWidget *w)
+{
+    new ColorEnterFilter(this, w);
+}
 
 void ColorEnter::enter(QWidget *w)
 {
@@ -28,17 +58,6 @@ void ColorEnter::leave(QWidget *w)
     m_swapped = false;
 }
 
-void TEditColor::focusInEvent(QFocusEvent *e)
-{
-    enter(this);
-    QLineEdit::focusInEvent(e);
-}
-
-void TEditColor::focusOutEvent(QFocusEvent *e)
-{
-    leave(this);
-    QLineEdit::focusOutEvent(e);
-}
 
 void TMaskEditQel::setMask(const QString &mask)
 {
@@ -56,17 +75,6 @@ bool TMaskEditQel::isBlank() const
     return !displayText().contains(content);
 }
 
-void TMaskEditQel::focusInEvent(QFocusEvent *e)
-{
-    enter(this);
-    QLineEdit::focusInEvent(e);
-}
-
-void TMaskEditQel::focusOutEvent(QFocusEvent *e)
-{
-    leave(this);
-    QLineEdit::focusOutEvent(e);
-}
 
 void TComboBoxQel::setItems(const QStringList &items, const QStringList &keys)
 {
@@ -88,17 +96,6 @@ int TComboBoxQel::SetItemKey(const QString &key)
     return currentIndex();
 }
 
-void TComboBoxQel::focusInEvent(QFocusEvent *e)
-{
-    enter(this);
-    QComboBox::focusInEvent(e);
-}
-
-void TComboBoxQel::focusOutEvent(QFocusEvent *e)
-{
-    leave(this);
-    QComboBox::focusOutEvent(e);
-}
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -106,6 +103,7 @@ TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
     resize(121, 25);
     setText(QStringLiteral("0"));
     setProperty("numeric", true);
+    attachColorEnter(this);
 }
 
 QString TNumEdit::format(double v, const QString &displayFormat)
@@ -171,14 +169,12 @@ void TNumEdit::keyPressEvent(QKeyEvent *e)
 
 void TNumEdit::focusInEvent(QFocusEvent *e)
 {
-    enter(this);
     QLineEdit::focusInEvent(e);
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent *e)
 {
-    leave(this);
     commitText();
     QLineEdit::focusOutEvent(e);
 }

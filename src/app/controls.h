@@ -7,6 +7,20 @@
 
 // Input controls of the screens. Each adds one or two behaviours to a Qt control.
 
+class QPushButton;
+
+// Small helpers for building screens.
+namespace Ui {
+template <typename T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+// A push button that never becomes the dialog's default (Enter moves on).
+QPushButton *button(QWidget *parent, const char *name, const QString &text);
+} // namespace Ui
+
 // Background colour swapped in while the control has the focus.
 class ColorEnter
 {
@@ -15,10 +29,14 @@ public:
     void setColorEnter(const QColor &c) { m_enter = c; }
 
 protected:
+    // Watches the control's focus and swaps the colours on entry and exit.
+    void attachColorEnter(QWidget *w);
+
+private:
+    friend class ColorEnterFilter;
     void enter(QWidget *w);
     void leave(QWidget *w);
 
-private:
     QColor m_enter = QColor(0xFF, 0xFF, 0xE0);
     QColor m_saved;
     bool m_swapped = false;
@@ -28,12 +46,8 @@ class TEditColor : public QLineEdit, public ColorEnter
 {
     Q_OBJECT
 public:
-    explicit TEditColor(QWidget *parent = nullptr) : QLineEdit(parent) {}
+    explicit TEditColor(QWidget *parent = nullptr) : QLineEdit(parent) { attachColorEnter(this); }
     bool nextEnter = false;
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // Masked edit: the stored text keeps the literals and the blanks
@@ -42,17 +56,13 @@ class TMaskEditQel : public QLineEdit, public ColorEnter
 {
     Q_OBJECT
 public:
-    explicit TMaskEditQel(QWidget *parent = nullptr) : QLineEdit(parent) {}
+    explicit TMaskEditQel(QWidget *parent = nullptr) : QLineEdit(parent) { attachColorEnter(this); }
     // Sets a mask such as "999999-9999999" with blank " ".
     void setMask(const QString &mask);
     QString storedText() const { return displayText(); }
     void setStoredText(const QString &text);
     // True when nothing but literals and blanks is there.
     bool isBlank() const;
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // Combo box with a key per item.
@@ -60,16 +70,12 @@ class TComboBoxQel : public QComboBox, public ColorEnter
 {
     Q_OBJECT
 public:
-    explicit TComboBoxQel(QWidget *parent = nullptr) : QComboBox(parent) {}
+    explicit TComboBoxQel(QWidget *parent = nullptr) : QComboBox(parent) { attachColorEnter(this); }
     void setItems(const QStringList &items, const QStringList &keys);
     QStringList itemsKey() const { return m_keys; }
     void setItemsKey(const QStringList &keys) { m_keys = keys; }
     QString GetItemKey() const;
     int SetItemKey(const QString &key);
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     QStringList m_keys;

@@ -256,6 +256,13 @@ private:
     QHash<QByteArray, lxw_format *> m_formats;
 };
 
+// "조회를 하지 않았습니다.": the list was never searched or has nothing to read.
+bool nothingToRead(const QString &caption)
+{
+    MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
+    return false;
+}
+
 // Prepares the folder and the writer; false after telling the user.
 std::unique_ptr<SheetWriter> openWriter(const QString &caption)
 {
@@ -374,8 +381,7 @@ bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QStrin
 {
     LazyQueryModel *m = grid ? grid->queryModel() : nullptr;
     if (!m || m->sql().isEmpty()) {
-        MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
-        return false;
+        return nothingToRead(caption);
     }
     auto w = openWriter(caption);
     if (!w)
@@ -408,8 +414,7 @@ bool ExportUnboundViewToExcel(DataGrid *grid, const QString &progressText, const
 {
     const QAbstractItemModel *m = grid ? grid->sourceModel() : nullptr;
     if (!m || grid->rowCount() == 0) {
-        MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
-        return false;
+        return nothingToRead(caption);
     }
     auto w = openWriter(caption);
     if (!w)
@@ -437,8 +442,7 @@ bool ExportQueryToExcel(const Connection &c, const QString &sql, const Params &p
                         const QString &caption)
 {
     if (sql.isEmpty() || !c.isOpen()) {
-        MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
-        return false;
+        return nothingToRead(caption);
     }
     auto w = openWriter(caption);
     if (!w)
@@ -471,8 +475,7 @@ bool ExportQueryToExcel(const Connection &c, const QString &sql, const Params &p
 bool ExportWholeGridToExcel(DataGrid *grid, const QList<Band> &bands, const QString &caption)
 {
     if (!grid || !grid->sourceModel()) {
-        MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
-        return false;
+        return nothingToRead(caption);
     }
     auto w = openWriter(caption);
     if (!w)

@@ -108,14 +108,6 @@ ChangeOutcome changePassword(const QString &id, const QString &oldPassword, cons
 } // namespace LoginLogic
 
 namespace {
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 TEditColor *edit(const QString &name, QWidget *parent, bool password)
 {
     auto *e = new TEditColor(parent);
@@ -140,8 +132,8 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     L_Bonsa->setMinimumHeight(24);
     edUserID = edit(QStringLiteral("edUserID"), this, false);
     edPassWord = edit(QStringLiteral("edPassWord"), this, true);
-    sbOk = button(QStringLiteral("sbOk"), QStringLiteral("로그인"), this);
-    sbCancel = button(QStringLiteral("sbCancel"), QStringLiteral("종  료"), this);
+    sbOk = Ui::button(this, "sbOk", QStringLiteral("로그인"));
+    sbCancel = Ui::button(this, "sbCancel", QStringLiteral("종  료"));
     auto *footer = new QLabel(QStringLiteral(" 믿을수 있는 기업 마음을 전하는 기업 !"), this);
     footer->setStyleSheet(QStringLiteral("color:#555;"));
 
@@ -229,8 +221,8 @@ PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
     edPassWord->setMaxLength(10);
     edPassWord2 = edit(QStringLiteral("edPassWord2"), this, true);
     edPassWord2->setMaxLength(10);
-    sbOk = button(QStringLiteral("sbOk"), QStringLiteral("암호변경"), this);
-    sbCancel = button(QStringLiteral("sbCancel"), QStringLiteral("종  료"), this);
+    sbOk = Ui::button(this, "sbOk", QStringLiteral("암호변경"));
+    sbCancel = Ui::button(this, "sbCancel", QStringLiteral("종  료"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("아 이 디"), edUserID);
     form->addRow(QStringLiteral("이전비밀번호"), edPassWord);

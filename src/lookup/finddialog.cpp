@@ -44,16 +44,10 @@ FindDialog::FindDialog(const QString &name, const QString &caption, QWidget *par
     setSizeGripEnabled(true);
     m_title = new TLabelEffect(this);
     m_title->setObjectName(QStringLiteral("L_Title"));
-    auto button = [this](const char *obj, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(obj));
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_search = button("btn_Search", "검색(F5)");
-    m_new = button("btn_New", "신규(F2)");
-    m_choose = button("btn_Choose", "선택(F7)");
-    m_close = button("btn_Close", "닫기(ESC)");
+    m_search = Ui::button(this, "btn_Search", QStringLiteral("검색(F5)"));
+    m_new = Ui::button(this, "btn_New", QStringLiteral("신규(F2)"));
+    m_choose = Ui::button(this, "btn_Choose", QStringLiteral("선택(F7)"));
+    m_close = Ui::button(this, "btn_Close", QStringLiteral("닫기(ESC)"));
     m_keys->bind(Qt::Key_F5, m_search);
     m_keys->bind(Qt::Key_F2, m_new);
     m_keys->bind(Qt::Key_F7, m_choose);

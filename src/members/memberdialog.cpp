@@ -22,38 +22,23 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
 MemberDialog::MemberDialog(QWidget *parent) : EditDialog(QStringLiteral("FRMDIST01A"), QStringLiteral("회원(HM)등록"), parent)
 {
     auto *title = new TLabelEffect(this);
     title->setObjectName(QStringLiteral("L_Title"));
     setTitleLabel(title);
     auto edit = [this](const char *name, int maxLength = 0) {
-        auto *e = named(new TEditColor(this), name);
+        auto *e = Ui::named(new TEditColor(this), name);
         if (maxLength)
             e->setMaxLength(maxLength);
         return e;
     };
     auto mask = [this](const char *name, const QString &m) {
-        auto *e = named(new TMaskEditQel(this), name);
+        auto *e = Ui::named(new TMaskEditQel(this), name);
         e->setMask(m);
         return e;
     };
-    auto button = [this](const char *name, const char *text) {
-        auto *b = named(new QPushButton(QString::fromUtf8(text), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char *name, const char *text) { return Ui::button(this, name, QString::fromUtf8(text)); };
 
     edt_PNo = edit("edt_PNo", 10);
     edt_PName = edit("edt_PName");
@@ -64,23 +49,23 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(QStringLiteral("FRMDIST
     edt_No = edit("edt_No", 10);
     edt_No->setReadOnly(true);
     edt_Name = edit("edt_Name", 20);
-    cb_Center = named(new TComboBoxQel(this), "cb_Center");
+    cb_Center = Ui::named(new TComboBoxQel(this), "cb_Center");
     cb_Center->setEditable(true);
-    cb_Jic = named(new TComboBoxQel(this), "cb_Jic");
+    cb_Jic = Ui::named(new TComboBoxQel(this), "cb_Jic");
     cb_Jic->setEnabled(false);
     edt_IdNo = mask("edt_IdNo", QStringLiteral("999999-9999999"));
     edt_Date = edit("edt_Date", 10);
-    chk_UseYn = named(new QCheckBox(QStringLiteral("사용"), this), "chk_UseYn");
+    chk_UseYn = Ui::named(new QCheckBox(QStringLiteral("사용"), this), "chk_UseYn");
     edt_Uid = edit("edt_Uid", 20);
     edt_Pass = edit("edt_Pass", 10);
     edt_Pass->setEchoMode(QLineEdit::Password);
     edt_Tel = edit("edt_Tel", 30);
     edt_Hp = edit("edt_Hp", 30);
     edt_Birth = edit("edt_Birth", 10);
-    rb_Solar = named(new QRadioButton(QStringLiteral("양"), this), "rb_Solar");
-    rb_Lunar = named(new QRadioButton(QStringLiteral("음"), this), "rb_Lunar");
-    rb_Male = named(new QRadioButton(QStringLiteral("남"), this), "rb_Male");
-    rb_Female = named(new QRadioButton(QStringLiteral("여"), this), "rb_Female");
+    rb_Solar = Ui::named(new QRadioButton(QStringLiteral("양"), this), "rb_Solar");
+    rb_Lunar = Ui::named(new QRadioButton(QStringLiteral("음"), this), "rb_Lunar");
+    rb_Male = Ui::named(new QRadioButton(QStringLiteral("남"), this), "rb_Male");
+    rb_Female = Ui::named(new QRadioButton(QStringLiteral("여"), this), "rb_Female");
     auto *birthGroup = new QButtonGroup(this);
     birthGroup->addButton(rb_Solar);
     birthGroup->addButton(rb_Lunar);
@@ -93,12 +78,12 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(QStringLiteral("FRMDIST
     edt_Addr2 = edit("edt_Addr2");
     edt_Email = edit("edt_Email");
     edt_Rem = edit("edt_Rem");
-    cb_Bank = named(new TComboBoxQel(this), "cb_Bank");
+    cb_Bank = Ui::named(new TComboBoxQel(this), "cb_Bank");
     cb_Bank->setEditable(true);
     edt_BankNo = edit("edt_BankNo");
     edt_BankOwner = edit("edt_BankOwner");
     // Business panel: kept through the clearing, hidden in this edition.
-    P_Business = named(new QGroupBox(QStringLiteral("사업자"), this), "P_Business");
+    P_Business = Ui::named(new QGroupBox(QStringLiteral("사업자"), this), "P_Business");
     edt_CoId = mask("edt_CoId", QStringLiteral("999-99-99999"));
     edt_CoName = edit("edt_CoName", 30);
     edt_CoCap = edit("edt_CoCap", 20);
@@ -109,10 +94,10 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(QStringLiteral("FRMDIST
     for (QWidget *w : {static_cast<QWidget *>(edt_CoName), static_cast<QWidget *>(edt_CoCap), static_cast<QWidget *>(edt_CoAddr),
                        static_cast<QWidget *>(edt_CoUptae), static_cast<QWidget *>(edt_CoJong), static_cast<QWidget *>(edt_CoIdate)})
         w->setProperty("tag", 10000);
-    L_Delete = named(new QLabel(QStringLiteral("탈퇴"), this), "L_Delete");
+    L_Delete = Ui::named(new QLabel(QStringLiteral("탈퇴"), this), "L_Delete");
     L_Delete->setStyleSheet(QStringLiteral("color:#C00000; font-weight:bold; font-size:16px;"));
-    L_Audit1 = named(new QLabel(this), "L_Audit1");
-    L_Audit2 = named(new QLabel(this), "L_Audit2");
+    L_Audit1 = Ui::named(new QLabel(this), "L_Audit1");
+    L_Audit2 = Ui::named(new QLabel(this), "L_Audit2");
     btn_Prev = button("btn_Prev", "이전(F5)");
     btn_Next = button("btn_Next", "다음(F6)");
     btn_Save = button("btn_Save", "저장(F2)");
@@ -464,7 +449,7 @@ bool MemberDialog::validate()
         return refuse(QStringLiteral("회원No를 입력하세요."), edt_No);
     if (edt_Name->text().isEmpty())
         return refuse(QStringLiteral("회원명을 입력하세요."), edt_Name);
-    if (cb_Center->GetItemKey().isEmpty() && cb_Center->findText(cb_Center->currentText()) < 0 && cb_Center->currentText().isEmpty())
+    if (cb_Center->currentText().isEmpty())
         return refuse(QStringLiteral("센터를 선택하세요."), cb_Center);
     const bool idnoGiven = !edt_IdNo->isBlank();
     if (idnoGiven && !Helpers::ResidentNoValid(Helpers::StripDateSeparators(edt_IdNo->storedText()))
@@ -479,12 +464,14 @@ bool MemberDialog::validate()
         if ((!edt_Pass->text().isEmpty() || !m_storedPassword || mode() == 0) && edt_Pass->text().size() <= 3)
             return refuse(QStringLiteral("비밀번호를 4자이상 입력하세요."), edt_Pass);
     }
-    if (cb_Center->findText(cb_Center->currentText(), Qt::MatchExactly) < 0)
+    const int center = cb_Center->findText(cb_Center->currentText(), Qt::MatchExactly);
+    if (center < 0)
         return refuse(QStringLiteral("센터명을 정확히 입력하세요."), cb_Center);
-    if (cb_Center->GetItemKey().isEmpty())
-        return refuse(QStringLiteral("센터를 선택하세요."), cb_Center);
-    if (!cb_Bank->currentText().isEmpty() && cb_Bank->findText(cb_Bank->currentText(), Qt::MatchExactly) < 0)
+    cb_Center->setCurrentIndex(center);
+    const int bank = cb_Bank->findText(cb_Bank->currentText(), Qt::MatchExactly);
+    if (bank < 0)
         return refuse(QStringLiteral("은행명을 정확히 입력하세요."), cb_Bank);
+    cb_Bank->setCurrentIndex(bank);
     if (idnoGiven && Services::IsDuplicate(QStringLiteral("DT_IDNO"), edt_No->text(), edt_IdNo->storedText())) {
         QString text;
         for (const QString &line : MemberLogic::residentHolders(Db::main(), edt_IdNo->storedText(), edt_No->text()))
@@ -498,7 +485,6 @@ bool MemberDialog::validate()
     MemberLogic::Member m;
     m.name = edt_Name->text();
     m.uid = edt_Uid->text();
-    m.password = edt_Pass->text();
     m.tel = edt_Tel->text();
     m.hp = edt_Hp->text();
     m.addr1 = edt_Addr1->text();
@@ -520,7 +506,7 @@ bool MemberDialog::validate()
             {"D_ADDR2", edt_Addr2}, {"D_EMAIL", edt_Email}, {"D_REM", edt_Rem}, {"B_IDNO", edt_BankNo},
             {"B_OWNER", edt_BankOwner}, {"D_CO_NAME", edt_CoName}, {"D_CO_CAP", edt_CoCap}, {"D_CO_ADDR", edt_CoAddr},
             {"D_CO_UPTAE", edt_CoUptae}, {"D_CO_JONG", edt_CoJong}};
-        return refuse(problem, m.password.size() && problem.contains(QStringLiteral("비밀번호")) ? edt_Pass : fieldOf.value(column));
+        return refuse(problem, fieldOf.value(column));
     }
     if (mode() == 1) {
         int result = 0;

@@ -24,20 +24,10 @@ MemberList::MemberList(QWidget *parent) : ListScreen(QStringLiteral("FRMDIST01")
     auto *title = new TLabelEffect(this);
     title->setObjectName(QStringLiteral("L_Title"));
     setTitleLabel(title);
-    auto edit = [this](const char *name) {
-        auto *e = new TEditColor(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char *name) {
-        auto *c = new TComboBoxQel(this);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
+    auto edit = [this](const char *name) { return Ui::named(new TEditColor(this), name); };
+    auto combo = [this](const char *name) { return Ui::named(new TComboBoxQel(this), name); };
     auto button = [this](const char *name, const char *text, int key) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton *b = Ui::button(this, name, QString::fromUtf8(text));
         if (key)
             bindKey(key, b);
         return b;

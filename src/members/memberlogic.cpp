@@ -42,7 +42,7 @@ QString birthdayOf(const QString &maskedIdno)
 QString widthProblem(const Member &m, QString *field)
 {
     const QList<std::tuple<const char *, const char *, QString>> checks = {
-        {"회 원 명", "D_NAME_H", m.name},      {"로그인ID", "D_UID", m.uid},         {"비밀번호", "D_UID", m.password},
+        {"회 원 명", "D_NAME_H", m.name},      {"로그인ID", "D_UID", m.uid},
         {"전화번호", "D_TEL", m.tel},           {"핸 드 폰", "D_HP", m.hp},           {"주소(동)", "D_ADDR1", m.addr1},
         {"주소(번지)", "D_ADDR2", m.addr2},     {"E-mail 주소", "D_EMAIL", m.email},  {"비고사항", "D_REM", m.rem},
         {"계좌번호", "B_IDNO", m.bankNo},       {"예 금 주", "B_OWNER", m.bankOwner}, {"회사명", "D_CO_NAME", m.coName},

@@ -3,6 +3,7 @@
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "testdb.h"
+#include "workstations.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -87,34 +88,17 @@ private slots:
         // Several connections save documents at the same time; every save takes
         // its number inside its transaction and inserts a header with it.
         constexpr int workers = 6, saves = 25;
-        std::atomic<int> failures{0};
-        QList<QThread *> threads;
-        for (int w = 0; w < workers; ++w) {
-            threads << QThread::create([&, w] {
-                try {
-                    Connection c = db->open(QStringLiteral("ws%1").arg(w));
-                    for (int i = 0; i < saves; ++i) {
-                        inTransaction(c, [&] {
-                            const int n = Services::NextVoucherNo(c, QStringLiteral("SA"), QStringLiteral("300202"), true);
-                            c.exec(QStringLiteral("INSERT INTO SSOMT (O_ONO, O_DNO) VALUES (:O, :D)"),
-                                   {{":O", QStringLiteral("300202") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'))},
-                                    {":D", QStringLiteral("ws%1").arg(w)}});
-                        });
-                    }
-                    c.close();
-                } catch (const DbError &e) {
-                    qWarning() << e.text();
-                    ++failures;
-                }
-            });
-        }
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
-        QCOMPARE(failures.load(), 0);
+        const int failures = runWorkstations(*db, workers, [&](int w, Connection &c) {
+            for (int i = 0; i < saves; ++i) {
+                inTransaction(c, [&] {
+                    const int n = Services::NextVoucherNo(c, QStringLiteral("SA"), QStringLiteral("300202"), true);
+                    c.exec(QStringLiteral("INSERT INTO SSOMT (O_ONO, O_DNO) VALUES (:O, :D)"),
+                           {{":O", QStringLiteral("300202") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'))},
+                            {":D", QStringLiteral("ws%1").arg(w)}});
+                });
+            }
+        });
+        QCOMPARE(failures, 0);
         QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM SSOMT WHERE O_ONO LIKE '300202%'")).toInt(), workers * saves);
         QCOMPARE(Services::NextVoucherNo(QStringLiteral("SA"), QStringLiteral("300202")), workers * saves + 1);
     }

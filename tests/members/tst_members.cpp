@@ -17,6 +17,7 @@
 #include "server/procedures.h"
 #include "capture.h"
 #include "testdb.h"
+#include "workstations.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -284,6 +285,32 @@ private slots:
         QVERIFY(!d.saved());
     }
 
+    void typedCenterAndBankNamesMustExist()
+    {
+        AppContext().LoginMode = QStringLiteral("0"); // head office: the center can be chosen
+        MemberDialog d;
+        d.setup(0, QString());
+        d.show();
+        d.edt_PNo->setText(QStringLiteral("10001"));
+        QTest::keyClick(d.edt_PNo, Qt::Key_Return);
+        d.edt_Name->setText(QStringLiteral("홍길동"));
+        d.chk_UseYn->setChecked(false);
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("센터를 선택하세요."));
+        d.cb_Center->setEditText(QStringLiteral("없는센터"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("센터명을 정확히 입력하세요."));
+        d.cb_Center->setEditText(QStringLiteral("부산센터"));
+        d.cb_Bank->setEditText(QStringLiteral("없는은행"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("은행명을 정확히 입력하세요."));
+        d.cb_Bank->setEditText(QStringLiteral("국민은행"));
+        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("자료가 등록되었습니다."));
+        QCOMPARE(value(QStringLiteral("SELECT D_CENTER || '/' || B_CODE FROM DISTRIBU WHERE D_NAME_H = '홍길동' AND D_CENTER = '0002'")),
+                 QStringLiteral("0002/04"));
+    }
+
     void renameRefreshesNamesDownstream()
     {
         const QString head = QStringLiteral("10003");
@@ -391,36 +418,20 @@ private slots:
     void twoWorkstationsRegisteringAtOnce()
     {
         constexpr int workers = 4;
-        std::atomic<int> failures{0};
         QStringList saved;
         QMutex lock;
-        QList<QThread *> threads;
-        for (int i = 0; i < workers; ++i)
-            threads << QThread::create([&, i] {
-                try {
-                    Connection conn = db->open(QStringLiteral("ws-member-%1").arg(i));
-                    for (int k = 0; k < 5; ++k) {
-                        MemberLogic::Member m;
-                        m.name = QStringLiteral("동시%1-%2").arg(i).arg(k);
-                        m.recommenderNo = QStringLiteral("10001");
-                        m.center = QStringLiteral("0001");
-                        const QString no = inTransaction(conn, [&] { return MemberLogic::save(conn, m, 0, {}, QStringLiteral("10001")); });
-                        QMutexLocker l(&lock);
-                        saved << no;
-                    }
-                    conn.close();
-                } catch (const DbError &e) {
-                    qWarning() << e.text();
-                    ++failures;
-                }
-            });
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
-        QCOMPARE(failures.load(), 0);
+        const int failures = runWorkstations(*db, workers, [&](int i, Connection &conn) {
+            for (int k = 0; k < 5; ++k) {
+                MemberLogic::Member m;
+                m.name = QStringLiteral("동시%1-%2").arg(i).arg(k);
+                m.recommenderNo = QStringLiteral("10001");
+                m.center = QStringLiteral("0001");
+                const QString no = inTransaction(conn, [&] { return MemberLogic::save(conn, m, 0, {}, QStringLiteral("10001")); });
+                QMutexLocker l(&lock);
+                saved << no;
+            }
+        });
+        QCOMPARE(failures, 0);
         QCOMPARE(saved.size(), workers * 5);
         QCOMPARE(QSet<QString>(saved.begin(), saved.end()).size(), workers * 5);
     }
