@@ -1,10 +1,10 @@
 // Export of 100,000 rows x 20 columns through ExportGridToExcel, against a
 // bare libxlsxwriter loop writing the same cells in the same run.
-#include "app/appcontext.h"
-#include "app/datagrid.h"
-#include "app/exporter.h"
-#include "app/msgbox.h"
-#include "app/querymodel.h"
+#include "core/appcontext.h"
+#include "kit/datagrid.h"
+#include "kit/exporter.h"
+#include "kit/msgbox.h"
+#include "core/querymodel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ void setUp()
             names << QStringLiteral("C%1").arg(c);
             marks << QStringLiteral(":C%1").arg(c);
         }
-        const QString sql = QStringLiteral("INSERT INTO X (ID, %1) VALUES (:ID, %2)").arg(names.join(','), marks.join(','));
+        const QString sql = QStringLiteral("INSERT INTO X (ID, %1) VALUES (:ID, %2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         QSqlQuery q(g_conn.db());
         q.prepare(sql);
         for (int r = 0; r < g_rows; ++r) {

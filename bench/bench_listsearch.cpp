@@ -6,7 +6,7 @@
 //   NURI_BENCH_LINES=1000000 bench_listsearch           (builds one in /tmp first)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_listsearch
 //                                (PostgreSQL: schema "bench", filled on first run)
-#include "app/querymodel.h"
+#include "core/querymodel.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 
@@ -20,9 +20,9 @@
 
 namespace {
 
-const char *kSql = "SELECT D.D_ONO, D.D_SERIALNO, D.D_GCODE, D.D_GNAME, D.D_QTY, D.D_PRICE, D.D_AMOUNT, D.D_PV, "
+const char *kSql = ("SELECT D.D_ONO, D.D_SERIALNO, D.D_GCODE, D.D_GNAME, D.D_QTY, D.D_PRICE, D.D_AMOUNT, D.D_PV, "
                    "M.O_DATE, M.O_DNO, M.O_DNAME, M.O_CENNAME "
-                   "FROM SSODT D JOIN SSOMT M ON M.O_ONO = D.D_ONO ORDER BY D.D_ONO, D.D_SERIALNO";
+                   "FROM SSODT D JOIN SSOMT M ON M.O_ONO = D.D_ONO ORDER BY D.D_ONO, D.D_SERIALNO");
 
 QString g_path;
 QByteArray g_pgConninfo;

@@ -2,11 +2,12 @@
 // Xvfb through tools/screenshot.sh). Pictures are not kept in the repository.
 //
 //   nuri-screenshot OUT_DIR [main-menu] [screen:FRMxxxx ...]
-#include "app/appcontext.h"
+#include "core/appcontext.h"
 #include "app/login.h"
+#include "core/loginlogic.h"
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
-#include "app/startup.h"
+#include "core/startup.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
 
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     Startup::Options o;
     o.connection.sqlitePath = tmp.filePath(QStringLiteral("demo.db"));
-    if (!Startup::initDataModule(o))
+    if (!Startup::initDataModule(o).isEmpty())
         return 1;
     ScreenRegistry::registerAllScreens();
     AppContext().LoginMode = QStringLiteral("1");

@@ -1,9 +1,9 @@
 #include "notices.h"
 
-#include "app/appcontext.h"
-#include "app/datagrid.h"
-#include "app/msgbox.h"
-#include "app/querymodel.h"
+#include "core/appcontext.h"
+#include "kit/datagrid.h"
+#include "kit/msgbox.h"
+#include "core/querymodel.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ftp.h"
-#include "app/screen.h"
+#include "core/ftp.h"
+#include "kit/screen.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "postalcode.h"
 
-#include "app/controls.h"
-#include "app/cp949.h"
-#include "app/fieldnav.h"
-#include "app/msgbox.h"
+#include "kit/controls.h"
+#include "core/cp949.h"
+#include "kit/fieldnav.h"
+#include "kit/msgbox.h"
 #include "schema/schema.h"
 
 #include <QFormLayout>
@@ -101,9 +101,9 @@ void PostalCodeDialog::writeRecord(Connection &c)
     // The new entry's key is read back, so the look-up can hand it on.
     const QVariant sn = c.scalar(QStringLiteral("INSERT INTO ADDR (CODE, ADDR, ADDR1, ADDR2, ADDR3, ADDR4, DDD, A_KEY) "
                                                 "VALUES (:CODE, :ADDR, :ADDR1, :ADDR2, :ADDR3, :ADDR4, :DDD, :A_KEY) RETURNING SN"),
-                                 {{":CODE", edt_Code->displayText()}, {":ADDR", addr}, {":ADDR1", edt_Addr1->text()},
-                                  {":ADDR2", edt_Addr2->text()}, {":ADDR3", edt_Addr3->text()}, {":ADDR4", edt_Addr4->text()},
-                                  {":DDD", edt_Ddd->text()}, {":A_KEY", 0}});
+                                 {{QStringLiteral(":CODE"), edt_Code->displayText()}, {QStringLiteral(":ADDR"), addr}, {QStringLiteral(":ADDR1"), edt_Addr1->text()},
+                                  {QStringLiteral(":ADDR2"), edt_Addr2->text()}, {QStringLiteral(":ADDR3"), edt_Addr3->text()}, {QStringLiteral(":ADDR4"), edt_Addr4->text()},
+                                  {QStringLiteral(":DDD"), edt_Ddd->text()}, {QStringLiteral(":A_KEY"), 0}});
     setKey(sn.toString());
     m_savedCode = edt_Code->displayText();
     m_savedAddr = addr;

@@ -1,10 +1,11 @@
 // 누리판매망(센터용): program entry.
-#include "app/appcontext.h"
+#include "core/appcontext.h"
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
-#include "app/settings.h"
-#include "app/showmsg.h"
-#include "app/startup.h"
+#include "core/settings.h"
+#include "kit/msgbox.h"
+#include "kit/showmsg.h"
+#include "core/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,8 +34,10 @@ int main(int argc, char **argv)
     o.syncClock = settings.clockSyncFromServer();
     if (o.connection.profile == QLatin1String("sqlite") && o.connection.sqlitePath == AppSettings::defaultSqlitePath())
         QDir().mkpath(QFileInfo(o.connection.sqlitePath).absolutePath());
-    if (!Startup::initDataModule(o))
+    if (const QString failure = Startup::initDataModule(o); !failure.isEmpty()) {
+        MsgBox::show(failure, QStringLiteral("알림"), MsgBox::Ok | MsgBox::Error);
         return 1;
+    }
 
     ScreenRegistry::setFtpSettings(settings.ftp());
     ScreenRegistry::registerAllScreens();

@@ -1,13 +1,13 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "appcontext.h"
-#include "datagrid.h"
-#include "database.h"
-#include "helpers.h"
-#include "login.h"
-#include "menutree.h"
-#include "msgbox.h"
-#include "screenregistry.h"
+#include "core/appcontext.h"
+#include "kit/datagrid.h"
+#include "core/database.h"
+#include "core/helpers.h"
+#include "app/login.h"
+#include "core/menutree.h"
+#include "kit/msgbox.h"
+#include "app/screenregistry.h"
 
 #include <QAction>
 #include <QApplication>

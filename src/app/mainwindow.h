@@ -1,5 +1,5 @@
 #pragma once
-#include "ftp.h"
+#include "core/ftp.h"
 
 #include <QMainWindow>
 #include <functional>

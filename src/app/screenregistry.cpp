@@ -1,4 +1,4 @@
-#include "screenregistry.h"
+#include "app/screenregistry.h"
 
 #include <QHash>
 

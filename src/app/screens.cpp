@@ -1,11 +1,11 @@
 // Every screen of the program, by window name.
 #include "admin/notices.h"
 #include "admin/postalcode.h"
-#include "lookup/finddialog.h"
+#include "kit/finddialog.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
-#include "screenregistry.h"
-#include "settings.h"
+#include "app/screenregistry.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 

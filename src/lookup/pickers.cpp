@@ -1,9 +1,9 @@
 // The seven look-up dialogs.
-#include "app/appcontext.h"
-#include "app/controls.h"
-#include "app/datagrid.h"
-#include "app/services.h"
-#include "finddialog.h"
+#include "core/appcontext.h"
+#include "kit/controls.h"
+#include "kit/datagrid.h"
+#include "core/services.h"
+#include "kit/finddialog.h"
 
 #include <QApplication>
 #include <QSqlQuery>

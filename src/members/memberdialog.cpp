@@ -1,11 +1,11 @@
 #include "memberdialog.h"
 
-#include "app/appcontext.h"
-#include "app/controls.h"
-#include "app/fieldnav.h"
-#include "app/helpers.h"
-#include "app/msgbox.h"
-#include "app/services.h"
+#include "core/appcontext.h"
+#include "kit/controls.h"
+#include "kit/fieldnav.h"
+#include "core/helpers.h"
+#include "kit/msgbox.h"
+#include "core/services.h"
 #include "memberlogic.h"
 #include "server/procedures.h"
 
@@ -502,10 +502,10 @@ bool MemberDialog::validate()
     const QString problem = MemberLogic::widthProblem(m, &column);
     if (!problem.isEmpty()) {
         const QHash<QString, QWidget *> fieldOf = {
-            {"D_NAME_H", edt_Name}, {"D_UID", edt_Uid}, {"D_TEL", edt_Tel}, {"D_HP", edt_Hp}, {"D_ADDR1", edt_Addr1},
-            {"D_ADDR2", edt_Addr2}, {"D_EMAIL", edt_Email}, {"D_REM", edt_Rem}, {"B_IDNO", edt_BankNo},
-            {"B_OWNER", edt_BankOwner}, {"D_CO_NAME", edt_CoName}, {"D_CO_CAP", edt_CoCap}, {"D_CO_ADDR", edt_CoAddr},
-            {"D_CO_UPTAE", edt_CoUptae}, {"D_CO_JONG", edt_CoJong}};
+            {QStringLiteral("D_NAME_H"), edt_Name}, {QStringLiteral("D_UID"), edt_Uid}, {QStringLiteral("D_TEL"), edt_Tel}, {QStringLiteral("D_HP"), edt_Hp}, {QStringLiteral("D_ADDR1"), edt_Addr1},
+            {QStringLiteral("D_ADDR2"), edt_Addr2}, {QStringLiteral("D_EMAIL"), edt_Email}, {QStringLiteral("D_REM"), edt_Rem}, {QStringLiteral("B_IDNO"), edt_BankNo},
+            {QStringLiteral("B_OWNER"), edt_BankOwner}, {QStringLiteral("D_CO_NAME"), edt_CoName}, {QStringLiteral("D_CO_CAP"), edt_CoCap}, {QStringLiteral("D_CO_ADDR"), edt_CoAddr},
+            {QStringLiteral("D_CO_UPTAE"), edt_CoUptae}, {QStringLiteral("D_CO_JONG"), edt_CoJong}};
         return refuse(problem, fieldOf.value(column));
     }
     if (mode() == 1) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/screen.h"
+#include "kit/screen.h"
 
 class QPushButton;
 class TComboBoxQel;

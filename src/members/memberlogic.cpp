@@ -1,8 +1,8 @@
 #include "memberlogic.h"
 
-#include "app/cp949.h"
-#include "app/helpers.h"
-#include "app/password.h"
+#include "core/cp949.h"
+#include "core/helpers.h"
+#include "core/password.h"
 #include "schema/schema.h"
 
 #include <QSqlQuery>
@@ -66,20 +66,20 @@ namespace {
 Params bindings(const Member &m, const QString &userNo)
 {
     return {
-        {":D_NO", m.no}, {":D_GUBUN", "2"}, {":D_NAME_H", m.name}, {":D_IDNO", m.idno},
-        {":S_NO", m.recommenderNo}, {":S_NAME_H", m.recommenderName}, {":P_NO", m.recommenderNo},
-        {":P_NAME_H", m.recommenderName}, {":D_CENTER", m.center}, {":D_CENAME", m.centerName},
-        {":D_JICCODE", m.jicCode}, {":D_JICNAME", m.jicName}, {":D_DATE", Helpers::StripDateSeparators(m.date)},
-        {":D_MALE", m.male}, {":D_POST", m.post}, {":D_ADDR1", m.addr1}, {":D_ADDR2", m.addr2},
-        {":D_TEL", m.tel}, {":D_HP", m.hp}, {":B_CODE", m.bankCode}, {":B_NAME", m.bankName},
-        {":B_IDNO", m.bankNo}, {":B_OWNER", m.bankOwner}, {":D_UID", m.uid},
+        {QStringLiteral(":D_NO"), m.no}, {QStringLiteral(":D_GUBUN"), QStringLiteral("2")}, {QStringLiteral(":D_NAME_H"), m.name}, {QStringLiteral(":D_IDNO"), m.idno},
+        {QStringLiteral(":S_NO"), m.recommenderNo}, {QStringLiteral(":S_NAME_H"), m.recommenderName}, {QStringLiteral(":P_NO"), m.recommenderNo},
+        {QStringLiteral(":P_NAME_H"), m.recommenderName}, {QStringLiteral(":D_CENTER"), m.center}, {QStringLiteral(":D_CENAME"), m.centerName},
+        {QStringLiteral(":D_JICCODE"), m.jicCode}, {QStringLiteral(":D_JICNAME"), m.jicName}, {QStringLiteral(":D_DATE"), Helpers::StripDateSeparators(m.date)},
+        {QStringLiteral(":D_MALE"), m.male}, {QStringLiteral(":D_POST"), m.post}, {QStringLiteral(":D_ADDR1"), m.addr1}, {QStringLiteral(":D_ADDR2"), m.addr2},
+        {QStringLiteral(":D_TEL"), m.tel}, {QStringLiteral(":D_HP"), m.hp}, {QStringLiteral(":B_CODE"), m.bankCode}, {QStringLiteral(":B_NAME"), m.bankName},
+        {QStringLiteral(":B_IDNO"), m.bankNo}, {QStringLiteral(":B_OWNER"), m.bankOwner}, {QStringLiteral(":D_UID"), m.uid},
         // A typed password is stored as its hash; none keeps what is stored.
-        {":D_PASS", m.password.isEmpty() ? QVariant() : QVariant(Password::hash(m.password))},
-        {":D_CONTRY", "01"}, {":D_BIRTH_IS", m.birthIs}, {":D_BIRTH", Helpers::StripDateSeparators(m.birth)},
-        {":D_EMAIL", m.email}, {":D_OFF", "1"}, {":D_USEYN", m.useYn}, {":D_CO_ID", m.coId},
-        {":D_CO_NAME", m.coName}, {":D_CO_CAP", m.coCap}, {":D_CO_ADDR", m.coAddr}, {":D_CO_UPTAE", m.coUptae},
-        {":D_CO_JONG", m.coJong}, {":D_CO_IDATE", Helpers::StripDateSeparators(m.coIdate)}, {":D_REM", m.rem},
-        {":D_IUSER", userNo},
+        {QStringLiteral(":D_PASS"), m.password.isEmpty() ? QVariant() : QVariant(Password::hash(m.password))},
+        {QStringLiteral(":D_CONTRY"), QStringLiteral("01")}, {QStringLiteral(":D_BIRTH_IS"), m.birthIs}, {QStringLiteral(":D_BIRTH"), Helpers::StripDateSeparators(m.birth)},
+        {QStringLiteral(":D_EMAIL"), m.email}, {QStringLiteral(":D_OFF"), QStringLiteral("1")}, {QStringLiteral(":D_USEYN"), m.useYn}, {QStringLiteral(":D_CO_ID"), m.coId},
+        {QStringLiteral(":D_CO_NAME"), m.coName}, {QStringLiteral(":D_CO_CAP"), m.coCap}, {QStringLiteral(":D_CO_ADDR"), m.coAddr}, {QStringLiteral(":D_CO_UPTAE"), m.coUptae},
+        {QStringLiteral(":D_CO_JONG"), m.coJong}, {QStringLiteral(":D_CO_IDATE"), Helpers::StripDateSeparators(m.coIdate)}, {QStringLiteral(":D_REM"), m.rem},
+        {QStringLiteral(":D_IUSER"), userNo},
     };
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/database.h"
+#include "core/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "schema.h"
 
-#include "app/database.h"
+#include "core/database.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -126,7 +126,7 @@ Table define(const QString &name, const QString &family, const QString &columns,
     for (const QString &tok : tokens) {
         Column c;
         const int colon = tok.indexOf(QLatin1Char(':'));
-        Q_ASSERT_X(colon > 0, "Schema::define", qPrintable(tok));
+        Q_ASSERT_X(colon > 0, QStringLiteral("Schema::define"), qPrintable(tok));
         c.name = tok.left(colon);
         QString spec = tok.mid(colon + 1);
         const int eq = spec.indexOf(QLatin1Char('='));

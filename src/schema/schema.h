@@ -1,5 +1,5 @@
 #pragma once
-#include "app/dialect.h"
+#include "core/dialect.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // nuri-admin: sets up the program's database from the command line.
-#include "app/database.h"
-#include "app/settings.h"
+#include "core/database.h"
+#include "core/settings.h"
 #include "demodata.h"
 #include "schema/schema.h"
 #include "setup.h"

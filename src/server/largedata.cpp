@@ -1,7 +1,7 @@
 // Large data set for benchmarks: many members, customers and sale lines.
 #include "demodata.h"
 
-#include "app/database.h"
+#include "core/database.h"
 #include "bulkinsert.h"
 
 #include <QElapsedTimer>
@@ -26,11 +26,11 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
 {
     std::mt19937 rng(4242);
     auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    static const QStringList sur = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
-    static const QStringList giv = {"민", "서", "준", "지", "현", "우", "예", "도", "하", "윤", "수", "연"};
+    static const QStringList sur = {QStringLiteral("김"), QStringLiteral("이"), QStringLiteral("박"), QStringLiteral("최"), QStringLiteral("정"), QStringLiteral("강"), QStringLiteral("조"), QStringLiteral("윤"), QStringLiteral("장"), QStringLiteral("임")};
+    static const QStringList giv = {QStringLiteral("민"), QStringLiteral("서"), QStringLiteral("준"), QStringLiteral("지"), QStringLiteral("현"), QStringLiteral("우"), QStringLiteral("예"), QStringLiteral("도"), QStringLiteral("하"), QStringLiteral("윤"), QStringLiteral("수"), QStringLiteral("연")};
     auto name = [&] { return sur.at(rand(0, 9)) + giv.at(rand(0, 11)) + giv.at(rand(0, 11)); };
-    static const QStringList centers = {"0001", "0002", "0003", "0004"};
-    static const QStringList cenames = {"강남센터", "부산센터", "대구센터", "광주센터"};
+    static const QStringList centers = {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"), QStringLiteral("0004")};
+    static const QStringList cenames = {QStringLiteral("강남센터"), QStringLiteral("부산센터"), QStringLiteral("대구센터"), QStringLiteral("광주센터")};
     QElapsedTimer t;
     t.start();
 
@@ -52,11 +52,11 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
                 const qint64 rec = i == 0 ? 10001 : firstMember + rand(qMax(0, i - 5000), i - 1);
                 const int ci = int(no % 4);
                 const QDate joined = today.addDays(-rand(1, 1500));
-                b.add({QString::number(no), "2", name(), QStringLiteral("%1-%2").arg(pad(rand(500101, 991231), 6)).arg(pad(rand(1000000, 2999999), 7)),
-                       QString::number(rec), "", QString::number(rec), "", centers.at(ci), cenames.at(ci), "10",
-                       "일반회원", joined.toString("yyyyMMdd"), rand(1, 2) == 1 ? "1" : "2",
-                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), "서울특별시", "01", "1",
-                       "Y", "N", "H0001", joined.toString("yyyy-MM-dd 10:00:00")});
+                b.add({QString::number(no), QStringLiteral("2"), name(), QStringLiteral("%1-%2").arg(pad(rand(500101, 991231), 6)).arg(pad(rand(1000000, 2999999), 7)),
+                       QString::number(rec), QStringLiteral(""), QString::number(rec), QStringLiteral(""), centers.at(ci), cenames.at(ci), QStringLiteral("10"),
+                       QStringLiteral("일반회원"), joined.toString(QStringLiteral("yyyyMMdd")), rand(1, 2) == 1 ? QStringLiteral("1") : QStringLiteral("2"),
+                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), QStringLiteral("서울특별시"), QStringLiteral("01"), QStringLiteral("1"),
+                       QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("H0001"), joined.toString(QStringLiteral("yyyy-MM-dd 10:00:00"))});
             }
             b.flush();
             done = end;
@@ -75,10 +75,10 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
             for (int i = done; i < end; ++i) {
                 const int ci = i % 4;
                 const QDate joined = today.addDays(-rand(1, 1500));
-                b.add({QString::number(firstCustomer + i), "1", name(), QString::number(firstMember + rand(0, scale.members - 1)),
-                       centers.at(ci), cenames.at(ci), joined.toString("yyyyMMdd"), "2",
-                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), "H0001",
-                       joined.toString("yyyy-MM-dd 11:00:00")});
+                b.add({QString::number(firstCustomer + i), QStringLiteral("1"), name(), QString::number(firstMember + rand(0, scale.members - 1)),
+                       centers.at(ci), cenames.at(ci), joined.toString(QStringLiteral("yyyyMMdd")), QStringLiteral("2"),
+                       QStringLiteral("010-%1-%2").arg(rand(2000, 9999)).arg(rand(1000, 9999)), QStringLiteral("H0001"),
+                       joined.toString(QStringLiteral("yyyy-MM-dd 11:00:00"))});
             }
             b.flush();
             done = end;
@@ -118,7 +118,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
             const qint64 end = qMin<qint64>(scale.saleLines, lines + 100000);
             while (lines < end) {
                 const QDate date = today.addDays(-rand(0, 730));
-                const QString key = date.toString("yyMMdd");
+                const QString key = date.toString(QStringLiteral("yyMMdd"));
                 const QString ono = key + pad(++counters[key], 4);
                 const qint64 member = firstMember + rand(0, scale.members - 1);
                 const int ci = int(member % 4);
@@ -131,14 +131,14 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
                     taxable += p.vat == QLatin1String("Y") ? p.price * qty : 0;
                     pv += p.pv * qty;
                     bv += p.bv * qty;
-                    d.add({ono, k, ono + pad(k, 2), p.code, p.name, "", "", p.vat, qty, p.price, p.price * qty, p.pv, p.bv,
+                    d.add({ono, k, ono + pad(k, 2), p.code, p.name, QStringLiteral(""), QStringLiteral(""), p.vat, qty, p.price, p.price * qty, p.pv, p.bv,
                            p.price, 0, 0, 0, 0, 0});
                 }
                 const double vat = std::trunc(taxable / 11);
-                h.add({ono, QString::number(member), "회원" + QString::number(member), "50000", "소비자", centers.at(ci),
-                       cenames.at(ci), date.toString("yyyyMMdd"), date.toString("yyyyMMdd"), amount, vat, amount - vat, 0,
-                       pv, bv, amount, 0, 0, 0, "100", "0", "2", "1", "1", rand(0, 9) ? "1" : "0", "1", "H0001",
-                       date.toString("yyyy-MM-dd 12:00:00")});
+                h.add({ono, QString::number(member), QStringLiteral("회원") + QString::number(member), QStringLiteral("50000"), QStringLiteral("소비자"), centers.at(ci),
+                       cenames.at(ci), date.toString(QStringLiteral("yyyyMMdd")), date.toString(QStringLiteral("yyyyMMdd")), amount, vat, amount - vat, 0,
+                       pv, bv, amount, 0, 0, 0, QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), rand(0, 9) ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("H0001"),
+                       date.toString(QStringLiteral("yyyy-MM-dd 12:00:00"))});
                 lines += n;
             }
             h.flush();
@@ -150,7 +150,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
         c.exec(QStringLiteral("DELETE FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
         BulkInsert b(c, QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE"), QStringLiteral("V_ONO")});
         for (auto it = counters.cbegin(); it != counters.cend(); ++it)
-            b.add({"SA", it.key(), it.value()});
+            b.add({QStringLiteral("SA"), it.key(), it.value()});
         b.flush();
     });
     c.execRaw(QStringLiteral("ANALYZE"));

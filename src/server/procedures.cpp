@@ -1,6 +1,6 @@
 #include "procedures.h"
 
-#include "app/database.h"
+#include "core/database.h"
 
 namespace Procedures {
 

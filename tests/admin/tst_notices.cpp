@@ -1,9 +1,9 @@
 // The notice screen against a real FTP server started on loopback.
 #include "admin/notices.h"
-#include "app/appcontext.h"
-#include "app/datagrid.h"
-#include "app/msgbox.h"
-#include "app/querymodel.h"
+#include "core/appcontext.h"
+#include "kit/datagrid.h"
+#include "kit/msgbox.h"
+#include "core/querymodel.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "testdb.h"
@@ -56,14 +56,14 @@ private slots:
         QDir(served.path()).mkpath(QStringLiteral("notice/2026"));
         QFile f(served.filePath(QStringLiteral("notice/2026/N0002_1.pdf")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(300000, 'n') + "END");
+        f.write(QByteArray(300000, 'n') + QByteArray("END"));
         f.close();
 
         port = freePort();
         ftpd.setProcessChannelMode(QProcess::MergedChannels);
         ftpd.start(QStringLiteral("/usr/bin/python3"),
-                   {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-d", served.path(), "-u",
-                    "ftp_user", "-P", "test-secret"});
+                   {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port), QStringLiteral("-d"), served.path(), QStringLiteral("-u"),
+                    QStringLiteral("ftp_user"), QStringLiteral("-P"), QStringLiteral("test-secret")});
         QVERIFY2(ftpd.waitForStarted(), "pyftpdlib (python3-pyftpdlib) is needed");
         auto listening = [this] {
             QTcpSocket probe;
@@ -91,7 +91,7 @@ private slots:
         QStringList titles;
         for (int r = 0; r < s.notices()->rowCount(); ++r)
             titles << s.notices()->value(r, QStringLiteral("G_TITLE")).toString();
-        QCOMPARE(titles, (QStringList{"센터 운영 매뉴얼 개정", "신제품 '누리 기초 3종 세트' 출시", "[공지] 연말 정산 일정 안내"}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("센터 운영 매뉴얼 개정"), QStringLiteral("신제품 '누리 기초 3종 세트' 출시"), QStringLiteral("[공지] 연말 정산 일정 안내")}));
         QCOMPARE(s.notices()->footerText(0), QStringLiteral("3 건"));
         QCOMPARE(s.files()->rowCount(), 1); // the newest notice's attachment
         s.notices()->setCurrentRow(1);

@@ -1,13 +1,14 @@
 // Start-up, login, password change and the main window, offscreen.
-#include "app/appcontext.h"
+#include "core/appcontext.h"
 #include "app/login.h"
+#include "core/loginlogic.h"
 #include "app/mainwindow.h"
-#include "app/msgbox.h"
-#include "app/password.h"
-#include "app/screen.h"
+#include "kit/msgbox.h"
+#include "core/password.h"
+#include "kit/screen.h"
 #include "app/screenregistry.h"
-#include "app/startup.h"
-#include "app/controls.h"
+#include "core/startup.h"
+#include "kit/controls.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "capture.h"
@@ -64,7 +65,7 @@ class TestFrame : public QObject
 
     QString storedPassword(const QString &no)
     {
-        return Db::main().scalar(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", no}}).toString();
+        return Db::main().scalar(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), no}}).toString();
     }
 
 private slots:
@@ -78,14 +79,14 @@ private slots:
             DemoData::load(c, QDate::currentDate());
             // an ordinary member with a password, for the edition filter
             c.exec(QStringLiteral("UPDATE DISTRIBU SET D_UID = 'member50', D_PASS = :P WHERE D_NO = '10050'"),
-                   {{":P", Password::hash(QStringLiteral("pw50"))}});
+                   {{QStringLiteral(":P"), Password::hash(QStringLiteral("pw50"))}});
             c.close();
         }
         cap.install();
         Startup::Options o;
         o.connection = db->settings;
         o.syncClock = false; // never touch the machine's clock in a test
-        QVERIFY(Startup::initDataModule(o));
+        QCOMPARE(Startup::initDataModule(o), QString());
         ScreenRegistry::add(QStringLiteral("FRMDIST01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMDIST01"), p); });
         ScreenRegistry::add(QStringLiteral("FRMSALE01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMSALE01"), p); });
         MainWindow::setSkipFirstShowing(true);
@@ -137,13 +138,10 @@ private slots:
         o.connection.port = 1;
         o.connectionName = QStringLiteral("refused");
         const Connection keep = Db::main();
-        QVERIFY(!Startup::initDataModule(o));
+        const QString failure = Startup::initDataModule(o);
         Db::setMain(keep);
-        QCOMPARE(cap.messages.size(), 1);
-        QVERIFY(cap.messages.first().text.startsWith(QStringLiteral("서버접속실패(전산운영자에게 연락바람).\r\n\r\n")));
-        QVERIFY(cap.messages.first().text.size() > 25);
-        QCOMPARE(cap.messages.first().caption, QStringLiteral("알림"));
-        QVERIFY(cap.messages.first().flags & MsgBox::Error);
+        QVERIFY(failure.startsWith(QStringLiteral("서버접속실패(전산운영자에게 연락바람).\r\n\r\n")));
+        QVERIFY(failure.size() > 25);
     }
 
     // ---- login ----
@@ -154,16 +152,16 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("result");
-        QTest::newRow("center head") << "1" << "center01" << "nuri0001" << int(Result::Ok);
-        QTest::newRow("closed center's head") << "1" << "center05" << "nuri0005" << int(Result::Ok);
-        QTest::newRow("wrong password") << "1" << "center01" << "nuri0002" << int(Result::WrongPassword);
-        QTest::newRow("case differs") << "1" << "center01" << "NURI0001" << int(Result::WrongPassword);
-        QTest::newRow("unknown id") << "1" << "nobody" << "x" << int(Result::NoId);
-        QTest::newRow("ordinary member at the center") << "1" << "member50" << "pw50" << int(Result::NoId);
-        QTest::newRow("ordinary member at member edition") << "2" << "member50" << "pw50" << int(Result::Ok);
-        QTest::newRow("staff at the center") << "1" << "admin" << "admin1234" << int(Result::NoId);
-        QTest::newRow("staff at head office") << "0" << "admin" << "admin1234" << int(Result::Ok);
-        QTest::newRow("empty id") << "1" << "" << "" << int(Result::NoId);
+        QTest::newRow("center head") << QStringLiteral("1") << QStringLiteral("center01") << QStringLiteral("nuri0001") << int(Result::Ok);
+        QTest::newRow("closed center's head") << QStringLiteral("1") << QStringLiteral("center05") << QStringLiteral("nuri0005") << int(Result::Ok);
+        QTest::newRow("wrong password") << QStringLiteral("1") << QStringLiteral("center01") << QStringLiteral("nuri0002") << int(Result::WrongPassword);
+        QTest::newRow("case differs") << QStringLiteral("1") << QStringLiteral("center01") << QStringLiteral("NURI0001") << int(Result::WrongPassword);
+        QTest::newRow("unknown id") << QStringLiteral("1") << QStringLiteral("nobody") << QStringLiteral("x") << int(Result::NoId);
+        QTest::newRow("ordinary member at the center") << QStringLiteral("1") << QStringLiteral("member50") << QStringLiteral("pw50") << int(Result::NoId);
+        QTest::newRow("ordinary member at member edition") << QStringLiteral("2") << QStringLiteral("member50") << QStringLiteral("pw50") << int(Result::Ok);
+        QTest::newRow("staff at the center") << QStringLiteral("1") << QStringLiteral("admin") << QStringLiteral("admin1234") << int(Result::NoId);
+        QTest::newRow("staff at head office") << QStringLiteral("0") << QStringLiteral("admin") << QStringLiteral("admin1234") << int(Result::Ok);
+        QTest::newRow("empty id") << QStringLiteral("1") << QStringLiteral("") << QStringLiteral("") << int(Result::NoId);
     }
     void loginByEdition()
     {
@@ -245,11 +243,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("focus");
         using F = LoginLogic::Field;
-        QTest::newRow("no id") << "" << "" << "" << "아이디를 입력하세요." << int(F::Id);
-        QTest::newRow("other user's id") << "center02" << "nuri0002" << "x" << "로그인한 아이디를 잘못 입력하였습니다." << int(F::Id);
-        QTest::newRow("no old password") << "center01" << "" << "" << "이전 비밀번호를 입력하세요." << int(F::OldPassword);
-        QTest::newRow("no new password") << "center01" << "nuri0001" << "" << "새 비밀번호를 입력하세요." << int(F::NewPassword);
-        QTest::newRow("wrong old password") << "center01" << "nope" << "new1" << "이전 비밀번호가 틀립니다." << int(F::OldPassword);
+        QTest::newRow("no id") << QStringLiteral("") << QStringLiteral("") << QStringLiteral("") << QStringLiteral("아이디를 입력하세요.") << int(F::Id);
+        QTest::newRow("other user's id") << QStringLiteral("center02") << QStringLiteral("nuri0002") << QStringLiteral("x") << QStringLiteral("로그인한 아이디를 잘못 입력하였습니다.") << int(F::Id);
+        QTest::newRow("no old password") << QStringLiteral("center01") << QStringLiteral("") << QStringLiteral("") << QStringLiteral("이전 비밀번호를 입력하세요.") << int(F::OldPassword);
+        QTest::newRow("no new password") << QStringLiteral("center01") << QStringLiteral("nuri0001") << QStringLiteral("") << QStringLiteral("새 비밀번호를 입력하세요.") << int(F::NewPassword);
+        QTest::newRow("wrong old password") << QStringLiteral("center01") << QStringLiteral("nope") << QStringLiteral("new1") << QStringLiteral("이전 비밀번호가 틀립니다.") << int(F::OldPassword);
     }
     void passwordChangeChecksInOrder()
     {

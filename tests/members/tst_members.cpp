@@ -1,14 +1,14 @@
 // The member slice driven offscreen: list, registration with the pickers,
 // rename, downline refusal, delete refusals, previous/next, postal codes.
 #include "admin/postalcode.h"
-#include "app/appcontext.h"
-#include "app/controls.h"
-#include "app/datagrid.h"
-#include "app/msgbox.h"
-#include "app/password.h"
-#include "app/querymodel.h"
+#include "core/appcontext.h"
+#include "kit/controls.h"
+#include "kit/datagrid.h"
+#include "kit/msgbox.h"
+#include "core/password.h"
+#include "core/querymodel.h"
 #include "app/screenregistry.h"
-#include "lookup/finddialog.h"
+#include "kit/finddialog.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
 #include "members/memberlogic.h"
@@ -85,11 +85,11 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("recommender");
         QTest::addColumn<int>("result");
-        QTest::newRow("itself") << "10001" << "10001" << 1;
-        QTest::newRow("own downline") << "10001" << "" << 1; // filled in below
-        QTest::newRow("own upline") << "" << "10001" << 0;
-        QTest::newRow("the company") << "10001" << "10000" << 0;
-        QTest::newRow("another center's head") << "10001" << "10002" << 0;
+        QTest::newRow("itself") << QStringLiteral("10001") << QStringLiteral("10001") << 1;
+        QTest::newRow("own downline") << QStringLiteral("10001") << QStringLiteral("") << 1; // filled in below
+        QTest::newRow("own upline") << QStringLiteral("") << QStringLiteral("10001") << 0;
+        QTest::newRow("the company") << QStringLiteral("10001") << QStringLiteral("10000") << 0;
+        QTest::newRow("another center's head") << QStringLiteral("10001") << QStringLiteral("10002") << 0;
     }
     void downlineCheck()
     {
@@ -139,7 +139,7 @@ private slots:
         // registration period, both ends included
         w.edt_Code->clear();
         const QString day = value(QStringLiteral("SELECT MAX(D_DATE) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO <> '10000'"));
-        w.edt_Date1->setText(day.left(4) + '/' + day.mid(4, 2) + '/' + day.mid(6, 2));
+        w.edt_Date1->setText(day.left(4) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.mid(6, 2));
         w.edt_Date2->setText(w.edt_Date1->text());
         w.search();
         QVERIFY(w.grid()->rowCount() >= 1);
@@ -168,7 +168,7 @@ private slots:
         w.search();
         const QString expectedNo = MemberLogic::proposeNumber(c());
         const QString recommender = value(QStringLiteral("SELECT MIN(D_NO) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO > '10005'"));
-        const QString recName = value(QStringLiteral("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{":N", recommender}});
+        const QString recName = value(QStringLiteral("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), recommender}});
 
         onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
             auto *d = static_cast<MemberDialog *>(dd);
@@ -220,7 +220,7 @@ private slots:
         });
         QTest::keyClick(w.edt_Name, Qt::Key_F2);
 
-        QSqlQuery q = c().exec(QStringLiteral("SELECT * FROM DISTRIBU WHERE D_NO = :N"), {{":N", expectedNo}});
+        QSqlQuery q = c().exec(QStringLiteral("SELECT * FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), expectedNo}});
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("D_NAME_H")).toString(), QStringLiteral("신입회원"));
         QCOMPARE(q.value(QStringLiteral("P_NO")).toString(), recommender);
@@ -319,15 +319,15 @@ private slots:
         d.show();
         QCOMPARE(d.edt_Name->text(), QStringLiteral("이산들"));
         QVERIFY(d.edt_Pass->text().isEmpty()); // the password is never shown
-        const QString storedPass = value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}});
+        const QString storedPass = value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), head}});
         d.edt_Name->setText(QStringLiteral("이산들바람"));
         QTest::keyClick(d.edt_Name, Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("자료가 수정되었습니다."));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N AND P_NAME_H <> '이산들바람'"), {{":N", head}}), QStringLiteral("0"));
-        QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE S_NO = :N AND S_NAME_H = '이산들바람'"), {{":N", head}}).toInt() > 0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N AND P_NAME_H <> '이산들바람'"), {{QStringLiteral(":N"), head}}), QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE S_NO = :N AND S_NAME_H = '이산들바람'"), {{QStringLiteral(":N"), head}}).toInt() > 0);
         // an empty password field kept the stored password
-        QCOMPARE(value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}}), storedPass);
-        QVERIFY(!value(QStringLiteral("SELECT D_UDATE FROM DISTRIBU WHERE D_NO = :N"), {{":N", head}}).isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), head}}), storedPass);
+        QVERIFY(!value(QStringLiteral("SELECT D_UDATE FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), head}}).isEmpty());
     }
 
     void downlineRecommenderIsRefused()
@@ -377,7 +377,7 @@ private slots:
             QCOMPARE(cap.texts(), QStringList{message});
         }
         // a center head without sales: refused as head
-        c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = :N WHERE C_CODE = '0004'"), {{":N", free}});
+        c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = :N WHERE C_CODE = '0004'"), {{QStringLiteral(":N"), free}});
         select(free);
         cap.messages.clear();
         QTest::keyClick(w.edt_Code, Qt::Key_F6);
@@ -388,7 +388,7 @@ private slots:
         const QString name = w.grid()->value(0, QStringLiteral("D_NAME_H")).toString();
         QTest::keyClick(w.edt_Code, Qt::Key_F6);
         QCOMPARE(cap.texts(), (QStringList{QStringLiteral("[%1] 을 삭제하시겠습니까?").arg(name), QStringLiteral("자료가 삭제되었습니다.")}));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{":N", free}}), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), free}}), QStringLiteral("0"));
         // a withdrawn member cannot be modified either
         select(QStringLiteral("10011"));
         cap.messages.clear();
@@ -460,7 +460,7 @@ private slots:
         inTransaction(c(), [&] {
             for (int i = 0; i < 1005; ++i)
                 c().exec(QStringLiteral("INSERT INTO ADDR (CODE, ADDR, ADDR3) VALUES ('999-999', :A, '흔한동')"),
-                         {{":A", QStringLiteral("흔한시 %1").arg(i, 4, 10, QLatin1Char('0'))}});
+                         {{QStringLiteral(":A"), QStringLiteral("흔한시 %1").arg(i, 4, 10, QLatin1Char('0'))}});
         });
         int rows = 0;
         onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {

@@ -46,7 +46,7 @@ private slots:
         for (const Schema::Table &t : Schema::tables()) {
             const QStringList cols = Schema::existingColumns(c, t.name);
             for (const Schema::Column &col : t.columns)
-                QVERIFY2(cols.contains(col.name.toUpper()), qPrintable(t.name + '.' + col.name));
+                QVERIFY2(cols.contains(col.name.toUpper()), qPrintable(t.name + QLatin1Char('.') + col.name));
         }
     }
 
@@ -69,7 +69,7 @@ private slots:
         c.execRaw(QStringLiteral("CREATE VIEW SU_HIS AS SELECT 1 AS X"));
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::ensure(c));
         const QStringList tables = Schema::existingTables(c);
-        QVERIFY2(!tables.contains(QStringLiteral("DISTRIBU")), qPrintable(tables.join(',')));
+        QVERIFY2(!tables.contains(QStringLiteral("DISTRIBU")), qPrintable(tables.join(QLatin1Char(','))));
         QVERIFY(!tables.contains(QStringLiteral("NURI_SCHEMA")));
     }
 
@@ -106,14 +106,14 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("width");
-        QTest::newRow("member name") << "DISTRIBU" << "D_NAME_H" << 40;
-        QTest::newRow("login id") << "DISTRIBU" << "D_UID" << 20;
-        QTest::newRow("address") << "DISTRIBU" << "D_ADDR1" << 80;
-        QTest::newRow("resident no") << "ACCOUNT" << "D_IDNO" << 14;
-        QTest::newRow("sale line key") << "SSODT" << "D_ONOSN" << 14;
-        QTest::newRow("case-insensitive") << "ssomt" << "o_rpost" << 7;
-        QTest::newRow("not text") << "SSODT" << "D_QTY" << -1;
-        QTest::newRow("unknown") << "NOPE" << "X" << -1;
+        QTest::newRow("member name") << QStringLiteral("DISTRIBU") << QStringLiteral("D_NAME_H") << 40;
+        QTest::newRow("login id") << QStringLiteral("DISTRIBU") << QStringLiteral("D_UID") << 20;
+        QTest::newRow("address") << QStringLiteral("DISTRIBU") << QStringLiteral("D_ADDR1") << 80;
+        QTest::newRow("resident no") << QStringLiteral("ACCOUNT") << QStringLiteral("D_IDNO") << 14;
+        QTest::newRow("sale line key") << QStringLiteral("SSODT") << QStringLiteral("D_ONOSN") << 14;
+        QTest::newRow("case-insensitive") << QStringLiteral("ssomt") << QStringLiteral("o_rpost") << 7;
+        QTest::newRow("not text") << QStringLiteral("SSODT") << QStringLiteral("D_QTY") << -1;
+        QTest::newRow("unknown") << QStringLiteral("NOPE") << QStringLiteral("X") << -1;
     }
     void widths()
     {

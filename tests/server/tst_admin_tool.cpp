@@ -13,9 +13,9 @@ class TestAdminTool : public QObject
     QStringList target(const TestDb &db)
     {
         if (db.settings.profile == QLatin1String("sqlite"))
-            return {"--sqlite", db.settings.sqlitePath};
-        return {"--pg-host", db.settings.host, "--pg-port", QString::number(db.settings.port), "--pg-database",
-                db.settings.database, "--pg-user", db.settings.user, "--pg-schema", db.settings.schema};
+            return {QStringLiteral("--sqlite"), db.settings.sqlitePath};
+        return {QStringLiteral("--pg-host"), db.settings.host, QStringLiteral("--pg-port"), QString::number(db.settings.port), QStringLiteral("--pg-database"),
+                db.settings.database, QStringLiteral("--pg-user"), db.settings.user, QStringLiteral("--pg-schema"), db.settings.schema};
     }
 
     int run(const QStringList &args, QString *out = nullptr)
@@ -36,28 +36,28 @@ private slots:
     {
         TestDb db;
         QString out;
-        QCOMPARE(run(target(db) << "check", &out), 1);
-        QCOMPARE(run(target(db) << "init", &out), 0);
-        QVERIFY2(out.contains("new database"), qPrintable(out));
-        QCOMPARE(run(target(db) << "init", &out), 0);
-        QVERIFY2(out.contains("found schema version 1"), qPrintable(out));
-        QVERIFY2(out.contains("nothing to do"), qPrintable(out));
-        QCOMPARE(run(target(db) << "demo", &out), 0);
-        QCOMPARE(run(target(db) << "check", &out), 0);
-        QCOMPARE(run(target(db) << "demo", &out), 1); // not twice
-        QVERIFY2(out.contains("error:"), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("check"), &out), 1);
+        QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("new database")), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("found schema version 1")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("nothing to do")), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("check"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 1); // not twice
+        QVERIFY2(out.contains(QStringLiteral("error:")), qPrintable(out));
     }
 
     void refusedConnectionEndsWithAnError()
     {
         QString out;
         if (TestDb::engine() == QLatin1String("sqlite")) {
-            QCOMPARE(run({"--sqlite", "/nonexistent-folder/nuri.db", "init"}, &out), 1);
-            QVERIFY(!QFileInfo::exists("/nonexistent-folder"));
+            QCOMPARE(run({QStringLiteral("--sqlite"), QStringLiteral("/nonexistent-folder/nuri.db"), QStringLiteral("init")}, &out), 1);
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent-folder")));
         } else {
-            QCOMPARE(run({"--pg-host", "127.0.0.1", "--pg-port", "1", "init"}, &out), 1);
+            QCOMPARE(run({QStringLiteral("--pg-host"), QStringLiteral("127.0.0.1"), QStringLiteral("--pg-port"), QStringLiteral("1"), QStringLiteral("init")}, &out), 1);
         }
-        QVERIFY2(out.contains("error:"), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("error:")), qPrintable(out));
     }
 
     void embeddedDatabaseAppearsOnlyWhenComplete()
@@ -66,21 +66,21 @@ private slots:
             QSKIP("embedded database only");
         QTemporaryDir dir;
         ConnectionSettings s;
-        s.sqlitePath = dir.filePath("nuri.db");
-        Connection c = Setup::openDatabase(s, "client", QDate(2026, 12, 12));
-        QVERIFY(c.scalar("SELECT COUNT(*) FROM DISTRIBU").toInt() > 100);
+        s.sqlitePath = dir.filePath(QStringLiteral("nuri.db"));
+        Connection c = Setup::openDatabase(s, QStringLiteral("client"), QDate(2026, 12, 12));
+        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt() > 100);
         c.close();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"nuri.db"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("nuri.db")});
 
         // A missing folder creates nothing and names the folder.
-        s.sqlitePath = dir.filePath("missing/nuri.db");
+        s.sqlitePath = dir.filePath(QStringLiteral("missing/nuri.db"));
         try {
-            Setup::openDatabase(s, "client");
+            Setup::openDatabase(s, QStringLiteral("client"));
             QFAIL("opened");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().contains("missing"), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("missing")), qPrintable(e.text()));
         }
-        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     }
 
     void olderEmbeddedDatabaseIsCompletedAtStart()
@@ -89,16 +89,16 @@ private slots:
             QSKIP("embedded database only");
         QTemporaryDir dir;
         ConnectionSettings s;
-        s.sqlitePath = dir.filePath("old.db");
+        s.sqlitePath = dir.filePath(QStringLiteral("old.db"));
         {
-            Connection c = Connection::open(s, "old");
+            Connection c = Connection::open(s, QStringLiteral("old"));
             Schema::ensure(c);
-            c.execRaw("DROP TABLE BANK");
-            c.execRaw("CREATE TABLE BANK (B_CODE VARCHAR(2) PRIMARY KEY, B_NAME VARCHAR(20))");
+            c.execRaw(QStringLiteral("DROP TABLE BANK"));
+            c.execRaw(QStringLiteral("CREATE TABLE BANK (B_CODE VARCHAR(2) PRIMARY KEY, B_NAME VARCHAR(20))"));
             c.close();
         }
-        Connection c = Setup::openDatabase(s, "client");
-        QVERIFY(Schema::existingColumns(c, "BANK").contains("B_CHECK"));
+        Connection c = Setup::openDatabase(s, QStringLiteral("client"));
+        QVERIFY(Schema::existingColumns(c, QStringLiteral("BANK")).contains(QStringLiteral("B_CHECK")));
         c.close();
     }
 
@@ -107,14 +107,14 @@ private slots:
         TestDb db;
         if (db.settings.profile == QLatin1String("sqlite")) {
             Connection c = db.open();
-            c.execRaw("CREATE TABLE X (A INTEGER)");
+            c.execRaw(QStringLiteral("CREATE TABLE X (A INTEGER)"));
             c.close();
         }
         try {
-            Setup::openDatabase(db.settings, "client");
+            Setup::openDatabase(db.settings, QStringLiteral("client"));
             QFAIL("opened");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().contains("nuri-admin init"), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("nuri-admin init")), qPrintable(e.text()));
         }
     }
 };

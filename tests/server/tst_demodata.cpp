@@ -1,4 +1,4 @@
-#include "app/password.h"
+#include "core/password.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "testdb.h"
@@ -40,8 +40,8 @@ private slots:
     void everyScreenTableHasRows()
     {
         // Work tables are filled by procedures and emptied again.
-        const QSet<QString> work = {"TEMP_CHULGO", "PRN_BUFFER", "DT_DIARY_PRN", "ORDER_GRPAMT", "TDAECHAIH",
-                                    "TDAECHAI2", "TCHULGOD2", "ORDER_DADDR"};
+        const QSet<QString> work = {QStringLiteral("TEMP_CHULGO"), QStringLiteral("PRN_BUFFER"), QStringLiteral("DT_DIARY_PRN"), QStringLiteral("ORDER_GRPAMT"), QStringLiteral("TDAECHAIH"),
+                                    QStringLiteral("TDAECHAI2"), QStringLiteral("TCHULGOD2"), QStringLiteral("ORDER_DADDR")};
         for (const Schema::Table &t : Schema::tables()) {
             if (work.contains(t.name))
                 continue;
@@ -54,7 +54,7 @@ private slots:
     {
         for (const DemoData::DemoLogin &l : DemoData::logins()) {
             QSqlQuery q = c.exec(QStringLiteral("SELECT D_NO, D_PASS, D_JICCODE, D_GUBUN, D_CENTER, D_USEYN FROM DISTRIBU WHERE D_UID = :ID"),
-                                 {{":ID", l.id}});
+                                 {{QStringLiteral(":ID"), l.id}});
             QVERIFY2(q.next(), qPrintable(l.id));
             QCOMPARE(q.value(0).toString(), l.memberNo);
             const QString stored = q.value(1).toString();
@@ -65,7 +65,7 @@ private slots:
             if (l.id.startsWith(QLatin1String("center"))) {
                 QCOMPARE(q.value(2).toString(), QStringLiteral("20"));
                 QCOMPARE(q.value(4).toString(), l.center);
-                QCOMPARE(c.scalar(QStringLiteral("SELECT C_PNO FROM CENTER WHERE C_CODE = :C"), {{":C", l.center}}).toString(), l.memberNo);
+                QCOMPARE(c.scalar(QStringLiteral("SELECT C_PNO FROM CENTER WHERE C_CODE = :C"), {{QStringLiteral(":C"), l.center}}).toString(), l.memberNo);
             } else {
                 QCOMPARE(q.value(3).toString(), QStringLiteral("0"));
             }
@@ -78,11 +78,11 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = '10000'")).toInt(), 1);
         QCOMPARE(c.scalar(QStringLiteral("SELECT D_NAME_H FROM ACCOUNT WHERE D_NO = '50000'")).toString(), QStringLiteral("소비자"));
         QCOMPARE(column(QStringLiteral("SELECT Q_CODE FROM TETCCOD WHERE Q_GCODE = '98' ORDER BY Q_CODE")),
-                 (QStringList{"1", "2", "3", "4", "5"}));
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER WHERE C_CDATE <> ''")).toInt(), 1);
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ADDR")).toInt() >= 200);
-        for (const QString g : {"02", "03", "04", "08", "13", "14", "20", "21", "31", "32", "34", "35", "52", "72"})
-            QVERIFY2(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TETCCOD WHERE Q_GCODE = :G"), {{":G", g}}).toInt() > 0, qPrintable(g));
+        for (const QString g : {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("08"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("34"), QStringLiteral("35"), QStringLiteral("52"), QStringLiteral("72")})
+            QVERIFY2(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TETCCOD WHERE Q_GCODE = :G"), {{QStringLiteral(":G"), g}}).toInt() > 0, qPrintable(g));
         // member numbers: members from 10001, customers from 50001, five digits
         QVERIFY(column(QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000'")).count() > 200);
         for (const QString &no : column(QStringLiteral("SELECT D_NO FROM ACCOUNT WHERE D_NO <> '50000'")))

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/msgbox.h"
+#include "kit/msgbox.h"
 
 #include <QStringList>
 

@@ -1,0 +1,223 @@
+#include "core/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    const QString driver = e.driverText().trimmed();
+    if (!driver.isEmpty() && !t.contains(driver) && driver != t)
+        t = t.isEmpty() ? driver : t + QStringLiteral(" (") + driver + QLatin1Char(')');
+    return t;
+}
+
+// SQLite has no statement time limit of its own. A statement is interrupted
+// when it runs `limit` without producing a row; the clock restarts at each
+// statement start and each row, so a list that is scrolled slowly is never cut.
+struct SqliteWatch
+{
+    std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
+    std::chrono::seconds limit{300};
+};
+
+int sqliteTrace(unsigned, void *ctx, void *, void *)
+{
+    static_cast<SqliteWatch *>(ctx)->mark = std::chrono::steady_clock::now();
+    return 0;
+}
+
+int sqliteProgress(void *ctx)
+{
+    auto *w = static_cast<SqliteWatch *>(ctx);
+    return std::chrono::steady_clock::now() - w->mark > w->limit ? 1 : 0;
+}
+
+void installSqliteWatch(QSqlDatabase &db, int timeoutSec)
+{
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
+    if (!h)
+        return;
+    // One watch per sqlite handle, alive as long as the process.
+    auto *w = new SqliteWatch;
+    w->limit = std::chrono::seconds(timeoutSec);
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, sqliteTrace, w);
+    sqlite3_progress_handler(h, 20000, sqliteProgress, w);
+}
+
+Connection g_main;
+
+} // namespace
+
+Connection Connection::open(const ConnectionSettings &s, const QString &name)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+
+    Connection c;
+    c.m_name = name;
+    c.m_settings = s;
+    if (s.profile == QLatin1String("postgres")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=nurisales"));
+        if (!db.open()) {
+            const QString err = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(err);
+        }
+        c.m_dialect = Dialect(Dialect::Kind::PostgreSQL);
+        c.execRaw(QStringLiteral("SET statement_timeout = %1").arg(s.statementTimeoutSec * 1000));
+        c.execRaw(QStringLiteral("SET client_encoding = 'UTF8'"));
+        if (!s.schema.isEmpty()) {
+            // The schema name is a configuration value: quote it as an identifier.
+            QString quoted = s.schema;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            c.execRaw(QStringLiteral("SET search_path TO \"%1\"").arg(quoted));
+        }
+        return c;
+    }
+
+    if (s.profile != QLatin1String("sqlite"))
+        throw DbError(QStringLiteral("알 수 없는 데이터베이스 종류: %1").arg(s.profile));
+
+    const QFileInfo fi(s.sqlitePath);
+    if (s.sqlitePath.isEmpty())
+        throw DbError(QStringLiteral("데이터베이스 파일이 지정되지 않았습니다."));
+    if (!fi.absoluteDir().exists())
+        throw DbError(QStringLiteral("데이터베이스 폴더가 없습니다: %1").arg(fi.absolutePath()));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(fi.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.statementTimeoutSec * 1000));
+    if (!db.open()) {
+        const QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(err);
+    }
+    c.m_dialect = Dialect(Dialect::Kind::SQLite);
+    try {
+        // Durable commits: WAL with full syncs, so a save that reported
+        // success survives a crash of the program or the machine.
+        c.execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
+        c.execRaw(QStringLiteral("PRAGMA synchronous = FULL"));
+        c.execRaw(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // A file that is not a database fails here rather than on first use.
+        c.execRaw(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        c.close();
+        throw;
+    }
+    installSqliteWatch(db, s.statementTimeoutSec);
+    return c;
+}
+
+void Connection::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+    m_inTransaction = false;
+}
+
+bool Connection::isOpen() const
+{
+    return !m_name.isEmpty() && db().isOpen();
+}
+
+QSqlQuery Connection::exec(const QString &sql, const Params &params) const
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()), sql);
+    return q;
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params) const
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Connection::execRaw(const QString &sql) const
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()), sql);
+}
+
+void Connection::cancelRunning() const
+{
+    if (!m_dialect.isPostgres() || !isOpen())
+        return;
+    const QVariant v = db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return;
+    PGconn *pg = *static_cast<PGconn *const *>(v.data());
+    if (PGcancel *cancel = pg ? PQgetCancel(pg) : nullptr) {
+        char err[256];
+        PQcancel(cancel, err, sizeof err);
+        PQfreeCancel(cancel);
+    }
+}
+
+void Connection::begin()
+{
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("이미 작업(트랜잭션)이 진행 중입니다."));
+    // SQLite takes the write lock at once, so two workstations never both
+    // read and then fail to upgrade.
+    execRaw(m_dialect.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    execRaw(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlQuery q(db());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+namespace Db {
+Connection &main() { return g_main; }
+void setMain(const Connection &c) { g_main = c; }
+} // namespace Db

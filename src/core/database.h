@@ -1,0 +1,109 @@
+#pragma once
+#include "core/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <stdexcept>
+
+// A failure reported by the database. Screens catch it around saves and
+// deletes, roll back and show text(); anything uncaught reaches the general
+// error report.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &text, const QString &sql = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql) {}
+    const QString &text() const { return m_text; }
+    const QString &sql() const { return m_sql; }
+
+private:
+    QString m_text;
+    QString m_sql;
+};
+
+struct ConnectionSettings
+{
+    QString profile = QStringLiteral("sqlite"); // "sqlite" or "postgres"
+    // sqlite
+    QString sqlitePath;
+    // postgres
+    QString host = QStringLiteral("localhost");
+    int port = 5432;
+    QString database = QStringLiteral("nuri");
+    QString user = QStringLiteral("nuri");
+    QString password;
+    QString schema;          // optional search_path (one schema per test run)
+    int statementTimeoutSec = 300;
+};
+
+using Params = QVariantMap; // ":NAME" -> value
+
+// One open database connection. The process shares one of them (the data
+// module's connection, see Db::main()); tests and tools may open more.
+// Outside begin()/commit() every statement commits by itself.
+class Connection
+{
+public:
+    Connection() = default;
+
+    // Opens a connection; throws DbError with the driver's message.
+    static Connection open(const ConnectionSettings &settings, const QString &name);
+    void close();
+
+    bool isOpen() const;
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    const Dialect &dialect() const { return m_dialect; }
+    const QString &name() const { return m_name; }
+    const ConnectionSettings &settings() const { return m_settings; }
+
+    // Prepares, binds and runs a statement; forward-only. Throws DbError.
+    QSqlQuery exec(const QString &sql, const Params &params = {}) const;
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString &sql, const Params &params = {}) const;
+    // Runs a statement without parameters (DDL, PRAGMA, SET).
+    void execRaw(const QString &sql) const;
+
+    // Asks the server to stop the statement that is running on this
+    // connection (PostgreSQL); a result being read then ends at once.
+    void cancelRunning() const;
+
+    void begin();
+    void commit();
+    void rollback(); // never throws
+    bool inTransaction() const { return m_inTransaction; }
+
+private:
+    QString m_name;
+    Dialect m_dialect;
+    ConnectionSettings m_settings;
+    bool m_inTransaction = false;
+};
+
+// Runs `fn` inside one transaction: commits when it returns, rolls back and
+// rethrows when it throws.
+template <typename F>
+auto inTransaction(Connection &c, F &&fn)
+{
+    c.begin();
+    try {
+        if constexpr (std::is_void_v<decltype(fn())>) {
+            fn();
+            c.commit();
+        } else {
+            auto r = fn();
+            c.commit();
+            return r;
+        }
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+// The process-wide connection (`Database1` of the data module).
+namespace Db {
+Connection &main();
+void setMain(const Connection &c);
+} // namespace Db

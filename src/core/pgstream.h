@@ -1,0 +1,44 @@
+#pragma once
+#include "core/database.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+struct pg_conn;
+struct pg_result;
+
+// Streams the rows of one statement from PostgreSQL with bound parameters,
+// one row at a time (libpq single-row mode), on a connection used for nothing
+// else meanwhile. The first rows are there as soon as the server sends them;
+// leaving the rest unread cancels the statement on the server.
+class PgStream
+{
+public:
+    PgStream() = default;
+    ~PgStream();
+    PgStream(const PgStream &) = delete;
+    PgStream &operator=(const PgStream &) = delete;
+
+    // Sends the statement (":NAME" parameters) and waits for its first row or
+    // its end. Throws DbError with the server's message.
+    void start(const Connection &c, const QString &sql, const Params &params);
+    bool next();
+    QVariant value(int column) const;
+    const QStringList &fieldNames() const { return m_fields; }
+    // Stops a statement still sending rows and reads what is left of it.
+    void cancel();
+
+    // ":NAME" placeholders to $1, $2, ... outside quotes; names in order of first use.
+    static QString toPositional(const QString &sql, QStringList *names);
+
+private:
+    void drain();
+
+    pg_conn *m_pg = nullptr;
+    pg_result *m_row = nullptr;     // the current row
+    pg_result *m_pending = nullptr; // the first row, read by start()
+    bool m_active = false;          // results still to be read
+    QStringList m_fields;
+    QVector<unsigned int> m_types;
+};

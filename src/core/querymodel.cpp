@@ -1,0 +1,224 @@
+#include "core/querymodel.h"
+
+#include "core/pgstream.h"
+
+#include <QSqlRecord>
+
+LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+LazyQueryModel::~LazyQueryModel()
+{
+    releaseQuery();
+    m_reader.close();
+}
+
+// Drops the current result. A result still streaming from the server is
+// cancelled first, so leaving a million-row list does not read it to the end.
+void LazyQueryModel::releaseQuery()
+{
+    m_stream.reset();
+    m_query = QSqlQuery();
+    m_more = false;
+}
+
+void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
+{
+    beginResetModel();
+    releaseQuery();
+    m_rows.clear();
+    m_fields.clear();
+    try {
+        if (c.dialect().isPostgres()) {
+            if (!m_reader.isOpen()) {
+                static int serial = 0;
+                m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
+            }
+            m_stream = std::make_unique<PgStream>();
+            m_stream->start(m_reader, sql, params);
+            m_fields = m_stream->fieldNames();
+        } else {
+            m_query = c.exec(sql, params);
+            const QSqlRecord rec = m_query.record();
+            for (int i = 0; i < rec.count(); ++i)
+                m_fields << rec.fieldName(i);
+        }
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    m_connection = c;
+    m_sql = sql;
+    m_baseSql = sql;
+    m_params = params;
+    m_more = true;
+    readBatch(false);
+    endResetModel();
+}
+
+void LazyQueryModel::clear()
+{
+    beginResetModel();
+    releaseQuery();
+    m_rows.clear();
+    m_fields.clear();
+    m_sql.clear();
+    endResetModel();
+}
+
+void LazyQueryModel::readBatch(bool notify)
+{
+    QVector<QVector<QVariant>> batch;
+    const int cols = int(m_fields.size());
+    if (m_stream) {
+        while (batch.size() < m_batch && m_stream->next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = m_stream->value(i);
+            batch.push_back(std::move(row));
+        }
+    } else {
+        while (batch.size() < m_batch && m_query.next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = m_query.value(i);
+            batch.push_back(std::move(row));
+        }
+    }
+    if (batch.size() < m_batch) {
+        m_more = false;
+        m_query.finish();
+        m_stream.reset();
+    }
+    if (batch.isEmpty())
+        return;
+    if (notify)
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
+    m_rows += batch;
+    if (notify)
+        endInsertRows();
+}
+
+void LazyQueryModel::setCaption(const QString &field, const QString &caption)
+{
+    m_captions.insert(field.toUpper(), caption);
+}
+
+int LazyQueryModel::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString LazyQueryModel::fieldName(int column) const { return m_fields.value(column); }
+
+QVariant LazyQueryModel::value(int row, const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (row < 0 || row >= m_rows.size() || col < 0)
+        return {};
+    return m_rows.at(row).at(col);
+}
+
+LazyQueryModel::Totals LazyQueryModel::totals(const QStringList &sumFields) const
+{
+    Totals t;
+    if (m_sql.isEmpty())
+        return t;
+    QString select = QStringLiteral("COUNT(*)");
+    for (const QString &f : sumFields)
+        select += QStringLiteral(", SUM(T.%1)").arg(f);
+    QSqlQuery q = m_connection.exec(QStringLiteral("SELECT %1 FROM (%2) T").arg(select, m_sql), m_params);
+    if (q.next()) {
+        t.count = q.value(0).toLongLong();
+        for (int i = 0; i < sumFields.size(); ++i)
+            t.sums.insert(sumFields.at(i).toUpper(), q.value(i + 1).toDouble());
+    }
+    return t;
+}
+
+int LazyQueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int LazyQueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant LazyQueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows.at(index.row()).at(index.column());
+}
+
+QVariant LazyQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::UserRole)
+        return m_fields.value(section);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_fields.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString f = m_fields.at(section);
+    return m_captions.value(f.toUpper(), f);
+}
+
+bool LazyQueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void LazyQueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_more)
+        readBatch(true);
+}
+
+void LazyQueryModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_fields.size() || m_baseSql.isEmpty())
+        return;
+    // The field name comes from the result itself, never from typed text.
+    const QString field = m_fields.at(column);
+    const QString base = m_baseSql;
+    const Params params = m_params;
+    setQuery(m_connection,
+             QStringLiteral("SELECT * FROM (%1) S ORDER BY S.%2 %3")
+                 .arg(base, field, order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+             params);
+    m_baseSql = base;
+}
+
+void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> &)> &row) const
+{
+    if (m_sql.isEmpty())
+        return;
+    const int cols = int(m_fields.size());
+    QVector<QVariant> values(cols);
+    if (m_connection.dialect().isPostgres()) {
+        // A connection of its own, so the list's own reading is not disturbed.
+        static int serial = 0;
+        Connection c = Connection::open(m_connection.settings(), QStringLiteral("export-reader-%1").arg(++serial));
+        {
+            PgStream s;
+            s.start(c, m_sql, m_params);
+            while (s.next()) {
+                for (int i = 0; i < cols; ++i)
+                    values[i] = s.value(i);
+                if (!row(values))
+                    break;
+            }
+        }
+        c.close();
+        return;
+    }
+    QSqlQuery q = m_connection.exec(m_sql, m_params);
+    while (q.next()) {
+        for (int i = 0; i < cols; ++i)
+            values[i] = q.value(i);
+        if (!row(values))
+            break;
+    }
+}

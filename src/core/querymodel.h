@@ -1,0 +1,82 @@
+#pragma once
+#include "core/database.h"
+
+#include <QAbstractTableModel>
+#include <QSqlQuery>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class PgStream;
+
+// Read-only rows of a search, fetched as the view scrolls: the first rows show
+// as soon as the database returns them and rows nobody scrolled to are never
+// read. Totals for the footer are computed by the database (totals()).
+class LazyQueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit LazyQueryModel(QObject *parent = nullptr);
+    ~LazyQueryModel() override;
+
+    // Runs the search; throws DbError. Reads the first batch at once.
+    void setQuery(const Connection &c, const QString &sql, const Params &params = {});
+    void clear();
+
+    int batchSize() const { return m_batch; }
+    void setBatchSize(int n) { m_batch = qMax(1, n); }
+
+    // Column captions (by field name, case-insensitive); fields without one show their name.
+    void setCaption(const QString &field, const QString &caption);
+    int fieldIndex(const QString &field) const;
+    QString fieldName(int column) const;
+    QVariant value(int row, const QString &field) const;
+
+    // The search as it was run (with the ordering of a header click).
+    const QString &sql() const { return m_sql; }
+    const Params &params() const { return m_params; }
+    const Connection &connection() const { return m_connection; }
+    QStringList fieldNames() const { return m_fields; }
+    // Runs the search again and hands every row to `row` in order, without
+    // keeping them (exports); stops early when `row` returns false.
+    void streamAll(const std::function<bool(const QVector<QVariant> &row)> &row) const;
+
+    // COUNT(*) and SUM of the given fields over the whole search, by the database.
+    struct Totals
+    {
+        qint64 count = 0;
+        QHash<QString, double> sums; // upper-case field name -> sum
+    };
+    Totals totals(const QStringList &sumFields) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    // Sorting a search re-runs it ordered by the column, so the order holds for
+    // every row, not only for the rows read so far.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
+private:
+    void readBatch(bool notify);
+    void releaseQuery();
+
+    QSqlQuery m_query;                 // SQLite
+    std::unique_ptr<PgStream> m_stream; // PostgreSQL
+    bool m_more = false;
+    int m_batch = 256;
+    QStringList m_fields;
+    QHash<QString, QString> m_captions;
+    QVector<QVector<QVariant>> m_rows;
+    // Kept to compute totals over the same search.
+    Connection m_connection;
+    // PostgreSQL streams a result only while no other statement runs on its
+    // connection, so a list reads through a connection of its own there, with
+    // bound parameters in single-row mode.
+    Connection m_reader;
+    QString m_sql;      // as given
+    QString m_baseSql;  // without the ordering added by sort()
+    Params m_params;
+};

@@ -1,0 +1,79 @@
+#pragma once
+#include "core/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Data services every screen uses: transactions on the shared connection,
+// duplicate checks, rights, running document numbers, code lists and the
+// code look-ups that settle silently on a unique match or ask a picker.
+namespace Services {
+
+void BeginWork();
+void CommitWork();
+void RollbackWork();
+
+// True when another member already holds `value` ("DT_IDNO" resident number,
+// "DT_UID" login id). Empty value: false without asking the database.
+bool IsDuplicate(const QString &kind, const QString &ownKey, const QString &value);
+
+// Six "Y"/"N" flags: search/view, new, modify, delete, print, export.
+QString AccessRights(const QString &userNo, const QString &screen);
+
+// Next running number of a document kind ("SA", "OR", "JJ") for a day YYMMDD.
+// Without `reserve` it only previews; with it the number is taken by one
+// atomic statement, so two workstations never get the same number.
+int NextVoucherNo(const QString &kind, const QString &day, bool reserve = false);
+int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, bool reserve);
+
+// Code lists for combo boxes; `firstItem` (e.g. "전체") goes first with an empty key.
+void LoadCodeGroup(const QString &firstItem, const QString &group, QStringList &items, QStringList &keys);
+void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys);
+
+} // namespace Services
+
+// The look-ups. Each returns the key it settled on (empty when none) and
+// fills AppContext().Lookup from the loaded row.
+namespace Lookup {
+
+enum class Kind { Address, Category, Member, Customer, Product, Style, Center };
+
+struct Request
+{
+    Kind kind;
+    QString text;                 // typed text: the picker's initial criterion
+    QString center, member;       // customer look-up
+    QString purpose, flags;       // product look-up
+    QString group, product;       // style look-up
+};
+
+struct Choice
+{
+    bool chosen = false;
+    QString key;                  // for styles: the style code
+    QString name;                 // for styles: the style name
+};
+
+// The picker dialog of a kind is plugged in here (the lookup dialogs register
+// themselves); without one a look-up that is not unique finds nothing.
+using Picker = std::function<Choice(const Request &)>;
+void setPicker(Kind kind, Picker picker);
+
+QString FindAddress(const QString &text);
+QString FindCategory(const QString &text);
+QString FindMember(const QString &text);
+QString FindCustomer(const QString &center, const QString &member, const QString &text);
+QString FindProduct(const QString &purpose, const QString &flags, const QString &text);
+QString FindCenter(const QString &text);
+void FindStyle(const QString &group, const QString &product);
+
+// Loaders: fill the slots from the row of a key; false when it does not exist.
+bool LoadAddress(const QString &sn);
+bool LoadCategory(const QString &code);
+bool LoadMember(const QString &no);
+bool LoadCustomer(const QString &no);
+bool LoadProduct(const QString &code);
+bool LoadCenter(const QString &code);
+
+} // namespace Lookup

@@ -1,0 +1,32 @@
+#pragma once
+#include "core/database.h"
+#include "core/ftp.h"
+
+#include <QString>
+
+class QSettings;
+
+// The workstation's settings file (INI in the user's config folder). On first
+// start it is created from the defaults shipped beside the program.
+class AppSettings
+{
+public:
+    // Path of the settings file; `overridePath` (from --config) wins when set.
+    static QString filePath(const QString &overridePath = {});
+    // Creates the file from the shipped defaults when it does not exist.
+    static void ensureExists(const QString &path, const QString &programDir);
+
+    explicit AppSettings(const QString &path);
+    ~AppSettings();
+
+    ConnectionSettings connection() const;
+    bool clockSyncFromServer() const;
+    FtpSettings ftp() const;
+    QString value(const QString &key, const QString &fallback = {}) const;
+
+    // Default location of the embedded database file.
+    static QString defaultSqlitePath();
+
+private:
+    QSettings *m_s;
+};

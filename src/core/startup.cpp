@@ -1,0 +1,87 @@
+#include "core/startup.h"
+
+#include "core/appcontext.h"
+#include "core/helpers.h"
+#include "server/setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <ctime>
+
+namespace Startup {
+
+QString connectionFailureText(const QString &driverMessage)
+{
+    return QStringLiteral("서버접속실패(전산운영자에게 연락바람).\r\n\r\n") + driverMessage;
+}
+
+void readApprovalBoxes(const Connection &c)
+{
+    AppContextData &ctx = AppContext();
+    for (int i = 1; i <= 5; ++i) {
+        ctx.ApprovalBoxTitles[i].clear();
+        ctx.ApprovalBoxNames[i].clear();
+    }
+    QSqlQuery q = c.exec(QStringLiteral("SELECT Q_CODE, Q_KNAME, Q_ENAME FROM TETCCOD WHERE Q_GCODE = '98' AND ")
+                         + c.dialect().isNumeric(QStringLiteral("Q_CODE")) + QStringLiteral(" ORDER BY Q_CODE"));
+    while (q.next()) {
+        const int code = q.value(0).toString().toInt();
+        if (code < 1 || code > 5)
+            continue;
+        ctx.ApprovalBoxTitles[code] = q.value(1).toString();
+        ctx.ApprovalBoxNames[code] = q.value(2).toString();
+    }
+}
+
+QDateTime readCompany(const Connection &c)
+{
+    AppContextData &ctx = AppContext();
+    ctx.CompanyName = QStringLiteral("Kestra");
+    QSqlQuery q = c.exec(QStringLiteral("SELECT MC_NAME, MC_NAMEF, %1 DDD FROM MY_COM WHERE MC_CODE = '0000'").arg(c.dialect().now()));
+    if (!q.next())
+        return {};
+    ctx.CompanyName = q.value(0).toString();
+    ctx.CompanyFullName = q.value(1).toString();
+    QDateTime t = q.value(2).toDateTime();
+    if (!t.isValid())
+        t = QDateTime::fromString(q.value(2).toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t;
+}
+
+bool setClockFrom(const QDateTime &server)
+{
+    if (!server.isValid() || qAbs(server.secsTo(QDateTime::currentDateTime())) <= 1)
+        return false;
+    timespec ts{};
+    ts.tv_sec = server.toSecsSinceEpoch();
+    return clock_settime(CLOCK_REALTIME, &ts) == 0;
+}
+
+QString initDataModule(const Options &o)
+{
+    AppContextData &ctx = AppContext();
+    // A, B: display formats (YYYY/MM/DD, HH:NN:SS).
+    ctx.DateFormat = QStringLiteral("YYYY/MM/DD");
+    ctx.DateTimeFormat = QStringLiteral("YYYY/MM/DD HH:NN:SS");
+    // C, D: program folder and workstation key.
+    ctx.ProgramDir = QDir(o.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : o.programDir).absolutePath()
+        + QLatin1Char('/');
+    ctx.LocalIp = Helpers::LocalIpAddress().left(16);
+    // E to H: name tables.
+    ctx.buildNameTables();
+    // I: the connection.
+    try {
+        Db::setMain(Setup::openDatabase(o.connection, o.connectionName));
+    } catch (const DbError &e) {
+        return connectionFailureText(e.text());
+    }
+    // J to M: sign-off boxes, company record, server clock.
+    readApprovalBoxes(Db::main());
+    const QDateTime server = readCompany(Db::main());
+    if (o.syncClock)
+        setClockFrom(server);
+    return {};
+}
+
+} // namespace Startup

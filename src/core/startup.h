@@ -1,0 +1,35 @@
+#pragma once
+#include "core/database.h"
+
+#include <QDateTime>
+
+// Start-up of the data module: formats, program folder, workstation key,
+// name tables, the connection, the sign-off boxes, the company record and
+// the server clock, in this order.
+namespace Startup {
+
+struct Options
+{
+    ConnectionSettings connection;
+    bool syncClock = false;    // set the workstation clock from the server
+    QString programDir;        // folder of the program file
+    QString connectionName = QStringLiteral("Database1");
+};
+
+// The connection failure message (caption "알림", error icon).
+QString connectionFailureText(const QString &driverMessage);
+
+// Runs the data module steps. Returns the connection failure message (shown
+// by the caller with the caption "알림" and the error icon) when the database
+// cannot be opened, and the program then ends; empty on success.
+QString initDataModule(const Options &options);
+
+// Steps J to M on an open connection (also used by tests).
+void readApprovalBoxes(const Connection &c);
+// Reads the company record; returns the server time, invalid when there is no record.
+QDateTime readCompany(const Connection &c);
+// Sets the workstation clock to `server` when it differs by more than a second.
+// Returns true when the clock was set; a refusal by the system is ignored.
+bool setClockFrom(const QDateTime &server);
+
+} // namespace Startup

@@ -1,0 +1,503 @@
+#include "kit/datagrid.h"
+
+#include "core/appcontext.h"
+#include "core/querymodel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+GridColumn GridColumn::text(const QString &caption, const QString &field, int width)
+{
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.width = width;
+    return c;
+}
+
+GridColumn GridColumn::number(const QString &caption, const QString &field, int width, const QString &format)
+{
+    GridColumn c = text(caption, field, width);
+    c.format = format;
+    c.align = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+GridColumn GridColumn::date(const QString &caption, const QString &field, int width)
+{
+    GridColumn c = text(caption, field, width);
+    c.format = QStringLiteral("9999/99/99");
+    c.align = Qt::AlignCenter;
+    return c;
+}
+
+QString formatCell(const QVariant &value, const QString &format)
+{
+    if (value.isNull())
+        return {};
+    if (format.isEmpty())
+        return value.toString();
+    static const QRegularExpression numeric(QStringLiteral("[#0][#0,]*(\\.(0+))?"));
+    const auto m = numeric.match(format);
+    if (m.hasMatch() && (format.contains(QLatin1Char('#')) || format.startsWith(QLatin1Char('0')))) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        const int decimals = int(m.captured(2).size());
+        QString n = format.contains(QLatin1Char(','))
+            ? QLocale(QLocale::English).toString(v, 'f', decimals)
+            : QString::number(v, 'f', decimals);
+        if (n == QLatin1String("-0"))
+            n = QStringLiteral("0");
+        return QString(format).replace(m.capturedStart(), m.capturedLength(), n);
+    }
+    // Mask: every "9" takes the next character of the stored text; a text that
+    // does not fill the mask exactly shows as stored.
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty() || format.count(QLatin1Char('9')) != text.size())
+        return text;
+    QString out;
+    int i = 0;
+    for (QChar f : format)
+        out += f == QLatin1Char('9') ? text.at(i++) : f;
+    return out;
+}
+
+// ---- proxy ----------------------------------------------------------------
+
+void GridProxy::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    remap();
+    endResetModel();
+}
+
+void GridProxy::remap()
+{
+    m_bySource.clear();
+    if (!sourceModel())
+        return;
+    for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+        const QString field = sourceModel()->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+                m_bySource.insert(c, i);
+    }
+}
+
+const GridColumn *GridProxy::columnAt(int sourceColumn) const
+{
+    const auto it = m_bySource.constFind(sourceColumn);
+    return it == m_bySource.cend() ? nullptr : &m_columns.at(*it);
+}
+
+int GridProxy::sourceColumnOf(const QString &field) const
+{
+    for (auto it = m_bySource.cbegin(); it != m_bySource.cend(); ++it)
+        if (m_columns.at(it.value()).field.compare(field, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return -1;
+}
+
+QVariant GridProxy::data(const QModelIndex &index, int role) const
+{
+    const GridColumn *col = columnAt(index.column());
+    if (col) {
+        if (col->tick) {
+            if (role == Qt::CheckStateRole)
+                return QIdentityProxyModel::data(index, Qt::EditRole).toString() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole)
+                return {};
+        }
+        if (role == Qt::DisplayRole)
+            return formatCell(QIdentityProxyModel::data(index, Qt::EditRole), col->format);
+        if (role == Qt::TextAlignmentRole)
+            return int(col->align);
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const GridColumn *col = columnAt(index.column());
+    if (col && col->tick && role == Qt::CheckStateRole)
+        return QIdentityProxyModel::setData(index, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"), Qt::EditRole);
+    return QIdentityProxyModel::setData(index, value, role);
+}
+
+Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn *col = columnAt(index.column());
+    if (col && col->tick)
+        f |= Qt::ItemIsUserCheckable;
+    if (editable && col && col->editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (const GridColumn *col = columnAt(section)) {
+            if (role == Qt::DisplayRole)
+                return col->tick ? QVariant() : QVariant(col->caption);
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignCenter);
+            if (role == Qt::DecorationRole && col->tick) {
+                // empty or ticked box glyph
+                QPixmap pm(14, 14);
+                pm.fill(Qt::transparent);
+                QPainter p(&pm);
+                QStyleOptionButton o;
+                o.rect = pm.rect();
+                o.state = QStyle::State_Enabled | (headerTicked ? QStyle::State_On : QStyle::State_Off);
+                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
+                return pm;
+            }
+        }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+// ---- footer ---------------------------------------------------------------
+
+class FooterBar : public QWidget
+{
+public:
+    FooterBar(DataGrid *grid, QTableView *view) : QWidget(grid), m_grid(grid), m_view(view)
+    {
+        setObjectName(QStringLiteral("GridFooter"));
+        setFixedHeight(22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF, 0xFF, 0xEC));
+        p.setPen(QColor(0xC0, 0xC0, 0xC0));
+        p.drawLine(0, 0, width(), 0);
+        const QHeaderView *h = m_view->horizontalHeader();
+        const int x0 = m_view->frameWidth();
+        p.setPen(Qt::black);
+        for (int i = 0; i < m_grid->columns().size(); ++i) {
+            const QString t = m_grid->footerText(i);
+            const int logical = m_grid->property("_col" + QByteArray::number(i)).toInt();
+            if (t.isEmpty() || logical < 0 || h->isSectionHidden(logical))
+                continue;
+            const QRect r(x0 + h->sectionViewportPosition(logical) + 3, 0, h->sectionSize(logical) - 6, height());
+            const GridColumn &c = m_grid->columns().at(i);
+            const Qt::Alignment a = c.footer == GridColumn::Footer::Text ? Qt::AlignCenter
+                                                                        : (Qt::AlignRight | Qt::AlignVCenter);
+            p.drawText(r, int(a), t);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+    QTableView *m_view;
+};
+
+// ---- grid -----------------------------------------------------------------
+
+namespace {
+std::function<void(const QPoint &)> &popupHandler()
+{
+    static std::function<void(const QPoint &)> h;
+    return h;
+}
+} // namespace
+
+void DataGrid::setPopupHandler(std::function<void(const QPoint &)> handler) { popupHandler() = std::move(handler); }
+
+DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
+{
+    m_view = new QTableView(this);
+    m_view->setObjectName(viewName);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(22);
+    m_view->horizontalHeader()->setFixedHeight(30);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setPixelSize(12);
+    m_view->setFont(f);
+    m_view->setStyleSheet(QStringLiteral(
+        "QTableView { background: #F3F3F3; alternate-background-color: #F5F5F5; gridline-color: #FFFFCE;"
+        " selection-background-color: #FFE6C1; selection-color: black; }"
+        "QTableView::item { background: #FFFFFF; }"
+        "QTableView::item:alternate { background: #F5F5F5; }"
+        "QTableView::item:selected { background: #FFE6C1; color: black; }"
+        "QTableView::item:selected:!active { background: #FFEFD7; }"
+        "QHeaderView::section { background: #4EB1DA; color: white; border: 0px; border-right: 1px solid #3A90B5; }"));
+    m_proxy = new GridProxy(this);
+    m_view->setModel(m_proxy);
+    m_footer = new FooterBar(this, m_view);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view);
+    lay->addWidget(m_footer);
+
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit activated(i.row()); });
+    connect(m_view, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex i = m_view->indexAt(pos);
+        if (!i.isValid())
+            return;
+        AppContext().LastCellText = i.data(Qt::DisplayRole).toString();
+        const QPoint global = m_view->viewport()->mapToGlobal(pos);
+        if (popupHandler()) {
+            popupHandler()(global);
+            return;
+        }
+        QMenu menu;
+        menu.addAction(QStringLiteral("복사"), [] { QGuiApplication::clipboard()->setText(AppContext().LastCellText); });
+        menu.exec(global);
+    });
+    m_view->installEventFilter(this);
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_columns = columns;
+    m_proxy->setColumns(columns);
+    if (m_unbound) {
+        m_unbound->setColumnCount(int(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            m_unbound->setHeaderData(i, Qt::Horizontal, columns.at(i).field, Qt::UserRole);
+        m_proxy->setColumns(columns);
+    }
+    applyColumns();
+}
+
+void DataGrid::applyColumns()
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    const int n = m_proxy->columnCount();
+    for (int c = 0; c < n; ++c)
+        m_view->setColumnHidden(c, m_proxy->columnAt(c) == nullptr || !m_proxy->columnAt(c)->visible);
+    // Declared order left to right.
+    int visual = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const int logical = m_proxy->sourceColumnOf(m_columns.at(i).field);
+        setProperty("_col" + QByteArray::number(i), logical);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), visual++);
+        h->resizeSection(logical, m_columns.at(i).width);
+    }
+    m_footer->update();
+}
+
+void DataGrid::setQueryModel(LazyQueryModel *model)
+{
+    m_query = model;
+    m_proxy->setSourceModel(model);
+    m_proxy->setColumns(m_columns);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_proxy->setColumns(m_columns);
+        applyColumns();
+        refreshFooter();
+    });
+    applyColumns();
+}
+
+QStandardItemModel *DataGrid::unboundModel()
+{
+    if (!m_unbound) {
+        m_unbound = new QStandardItemModel(0, int(m_columns.size()), this);
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_unbound->setHeaderData(i, Qt::Horizontal, m_columns.at(i).field, Qt::UserRole);
+        m_proxy->setSourceModel(m_unbound);
+        m_proxy->setColumns(m_columns);
+        applyColumns();
+    }
+    return m_unbound;
+}
+
+void DataGrid::setEditable(bool on)
+{
+    m_proxy->editable = on;
+    m_view->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+int DataGrid::addRow(const QVariantList &values)
+{
+    QStandardItemModel *m = unboundModel();
+    QList<QStandardItem *> items;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        auto *it = new QStandardItem;
+        it->setData(values.value(i), Qt::EditRole);
+        items << it;
+    }
+    m->appendRow(items);
+    return m->rowCount() - 1;
+}
+
+QAbstractItemModel *DataGrid::sourceModel() const { return m_proxy->sourceModel(); }
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QModelIndex i = m_proxy->index(row, qMax(0, m_view->horizontalHeader()->logicalIndexAt(0)));
+    m_view->setCurrentIndex(i);
+    m_view->selectRow(row);
+    m_view->scrollTo(i);
+}
+
+int DataGrid::rowCount() const { return m_proxy->rowCount(); }
+
+QVariant DataGrid::value(int row, const QString &field) const
+{
+    if (m_query)
+        return m_query->value(row, field);
+    const int c = m_proxy->sourceColumnOf(field);
+    return c < 0 || !sourceModel() ? QVariant() : sourceModel()->index(row, c).data(Qt::EditRole);
+}
+
+void DataGrid::setValue(int row, const QString &field, const QVariant &v)
+{
+    const int c = m_proxy->sourceColumnOf(field);
+    if (c >= 0 && m_unbound)
+        m_unbound->setData(m_unbound->index(row, c), v, Qt::EditRole);
+}
+
+QString DataGrid::displayText(int row, const QString &field) const
+{
+    const int c = m_proxy->sourceColumnOf(field);
+    return c < 0 ? QString() : m_proxy->index(row, c).data(Qt::DisplayRole).toString();
+}
+
+QString DataGrid::footerText(int columnIndex) const
+{
+    if (columnIndex < 0 || columnIndex >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns.at(columnIndex);
+    switch (c.footer) {
+    case GridColumn::Footer::None:
+        return {};
+    case GridColumn::Footer::Text:
+        return c.footerFormat;
+    case GridColumn::Footer::Count:
+        return formatCell(double(m_count), c.footerFormat);
+    case GridColumn::Footer::Sum:
+        return formatCell(m_sums.value(c.field.toUpper()), c.footerFormat);
+    }
+    return {};
+}
+
+void DataGrid::refreshFooter()
+{
+    QStringList sumFields;
+    for (const GridColumn &c : m_columns)
+        if (c.footer == GridColumn::Footer::Sum)
+            sumFields << c.field;
+    m_sums.clear();
+    m_count = 0;
+    if (m_query) {
+        const LazyQueryModel::Totals t = m_query->totals(sumFields);
+        m_count = t.count;
+        m_sums = t.sums;
+    } else if (m_unbound) {
+        m_count = m_unbound->rowCount();
+        for (const QString &f : sumFields) {
+            double s = 0;
+            const int c = m_proxy->sourceColumnOf(f);
+            for (int r = 0; c >= 0 && r < m_unbound->rowCount(); ++r)
+                s += m_unbound->index(r, c).data(Qt::EditRole).toDouble();
+            m_sums.insert(f.toUpper(), s);
+        }
+    }
+    m_footer->update();
+}
+
+void DataGrid::toggleAllTicks()
+{
+    int tickColumn = -1;
+    for (const GridColumn &c : m_columns)
+        if (c.tick)
+            tickColumn = m_proxy->sourceColumnOf(c.field);
+    if (tickColumn < 0 || !m_unbound)
+        return;
+    m_proxy->headerTicked = !m_proxy->headerTicked;
+    const QString v = m_proxy->headerTicked ? QStringLiteral("Y") : QStringLiteral("N");
+    for (int r = 0; r < m_unbound->rowCount(); ++r)
+        m_unbound->setData(m_unbound->index(r, tickColumn), v, Qt::EditRole);
+    emit m_proxy->headerDataChanged(Qt::Horizontal, tickColumn, tickColumn);
+}
+
+QList<int> DataGrid::tickedRows() const
+{
+    QList<int> rows;
+    for (const GridColumn &c : m_columns)
+        if (c.tick)
+            for (int r = 0; r < rowCount(); ++r)
+                if (value(r, c.field).toString() == QLatin1String("Y"))
+                    rows << r;
+    return rows;
+}
+
+void DataGrid::headerClicked(int section)
+{
+    const GridColumn *col = m_proxy->columnAt(section);
+    if (col && col->tick) {
+        toggleAllTicks();
+        return;
+    }
+    QAbstractItemModel *src = sourceModel();
+    if (!src || m_proxy->editable)
+        return;
+    QHeaderView *h = m_view->horizontalHeader();
+    const Qt::SortOrder order = h->sortIndicatorSection() == section && h->sortIndicatorOrder() == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    src->sort(section, order);
+    QApplication::restoreOverrideCursor();
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(section, order);
+}
+
+bool DataGrid::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_view && e->type() == QEvent::KeyPress && !m_proxy->editable) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {
+            emit activated(currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,235 @@
+#include "core/database.h"
+#include "testdb.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Connection c;
+
+private slots:
+    void init()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        c = db->open();
+        c.execRaw(QStringLiteral("CREATE TABLE T (K VARCHAR(10) PRIMARY KEY, N INTEGER, S VARCHAR(40))"));
+    }
+    void cleanup()
+    {
+        c.close();
+        db.reset();
+    }
+
+    void statementErrorLeavesConnectionUsable()
+    {
+        try {
+            c.exec(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY(!e.text().isEmpty());
+            QVERIFY(e.sql().contains(QStringLiteral("NO_SUCH_TABLE")));
+        }
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES (:K, :N)"), {{QStringLiteral(":K"), QStringLiteral("a")}, {QStringLiteral(":N"), 1}});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    }
+
+    void failedTransactionRollsBackWhole()
+    {
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('a', 1)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] {
+            c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('b', 2)"));
+            c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('a', 3)")); // duplicate key
+        }));
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        // and the connection takes the next transaction
+        inTransaction(c, [&] { c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('b', 2)")); });
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+    }
+
+    void autocommitOutsideTransactionIsSeenByOthers()
+    {
+        Connection other = db->open(QStringLiteral("other"));
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('x', 1)"));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        c.begin();
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('y', 2)"));
+        c.rollback();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        other.close();
+    }
+
+    void hostileTextIsStoredAndFoundLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << QStringLiteral("O'Brien \"x\"");
+        QTest::newRow("wildcards") << QStringLiteral("50%_off");
+        QTest::newRow("backslash") << QStringLiteral("a\\b\\");
+        QTest::newRow("statement") << QStringLiteral("'; DROP TABLE T; --");
+        QTest::newRow("hangul") << QStringLiteral("홍길동");
+    }
+    void hostileTextIsStoredAndFoundLiterally()
+    {
+        QFETCH(QString, text);
+        c.exec(QStringLiteral("INSERT INTO T (K, S) VALUES ('k1', :S)"), {{QStringLiteral(":S"), text}});
+        c.exec(QStringLiteral("INSERT INTO T (K, S) VALUES ('k2', 'plain name')"));
+        const QString like = QStringLiteral("SELECT K FROM T WHERE S %1 :P%2").arg(c.dialect().likeOp(), Dialect::likeEscapeClause());
+        QSqlQuery q = c.exec(like, {{QStringLiteral(":P"), QStringLiteral("%") + Dialect::likeLiteral(text) + QStringLiteral("%")}});
+        QStringList keys;
+        while (q.next())
+            keys << q.value(0).toString();
+        QCOMPARE(keys, QStringList{QStringLiteral("k1")});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT S FROM T WHERE K = 'k1'")).toString(), text);
+    }
+
+    void likeIgnoresAsciiCaseOnBothEngines()
+    {
+        c.exec(QStringLiteral("INSERT INTO T (K, S) VALUES ('k1', 'Kim Minsu')"));
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE S %1 :P").arg(c.dialect().likeOp());
+        QCOMPARE(c.scalar(sql, {{QStringLiteral(":P"), QStringLiteral("%kim%")}}).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE S = :P"), {{QStringLiteral(":P"), QStringLiteral("kim minsu")}}).toInt(), 0);
+    }
+
+    void dialectExpressions()
+    {
+        const Dialect &d = c.dialect();
+        const QString today = c.scalar(QStringLiteral("SELECT ") + d.today()).toString();
+        QCOMPARE(today, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        const QString key = c.scalar(QStringLiteral("SELECT ") + d.timeKey17()).toString();
+        QCOMPARE(key.size(), 17);
+        QVERIFY(key.startsWith(today));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{17}$")).match(key).hasMatch());
+        const QDateTime now = c.scalar(QStringLiteral("SELECT ") + d.now()).toDateTime();
+        QVERIFY(now.isValid());
+        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void isNumeric_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("digits") << QStringLiteral("10001") << true;
+        QTest::newRow("zero padded") << QStringLiteral("0005") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("letters") << QStringLiteral("H0001") << false;
+        QTest::newRow("blank inside") << QStringLiteral("10 01") << false;
+        QTest::newRow("sign") << QStringLiteral("-1") << false;
+    }
+    void isNumeric()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        c.exec(QStringLiteral("INSERT INTO T (K, S) VALUES ('k', :S)"), {{QStringLiteral(":S"), text}});
+        const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ") + c.dialect().isNumeric(QStringLiteral("S"))).toInt();
+        QCOMPARE(n == 1, numeric);
+    }
+
+    void upsertIncrementCountsFromStart()
+    {
+        c.execRaw(QStringLiteral("CREATE TABLE CNT (G VARCHAR(2), D VARCHAR(6), V INTEGER, PRIMARY KEY (G, D))"));
+        const QString sql = c.dialect().upsertIncrement(QStringLiteral("CNT"), {QStringLiteral("G"), QStringLiteral("D")}, QStringLiteral("V"));
+        QList<int> got;
+        for (int i = 0; i < 3; ++i)
+            got << c.scalar(sql, {{QStringLiteral(":K0"), QStringLiteral("SA")}, {QStringLiteral(":K1"), QStringLiteral("261212")}}).toInt();
+        got << c.scalar(sql, {{QStringLiteral(":K0"), QStringLiteral("OR")}, {QStringLiteral(":K1"), QStringLiteral("261212")}}).toInt();
+        QCOMPARE(got, (QList<int>{1, 2, 3, 1}));
+    }
+
+    void committedDataSurvivesReopen()
+    {
+        inTransaction(c, [&] { c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('keep', 7)")); });
+        c.close();
+        c = db->open(QStringLiteral("again"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT N FROM T WHERE K = 'keep'")).toInt(), 7);
+    }
+
+    void runawayStatementIsStoppedByTheTimeLimit()
+    {
+        ConnectionSettings s = db->settings;
+        s.statementTimeoutSec = 1;
+        Connection quick = Connection::open(s, QStringLiteral("quick"));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, quick.scalar(QStringLiteral(
+            "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N) SELECT MAX(X) FROM N")));
+        QVERIFY(t.elapsed() < 30000);
+        QCOMPARE(quick.scalar(QStringLiteral("SELECT 1")).toInt(), 1); // still usable
+        quick.close();
+    }
+
+    void embeddedDatabaseIsDurable()
+    {
+        if (!c.dialect().isSQLite())
+            QSKIP("embedded database only");
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("wal"));
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+    }
+};
+
+class TestConnectionFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refusedConnectionsReportTheDriversMessage_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("sqlite missing folder") << QStringLiteral("sqlite") << QStringLiteral("/nonexistent-folder/x/nuri.db");
+        QTest::newRow("postgres closed port") << QStringLiteral("postgres") << QStringLiteral("127.0.0.1:1");
+    }
+    void refusedConnectionsReportTheDriversMessage()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, where);
+        ConnectionSettings s;
+        s.profile = profile;
+        if (profile == QLatin1String("sqlite")) {
+            s.sqlitePath = where;
+        } else {
+            s.host = where.section(QLatin1Char(':'), 0, 0);
+            s.port = where.section(QLatin1Char(':'), 1).toInt();
+        }
+        try {
+            Connection::open(s, QStringLiteral("bad"));
+            QFAIL("opened");
+        } catch (const DbError &e) {
+            QVERIFY2(!e.text().isEmpty(), "empty message");
+        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent-folder")));
+    }
+
+    void notADatabaseFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("junk.db"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        ConnectionSettings s;
+        s.sqlitePath = path;
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(s, QStringLiteral("junk")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rc = 0;
+    {
+        TestDatabase t;
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    if (TestDb::engine() == QLatin1String("sqlite")) {
+        TestConnectionFailures t;
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
+#include "tst_database.moc"

@@ -1,0 +1,111 @@
+#include "core/pgstream.h"
+#include "core/querymodel.h"
+#include "testdb.h"
+
+#include <QtTest>
+
+class TestQueryModel : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Connection c;
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        c = db->open();
+        c.execRaw(QStringLiteral("CREATE TABLE L (K INTEGER PRIMARY KEY, NAME VARCHAR(20), AMT DOUBLE PRECISION)"));
+        inTransaction(c, [&] {
+            for (int i = 1; i <= 1000; ++i)
+                c.exec(QStringLiteral("INSERT INTO L (K, NAME, AMT) VALUES (:K, :N, :A)"),
+                       {{QStringLiteral(":K"), i}, {QStringLiteral(":N"), QStringLiteral("이름%1").arg(i)}, {QStringLiteral(":A"), i * 10.0}});
+        });
+    }
+    void cleanupTestCase()
+    {
+        c.close();
+        db.reset();
+    }
+
+    void placeholdersBecomePositional()
+    {
+        QStringList names;
+        QCOMPARE(PgStream::toPositional(QStringLiteral("SELECT ':X', \"a:b\" FROM T WHERE A = :CD1 AND B = :CD2 OR C = :CD1 AND D = CAST(E AS INT)"), &names),
+                 QStringLiteral("SELECT ':X', \"a:b\" FROM T WHERE A = $1 AND B = $2 OR C = $1 AND D = CAST(E AS INT)"));
+        QCOMPARE(names, (QStringList{QStringLiteral(":CD1"), QStringLiteral(":CD2")}));
+    }
+
+    void rowsArriveInBatchesAsTheViewAsks()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(100);
+        m.setQuery(c, QStringLiteral("SELECT K, NAME, AMT FROM L WHERE K <= :MAX ORDER BY K"), {{QStringLiteral(":MAX"), 950}});
+        QCOMPARE(m.rowCount(), 100);
+        QCOMPARE(m.columnCount(), 3);
+        QVERIFY(m.canFetchMore());
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        for (int i = 0; i < 20 && m.canFetchMore(); ++i)
+            m.fetchMore();
+        QCOMPARE(m.rowCount(), 950);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(inserted.count(), 9);
+        QCOMPARE(m.value(949, QStringLiteral("name")).toString(), QStringLiteral("이름950"));
+    }
+
+    void otherStatementsBetweenBatchesDoNotCutTheList()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(100);
+        m.setQuery(c, QStringLiteral("SELECT K FROM L ORDER BY K"));
+        // the screen meanwhile loads a record and saves something
+        QCOMPARE(c.scalar(QStringLiteral("SELECT NAME FROM L WHERE K = 7")).toString(), QStringLiteral("이름7"));
+        inTransaction(c, [&] { c.exec(QStringLiteral("UPDATE L SET AMT = AMT WHERE K = 1")); });
+        while (m.canFetchMore())
+            m.fetchMore();
+        QCOMPARE(m.rowCount(), 1000);
+        QCOMPARE(m.value(999, QStringLiteral("K")).toInt(), 1000);
+    }
+
+    void totalsComeFromTheDatabaseNotTheRowsRead()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(50);
+        m.setQuery(c, QStringLiteral("SELECT K, NAME, AMT FROM L WHERE NAME LIKE :N ORDER BY K"), {{QStringLiteral(":N"), QStringLiteral("이름1%")}});
+        QCOMPARE(m.rowCount(), 50);
+        const LazyQueryModel::Totals t = m.totals({QStringLiteral("AMT")});
+        QCOMPARE(t.count, qint64(1 + 10 + 100 + 1)); // 1, 10-19, 100-199, 1000
+        double sum = 1 * 10.0 + 1000 * 10.0;
+        for (int i = 10; i <= 19; ++i)
+            sum += i * 10.0;
+        for (int i = 100; i <= 199; ++i)
+            sum += i * 10.0;
+        QCOMPARE(t.sums.value(QStringLiteral("AMT")), sum);
+    }
+
+    void captionsAndAnEmptyResult()
+    {
+        LazyQueryModel m;
+        m.setCaption(QStringLiteral("NAME"), QStringLiteral("이름"));
+        m.setQuery(c, QStringLiteral("SELECT K, NAME FROM L WHERE K < 0"));
+        QCOMPARE(m.rowCount(), 0);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("이름"));
+        QCOMPARE(m.totals({}).count, qint64(0));
+    }
+
+    void aFailedSearchLeavesTheModelEmptyAndUsable()
+    {
+        LazyQueryModel m;
+        m.setQuery(c, QStringLiteral("SELECT K FROM L ORDER BY K"));
+        QVERIFY(m.rowCount() > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, m.setQuery(c, QStringLiteral("SELECT NOPE FROM L")));
+        QCOMPARE(m.rowCount(), 0);
+        m.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K = 5"));
+        QCOMPARE(m.rowCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryModel)
+#include "tst_querymodel.moc"
