@@ -94,6 +94,40 @@ void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys
 
 } // namespace Services
 
+namespace CodeLists {
+
+CodeList centers(const QString &first)
+{
+    CodeList l;
+    Services::LoadCenters(first, l.items, l.keys);
+    return l;
+}
+
+CodeList group(const QString &group, const QString &first)
+{
+    CodeList l;
+    Services::LoadCodeGroup(first, group, l.items, l.keys);
+    return l;
+}
+
+CodeList positions(const QString &first)
+{
+    CodeList l;
+    Services::loadList(first, QStringLiteral("SELECT JICNAME, NO FROM JIC ORDER BY NO"), {}, l.items, l.keys);
+    return l;
+}
+
+CodeList banks()
+{
+    CodeList l;
+    Services::loadList(QString(), QStringLiteral("SELECT B_NAME, B_CODE FROM BANK WHERE B_CHECK = '1' ORDER BY B_NAME"), {}, l.items, l.keys);
+    l.items.prepend(QString());
+    l.keys.prepend(QString());
+    return l;
+}
+
+} // namespace CodeLists
+
 namespace Lookup {
 
 namespace {

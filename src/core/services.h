@@ -33,6 +33,24 @@ void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys
 
 } // namespace Services
 
+// The items and keys of a keyed combo.
+struct CodeList
+{
+    QStringList items, keys;
+    static CodeList fixed(const QStringList &items, const QStringList &keys) { return {items, keys}; }
+};
+
+// The code lists of the combos, by name; `first` (e.g. "전체") goes first
+// with an empty key when it is not empty.
+namespace CodeLists {
+CodeList centers(const QString &first = {});
+CodeList group(const QString &group, const QString &first = {});
+// Positions of JIC (item JICNAME, key NO) in code order.
+CodeList positions(const QString &first = {});
+// An empty item, then the banks in use by name.
+CodeList banks();
+} // namespace CodeLists
+
 // The look-ups. Each returns the key it settled on (empty when none) and
 // fills AppContext().Lookup from the loaded row.
 namespace Lookup {

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,8 +37,10 @@ void FindDialog::setRegistrar(Lookup::Kind kind, const QString &rightsScreen, Re
     registrars().insert(int(kind), {rightsScreen, std::move(registrar)});
 }
 
-FindDialog::FindDialog(const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_keys(new KeyMap(this))
+FindDialog::FindDialog(const QString &name, const QString &caption, Lookup::Kind kind, const SearchSpec &spec,
+                       const QString &keyField, const QString &nameField, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_kind(kind), m_spec(spec),
+      m_keyField(keyField), m_nameField(nameField), m_keys(new KeyMap(this))
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -57,8 +60,9 @@ FindDialog::FindDialog(const QString &name, const QString &caption, QWidget *par
     connect(m_choose, &QPushButton::clicked, this, &FindDialog::choose);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_criteria = new QGridLayout;
-    m_criteria->setHorizontalSpacing(8);
+    m_criteria = new CriteriaPanel(caption, 3, this);
+    m_criteria->setAfterLast(m_search);
+    connect(m_criteria, &CriteriaPanel::searchRequested, this, &FindDialog::search);
     m_grid = new DataGrid(QStringLiteral("TV"), this);
     m_model = new LazyQueryModel(this);
     m_grid->setQueryModel(m_model);
@@ -71,57 +75,28 @@ FindDialog::FindDialog(const QString &name, const QString &caption, QWidget *par
         top->addWidget(b);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addLayout(m_criteria);
+    lay->addWidget(m_criteria);
     lay->addWidget(m_grid, 1);
     resize(760, 480);
 }
 
-TEditColor *FindDialog::addText(const QString &label, const QString &objectName)
+void FindDialog::addCriteria(std::initializer_list<CriteriaField> fields)
 {
-    const int n = m_criteria->count() / 2;
-    auto *l = new QLabel(label, this);
-    auto *e = new TEditColor(this);
-    e->setObjectName(objectName);
-    m_criteria->addWidget(l, n / 3, (n % 3) * 2);
-    m_criteria->addWidget(e, n / 3, (n % 3) * 2 + 1);
-    if (!m_first)
-        m_first = e;
-    m_texts << e;
-    FieldNav::NextPos(e);
-    // Enter: a filled criterion searches; otherwise move on.
-    FieldNav::NextReturn(e, [this, e] {
-        if (!e->text().isEmpty())
-            search();
-        else if (e == m_texts.last())
-            m_search->setFocus();
-        else
-            e->nextInFocusChain()->setFocus();
-    });
-    return e;
-}
-
-TComboBoxQel *FindDialog::addCombo(const QString &label, const QString &objectName)
-{
-    const int n = m_criteria->count() / 2;
-    auto *l = new QLabel(label, this);
-    auto *c = new TComboBoxQel(this);
-    c->setObjectName(objectName);
-    m_criteria->addWidget(l, n / 3, (n % 3) * 2);
-    m_criteria->addWidget(c, n / 3, (n % 3) * 2 + 1);
-    FieldNav::NextReturn(c);
-    return c;
+    for (CriteriaField f : fields) {
+        if (f.kind == CriteriaField::Kind::Text)
+            f.searchOnEnter = true;
+        m_criteria->add(f);
+    }
 }
 
 void FindDialog::setColumns(const QList<GridColumn> &columns) { m_grid->setColumns(columns); }
 
-QString FindDialog::likeCondition(const QString &column, const QString &param)
+bool FindDialog::applyRequest()
 {
-    return QStringLiteral("%1 %2 %3%4").arg(column, Db::main().dialect().likeOp(), param, Dialect::likeEscapeClause());
-}
-
-QString FindDialog::contains(const QString &text)
-{
-    return QStringLiteral("%") + Dialect::likeLiteral(text) + QStringLiteral("%");
+    if (QWidget *first = m_criteria->first())
+        if (auto *e = qobject_cast<QLineEdit *>(first))
+            e->setText(m_request.text);
+    return m_searchAlways || !m_request.text.isEmpty();
 }
 
 void FindDialog::showEvent(QShowEvent *e)
@@ -132,23 +107,27 @@ void FindDialog::showEvent(QShowEvent *e)
     m_shown = true;
     bool searchNow = false;
     runGuarded(windowTitle(), [&] {
-        fillCombos();
+        m_criteria->fill();
         Helpers::ClearInputs(this);
+        m_criteria->fixScope();
         m_title->setText(windowTitle());
         searchNow = applyRequest();
     });
     if (searchNow)
         search();
-    else if (m_first)
-        m_first->setFocus();
+    else if (QWidget *w = m_criteria->first())
+        w->setFocus();
 }
 
 void FindDialog::search()
 {
     runGuarded(windowTitle(), [&] {
-        const SearchStatement s = buildSearch();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
+        CriteriaValues values = m_criteria->values();
+        const CriteriaValues fixed = requestValues();
+        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+            values.insert(it.key(), it.value());
+        const Statement s = m_spec.build(values, Db::main().dialect(), UserScope::current());
+        WaitCursor wait;
         m_model->setQuery(Db::main(), s.sql, s.params);
         m_grid->refreshFooter();
     });
@@ -166,14 +145,14 @@ void FindDialog::choose()
     if (m_model->sql().isEmpty() || row < 0)
         return;
     m_choice.chosen = true;
-    m_choice.key = Helpers::VarToText(m_grid->value(row, keyField()));
-    m_choice.name = Helpers::VarToText(m_grid->value(row, nameField()));
+    m_choice.key = Helpers::VarToText(m_grid->value(row, m_keyField));
+    m_choice.name = Helpers::VarToText(m_grid->value(row, m_nameField));
     accept();
 }
 
 void FindDialog::registerNew()
 {
-    const auto it = registrars().constFind(int(kind()));
+    const auto it = registrars().constFind(int(m_kind));
     if (it == registrars().cend())
         return; // nothing to register here (styles), or not built yet
     if (Services::AccessRights(AppContext().UserNo, it->rightsScreen.toUpper()).mid(1, 1) != QLatin1String("Y")) {
@@ -181,7 +160,7 @@ void FindDialog::registerNew()
         return;
     }
     EditDialog *d = it->make(this);
-    d->setup(0, QString());
+    d->setup(DialogMode::New, QString());
     d->exec();
     const bool saved = d->saved();
     const QString key = d->key(), name = d->savedName();

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/database.h"
 #include "kit/datagrid.h"
+#include "kit/criteriapanel.h"
 #include "kit/screen.h"
 #include "core/services.h"
 
@@ -9,20 +10,21 @@
 
 class DataGrid;
 class LazyQueryModel;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class TComboBoxQel;
 class TEditColor;
 
 // The look-up dialogs (FIND_*): criteria, a grid, "검색(F5)", "신규(F2)",
-// "선택(F7)" and "닫기(ESC)". Each member of the family declares its criteria,
-// columns and search; choosing and registering work the same for all.
+// "선택(F7)" and "닫기(ESC)". Each member of the family declares its
+// criteria, columns and search spec; choosing and registering work the same
+// for all.
 class FindDialog : public QDialog
 {
     Q_OBJECT
 public:
-    FindDialog(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    FindDialog(const QString &name, const QString &caption, Lookup::Kind kind, const SearchSpec &spec,
+               const QString &keyField, const QString &nameField, QWidget *parent = nullptr);
 
     void setRequest(const Lookup::Request &r) { m_request = r; }
     Lookup::Choice choice() const { return m_choice; }
@@ -33,6 +35,7 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     LazyQueryModel *model() const { return m_model; }
+    CriteriaPanel *criteria() const { return m_criteria; }
     QPushButton *searchButton() const { return m_search; }
     QPushButton *newButton() const { return m_new; }
     QPushButton *chooseButton() const { return m_choose; }
@@ -42,38 +45,34 @@ public:
     static void setRegistrar(Lookup::Kind kind, const QString &rightsScreen, Registrar registrar);
 
 protected:
-    TEditColor *addText(const QString &label, const QString &objectName);
-    TComboBoxQel *addCombo(const QString &label, const QString &objectName);
+    // Text criteria search on Enter when filled.
+    void addCriteria(std::initializer_list<CriteriaField> fields);
     void setColumns(const QList<GridColumn> &columns);
-
-    virtual Lookup::Kind kind() const = 0;
-    virtual void fillCombos() {}
-    // Puts the initial text and filters into the criteria; true to search at once.
-    virtual bool applyRequest() = 0;
-    virtual SearchStatement buildSearch() = 0;
-    virtual QString keyField() const = 0;
-    virtual QString nameField() const = 0;
-    virtual QWidget *focusWhenEmpty() const { return m_first; }
-
-    // "%text%" matched literally and without regard to ASCII case.
-    static QString likeCondition(const QString &column, const QString &param);
-    static QString contains(const QString &text);
+    // The request's text goes into the first criterion; true to search at once
+    // (always, or only when a text was typed).
+    virtual bool applyRequest();
+    void setSearchAlways(bool on) { m_searchAlways = on; }
+    // Values the request adds to the criteria (fixed filters of the caller).
+    virtual CriteriaValues requestValues() const { return {}; }
+    virtual QWidget *focusWhenEmpty() const { return m_criteria->first(); }
 
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
     Lookup::Request m_request;
-    QWidget *m_first = nullptr;
-    QList<TEditColor *> m_texts;
 
 private:
+    Lookup::Kind m_kind;
+    SearchSpec m_spec;
+    QString m_keyField, m_nameField;
     QLabel *m_title;
-    QGridLayout *m_criteria;
+    CriteriaPanel *m_criteria;
     DataGrid *m_grid;
     LazyQueryModel *m_model;
     QPushButton *m_search, *m_new, *m_choose, *m_close;
     KeyMap *m_keys;
     Lookup::Choice m_choice;
+    bool m_searchAlways = false;
     bool m_shown = false;
 };
 

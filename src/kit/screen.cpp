@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
+#include "kit/exporter.h"
 #include "core/helpers.h"
 #include "kit/msgbox.h"
 #include "core/querymodel.h"
@@ -12,7 +13,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QChildEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 QString refusalText(Right r)
 {
@@ -27,13 +32,8 @@ QString refusalText(Right r)
     return {};
 }
 
-namespace {
-struct CursorGuard
-{
-    CursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorGuard() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void runGuarded(const QString &caption, const std::function<void()> &fn)
 {
@@ -52,17 +52,32 @@ void runGuarded(const QString &caption, const std::function<void()> &fn)
 
 KeyMap::KeyMap(QWidget *window) : QObject(window), m_window(window)
 {
-    qApp->installEventFilter(this);
+    watch(window);
+}
+
+void KeyMap::watch(QObject *o)
+{
+    o->installEventFilter(this);
+    for (QObject *child : o->children())
+        if (child->isWidgetType())
+            watch(child);
 }
 
 void KeyMap::bind(int key, QAbstractButton *button) { m_keys.insert(key, button); }
 
 bool KeyMap::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(e)->child();
+        if (child->isWidgetType())
+            watch(child);
+        return false;
+    }
     if (e->type() != QEvent::KeyPress)
         return false;
     auto *w = qobject_cast<QWidget *>(o);
-    if (!w || (w != m_window && !m_window->isAncestorOf(w)) || w->window() != m_window->window())
+    // Keys of another window (a dialog parented to this one) are its own.
+    if (!w || w->window() != m_window->window())
         return false;
     auto *k = static_cast<QKeyEvent *>(e);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -72,6 +87,57 @@ bool KeyMap::eventFilter(QObject *o, QEvent *e)
         return false;
     b->click();
     return true;
+}
+
+// ---- commands -------------------------------------------------------------
+
+namespace {
+struct CommandInfo
+{
+    const char *name;
+    const char *caption;
+    int key;
+    Right right;
+};
+CommandInfo infoOf(Command c)
+{
+    switch (c) {
+    case Command::Search: return {"btn_Search", "검색(F5)", Qt::Key_F5, Right::Search};
+    case Command::New: return {"btn_New", "신규(F2)", Qt::Key_F2, Right::New};
+    case Command::View: return {"btn_View", "보기(F3)", Qt::Key_F3, Right::Search};
+    case Command::Modify: return {"btn_Modify", "수정(F4)", Qt::Key_F4, Right::Modify};
+    case Command::Delete: return {"btn_Delete", "삭제(F6)", Qt::Key_F6, Right::Delete};
+    case Command::Excel: return {"btn_Excel", "엑셀(F8)", Qt::Key_F8, Right::Export};
+    case Command::Print: return {"btn_Print", "출력(F9)", Qt::Key_F9, Right::Print};
+    case Command::Close: return {"btn_Close", "닫기(ESC)", Qt::Key_Escape, Right::Search};
+    }
+    return {};
+}
+} // namespace
+
+CommandBar::CommandBar(QWidget *owner, KeyMap *keys, QHBoxLayout *layout) : m_owner(owner), m_keys(keys), m_layout(layout) {}
+
+QPushButton *CommandBar::add(Command c, std::function<void()> run, std::function<bool(Right)> allowed)
+{
+    const CommandInfo info = infoOf(c);
+    QPushButton *b = add(info.name, QString::fromUtf8(info.caption), info.key, [run, allowed, right = info.right, c] {
+        // Every command but closing asks for its right first.
+        if (c != Command::Close && allowed && !allowed(right))
+            return;
+        run();
+    });
+    m_buttons.insert(int(c), b);
+    return b;
+}
+
+QPushButton *CommandBar::add(const char *name, const QString &caption, int key, std::function<void()> run)
+{
+    QPushButton *b = Ui::button(m_owner, name, caption);
+    if (key)
+        m_keys->bind(key, b);
+    QObject::connect(b, &QPushButton::clicked, m_owner, [run] { run(); });
+    m_layout->addWidget(b);
+    return b;
 }
 
 // ---- screens --------------------------------------------------------------
@@ -112,47 +178,113 @@ void ScreenBase::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    runGuarded(caption(), [&] {
-        fillCombos();
-        Helpers::ClearInputs(this);
-        const AppContextData &ctx = AppContext();
-        if (m_center && ctx.centerFixed()) {
-            m_center->SetItemKey(ctx.UserCenter);
-            m_center->setEnabled(false);
-        }
-        if (m_title)
-            m_title->setText(caption());
-        m_rights = Services::AccessRights(ctx.UserNo, objectName().toUpper());
-    });
+    const AppContextData &ctx = AppContext();
+    // The rights come first: a screen whose lists fail to load still knows them.
+    runGuarded(caption(), [&] { m_rights = Services::AccessRights(ctx.UserNo, objectName().toUpper()); });
+    runGuarded(caption(), [&] { fillCombos(); });
+    Helpers::ClearInputs(this);
+    if (m_center && ctx.centerFixed()) {
+        m_center->SetItemKey(ctx.UserCenter);
+        m_center->setEnabled(false);
+    }
+    fixScope();
+    if (m_title)
+        m_title->setText(caption());
     if (m_first)
         m_first->setFocus();
     afterShowing();
 }
 
-ListScreen::ListScreen(const QString &windowName, const QString &caption, QWidget *parent)
-    : ScreenBase(windowName, caption, parent), m_grid(new DataGrid(QStringLiteral("TV"), this)),
-      m_model(new LazyQueryModel(this))
+ListScreen::ListScreen(const QString &windowName, const QString &caption, const SearchSpec &spec, QWidget *parent)
+    : ScreenBase(windowName, caption, parent), m_spec(spec), m_top(new QHBoxLayout),
+      m_bar(this, keyMap(), m_top), m_criteria(new CriteriaPanel(caption, 4, this)),
+      m_grid(new DataGrid(QStringLiteral("TV"), this)), m_model(new LazyQueryModel(this))
 {
+    auto *title = new TLabelEffect(this);
+    title->setObjectName(QStringLiteral("L_Title"));
+    setTitleLabel(title);
+    m_top->addWidget(title, 1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(m_top);
+    lay->addWidget(m_criteria);
+    lay->addWidget(m_grid, 1);
     m_grid->setQueryModel(m_model);
+    connect(m_criteria, &CriteriaPanel::searchRequested, this, &ListScreen::search);
+    connect(m_grid, &DataGrid::activated, this, [this] {
+        if (button(Command::Modify))
+            modifyRecord();
+    });
 }
+
+void ListScreen::setCriteria(std::initializer_list<CriteriaField> fields, int columns)
+{
+    delete m_criteria;
+    m_criteria = new CriteriaPanel(caption(), columns, this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_criteria);
+    connect(m_criteria, &CriteriaPanel::searchRequested, this, &ListScreen::search);
+    m_criteria->add(fields);
+    setFirstInput(m_criteria->first());
+}
+
+void ListScreen::commands(std::initializer_list<Command> list)
+{
+    const auto allowed = [this](Right r) { return checkRight(r); };
+    for (Command c : list) {
+        std::function<void()> run;
+        switch (c) {
+        case Command::Search: run = [this] { search(); }; break;
+        case Command::New: run = [this] { newRecord(); }; break;
+        case Command::View: run = [this] { viewRecord(); }; break;
+        case Command::Modify: run = [this] { modifyRecord(); }; break;
+        case Command::Delete: run = [this] { deleteRecord(); }; break;
+        case Command::Excel: run = [this] { exportList(); }; break;
+        case Command::Print: run = [this] { print(); }; break;
+        case Command::Close: run = [this] {
+                emit closeRequested();
+                close();
+            };
+            break;
+        }
+        // The search checks its right itself (F5 and Enter in a criterion).
+        m_bar.add(c, run, c == Command::Search ? std::function<bool(Right)>() : allowed);
+    }
+    if (QPushButton *s = button(Command::Search))
+        m_criteria->setAfterLast(s);
+}
+
+void ListScreen::guardRow(Command c, std::function<QString(int row)> refusal) { m_guards.insert(int(c), std::move(refusal)); }
+
+void ListScreen::setDeleting(const QString &nameField, std::function<QString(const Connection &, const QString &)> refusal,
+                             std::function<void(Connection &, const QString &)> statements)
+{
+    m_deleteName = nameField;
+    m_deleteRefusal = std::move(refusal);
+    m_deleteStatements = std::move(statements);
+}
+
+void ListScreen::fillCombos() { m_criteria->fill(); }
+void ListScreen::fixScope() { m_criteria->fixScope(); }
+
+CriteriaValues ListScreen::criteriaValues() const { return m_criteria->values(); }
+
+Statement ListScreen::buildSearch() { return m_spec.build(criteriaValues(), Db::main().dialect(), UserScope::current()); }
 
 void ListScreen::search()
 {
     if (!checkRight(Right::Search))
         return;
     runGuarded(caption(), [&] {
-        const SearchStatement s = buildSearch();
-        CursorGuard wait;
+        const Statement s = buildSearch();
+        WaitCursor wait;
         m_grid->view()->setUpdatesEnabled(false);
-        try {
-            m_model->setQuery(Db::main(), s.sql, s.params);
-            m_searched = true;
-            m_grid->refreshFooter();
-        } catch (...) {
-            m_grid->view()->setUpdatesEnabled(true);
-            throw;
-        }
-        m_grid->view()->setUpdatesEnabled(true);
+        struct Thaw
+        {
+            DataGrid *g;
+            ~Thaw() { g->view()->setUpdatesEnabled(true); }
+        } thaw{m_grid};
+        m_model->setQuery(Db::main(), s.sql, s.params);
+        m_searched = true;
+        m_grid->refreshFooter();
     });
     if (m_model->rowCount() > 0) {
         m_grid->view()->setFocus();
@@ -168,34 +300,129 @@ QString ListScreen::keyOfRow(int row) const
     return Helpers::VarToText(m_grid->value(row, keyField()));
 }
 
-void ListScreen::openEditor(EditDialog *dialog, int mode, const QString &key)
+bool ListScreen::selectKey(const QString &key)
 {
-    const int row = m_grid->currentRow();
+    for (int r = 0;; ++r) {
+        while (r >= m_grid->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        if (r >= m_grid->rowCount())
+            return false;
+        if (keyOfRow(r) == key) {
+            m_grid->setCurrentRow(r);
+            return true;
+        }
+    }
+}
+
+void ListScreen::openEditor(EditDialog *dialog, DialogMode mode, const QString &key)
+{
     dialog->setup(mode, key, this);
     dialog->exec();
     const bool saved = dialog->saved();
+    const QString savedKey = dialog->key();
     delete dialog;
-    if (saved) {
+    if (saved && mode != DialogMode::View) {
         search();
-        if (mode == 1 && row >= 0)
-            m_grid->setCurrentRow(qMin(row, m_grid->rowCount() - 1));
+        if (mode == DialogMode::Modify)
+            selectKey(savedKey.isEmpty() ? key : savedKey);
     }
 }
+
+bool ListScreen::currentRow(Command c, int *row, QString *key)
+{
+    *row = m_grid->currentRow();
+    if (!m_searched || *row < 0)
+        return false;
+    *key = keyOfRow(*row);
+    if (const auto guard = m_guards.value(int(c))) {
+        const QString refusal = guard(*row);
+        if (!refusal.isEmpty()) {
+            MsgBox::info(refusal, caption());
+            return false;
+        }
+    }
+    return true;
+}
+
+void ListScreen::newRecord()
+{
+    if (!m_editor)
+        return;
+    if (EditDialog *d = m_editor(this))
+        openEditor(d, DialogMode::New, QString());
+}
+
+void ListScreen::viewRecord()
+{
+    int row;
+    QString key;
+    if (m_editor && currentRow(Command::View, &row, &key) && !key.isEmpty())
+        if (EditDialog *d = m_editor(this))
+            openEditor(d, DialogMode::View, key);
+}
+
+void ListScreen::modifyRecord()
+{
+    if (!checkRight(Right::Modify))
+        return;
+    int row;
+    QString key;
+    if (m_editor && currentRow(Command::Modify, &row, &key) && !key.isEmpty())
+        if (EditDialog *d = m_editor(this))
+            openEditor(d, DialogMode::Modify, key);
+}
+
+void ListScreen::deleteRecord()
+{
+    if (!m_searched || m_grid->currentRow() < 0) {
+        MsgBox::info(QStringLiteral("삭제할 자료가 존재하지 않습니다."), caption());
+        return;
+    }
+    int row;
+    QString key;
+    if (!currentRow(Command::Delete, &row, &key))
+        return;
+    if (m_deleteRefusal) {
+        QString refusal;
+        bool ok = false;
+        runGuarded(caption(), [&] {
+            refusal = m_deleteRefusal(Db::main(), key);
+            ok = true;
+        });
+        if (!ok)
+            return;
+        if (!refusal.isEmpty()) {
+            MsgBox::info(refusal, caption());
+            return;
+        }
+    }
+    if (m_deleteStatements)
+        deleteWithConfirm(m_grid->value(row, m_deleteName).toString(),
+                          [this, key](Connection &c) { m_deleteStatements(c, key); });
+}
+
+void ListScreen::exportList() { Exporter::runExportButton(this, m_grid, button(Command::Excel)); }
 
 bool ListScreen::deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements)
 {
     if (!MsgBox::confirm(QStringLiteral("[") + name + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?")))
         return false;
     Connection &c = Db::main();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        inTransaction(c, [&] { statements(c); });
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        MsgBox::error(QStringLiteral("삭제 실패\r\n\r\n") + e.text(), caption());
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            inTransaction(c, [&] { statements(c); });
+        } catch (const DbError &e) {
+            failure = e.text();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!failure.isNull()) {
+        MsgBox::error(QStringLiteral("삭제 실패\r\n\r\n") + failure, caption());
         return false;
     }
-    QApplication::restoreOverrideCursor();
     MsgBox::info(QStringLiteral("자료가 삭제되었습니다."), caption());
     search();
     return true;
@@ -263,9 +490,10 @@ void EditDialog::enter()
         m_title->setText(titleText());
     if (m_save)
         m_save->setEnabled(m_mode != 2);
+    // Previous and next walk the list the dialog was opened from.
     for (QAbstractButton *b : {m_prev, m_next})
         if (b)
-            b->setEnabled(!openedAlone() && m_mode != 0);
+            b->setEnabled(!openedAlone());
     runGuarded(messageCaption(), [&] {
         clearInputs();
         if (m_mode == 0)
@@ -318,17 +546,24 @@ void EditDialog::save()
     if (!ok)
         return;
     Connection &c = Db::main();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        inTransaction(c, [&] { writeRecord(c); });
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        MsgBox::error((m_mode == 0 ? QStringLiteral("등록 실패\r\n\r\n") : QStringLiteral("수정 실패\r\n\r\n")) + e.text(),
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            inTransaction(c, [&] { writeRecord(c); });
+        } catch (const DbError &e) {
+            failure = e.text();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!failure.isNull()) {
+        MsgBox::error((m_mode == 0 ? QStringLiteral("등록 실패\r\n\r\n") : QStringLiteral("수정 실패\r\n\r\n")) + failure,
                       messageCaption());
         return;
     }
-    QApplication::restoreOverrideCursor();
     m_saved = true;
+    afterSaved();
     MsgBox::info(m_mode == 0 ? QStringLiteral("자료가 등록되었습니다.") : QStringLiteral("자료가 수정되었습니다."), messageCaption());
     if (openedAlone()) {
         accept();
@@ -339,4 +574,25 @@ void EditDialog::save()
             clearInputs();
             m_key = proposeKey();
         });
+}
+
+QHBoxLayout *EditDialog::standardButtons()
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    QPushButton *prev = Ui::button(this, "btn_Prev", QStringLiteral("이전(F5)"));
+    QPushButton *next = Ui::button(this, "btn_Next", QStringLiteral("다음(F6)"));
+    QPushButton *save = Ui::button(this, "btn_Save", QStringLiteral("저장(F2)"));
+    QPushButton *close = Ui::button(this, "btn_Close", QStringLiteral("닫기(ESC)"));
+    for (QPushButton *b : {prev, next, save, close})
+        row->addWidget(b);
+    setSaveButton(save);
+    setNavigationButtons(prev, next);
+    bindKey(Qt::Key_F2, save);
+    bindKey(Qt::Key_F5, prev);
+    bindKey(Qt::Key_F6, next);
+    bindKey(Qt::Key_Escape, close);
+    connect(save, &QPushButton::clicked, this, &EditDialog::save);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    return row;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/database.h"
+#include "core/searchspec.h"
+#include "kit/criteriapanel.h"
 
 #include <QDialog>
 #include <QHash>
@@ -8,7 +10,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class DataGrid;
 class LazyQueryModel;
 class TComboBoxQel;
@@ -17,13 +21,29 @@ class TComboBoxQel;
 enum class Right { Search = 0, New, Modify, Delete, Print, Export };
 QString refusalText(Right r);
 
+// Modes of an edit dialog.
+enum class DialogMode { New = 0, Modify = 1, View = 2 };
+
+// The standard commands of a screen: button name, caption, key and right.
+enum class Command { Search, New, View, Modify, Delete, Excel, Print, Close };
+
 // Runs a command; a database, conversion or other error reaches the general
 // error report (a message with the error text) and the screen keeps working.
 void runGuarded(const QString &caption, const std::function<void()> &fn);
 
+// The wait cursor for the life of a scope, restored however the scope ends.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // Function keys of a window: a key runs its button only when that button is
 // visible and enabled, and is consumed only then. The window sees the keys
-// before its controls.
+// before its controls (the filter sits on the window and its descendants).
 class KeyMap : public QObject
 {
 public:
@@ -32,8 +52,28 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void watch(QObject *o);
     QWidget *m_window;
     QHash<int, QPointer<QAbstractButton>> m_keys;
+};
+
+// A row of buttons with their captions, keys and rights.
+class CommandBar
+{
+public:
+    CommandBar(QWidget *owner, KeyMap *keys, QHBoxLayout *layout);
+    // A standard command; `run` is called after its right was granted
+    // (`allowed` asks for the right and shows the refusal).
+    QPushButton *add(Command c, std::function<void()> run, std::function<bool(Right)> allowed = {});
+    // A screen's own button.
+    QPushButton *add(const char *name, const QString &caption, int key, std::function<void()> run);
+    QPushButton *button(Command c) const { return m_buttons.value(int(c)); }
+
+private:
+    QWidget *m_owner;
+    KeyMap *m_keys;
+    QHBoxLayout *m_layout;
+    QHash<int, QPushButton *> m_buttons;
 };
 
 // A screen window (child of the main window): name, caption, rights, the
@@ -62,10 +102,13 @@ signals:
     void closeRequested();
 
 protected:
+    KeyMap *keyMap() const { return m_keys; }
     virtual void fillCombos() {}
+    // After the clearing: fix what the edition fixes (the user's center).
+    virtual void fixScope() {}
     // Runs once after the showing sequence (screens that search at once).
     virtual void afterShowing() {}
-    // The showing sequence: combos, ClearInputs, center fixed, title, rights, focus.
+    // The showing sequence: rights, combos, ClearInputs, center fixed, title, focus.
     void showEvent(QShowEvent *e) override;
 
 private:
@@ -77,49 +120,86 @@ private:
     bool m_shown = false;
 };
 
-struct SearchStatement
-{
-    QString sql;
-    Params params;
-};
-
 class EditDialog;
 
-// A list screen: criteria, a grid of search results and the commands.
+// A list screen: a title and its commands, a criteria panel, a grid of search
+// results; the search comes from the screen's SearchSpec.
 class ListScreen : public ScreenBase
 {
     Q_OBJECT
 public:
-    ListScreen(const QString &windowName, const QString &caption, QWidget *parent = nullptr);
+    ListScreen(const QString &windowName, const QString &caption, const SearchSpec &spec = {}, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
     LazyQueryModel *model() const { return m_model; }
+    CriteriaPanel *criteria() const { return m_criteria; }
     bool searched() const { return m_searched; }
+
+    // Declarations.
+    void setCriteria(std::initializer_list<CriteriaField> fields, int columns = 4);
+    void commands(std::initializer_list<Command> list);
+    QPushButton *button(Command c) const { return m_bar.button(c); }
+    void setKeyField(const QString &field) { m_keyField = field; }
+    using EditorFactory = std::function<EditDialog *(QWidget *parent)>;
+    // The dialog "신규", "보기" and "수정" open (Enter or a double click: modify).
+    void setEditor(EditorFactory make) { m_editor = std::move(make); }
+    // A refusal (information icon) before a command runs on the current row.
+    void guardRow(Command c, std::function<QString(int row)> refusal);
+    // "삭제(F6)": refusals from the database, then the question with the name
+    // of the row and the statements in one transaction.
+    void setDeleting(const QString &nameField, std::function<QString(const Connection &, const QString &key)> refusal,
+                     std::function<void(Connection &, const QString &key)> statements);
 
     // Search "검색(F5)": the search right, wait cursor, grid frozen, focus rules.
     void search();
     // Key of a grid row (the field named by keyField()).
     QString keyOfRow(int row) const;
-    virtual QString keyField() const { return {}; }
+    virtual QString keyField() const { return m_keyField; }
+    // Moves to the row of a key, reading further batches as needed; false when absent.
+    bool selectKey(const QString &key);
 
-    // Opens an edit dialog in a mode for a key and searches again when it saved.
-    void openEditor(EditDialog *dialog, int mode, const QString &key);
+    // Opens an edit dialog in a mode for a key; after a save it searches
+    // again and returns to the row of that key.
+    void openEditor(EditDialog *dialog, DialogMode mode, const QString &key);
+    void newRecord();
+    void viewRecord();
+    void modifyRecord();
+    void deleteRecord();
+    void exportList();
 
     // Asks "[name] 을 삭제하시겠습니까?" and runs `statements` in one transaction;
     // reports "삭제 실패" or "자료가 삭제되었습니다." and searches again.
     bool deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements);
 
 protected:
-    virtual SearchStatement buildSearch() = 0;
+    // The statement of the search: the spec over the criteria's values.
+    virtual Statement buildSearch();
+    virtual CriteriaValues criteriaValues() const;
+    virtual void print() {}
+    void fillCombos() override;
+    void fixScope() override;
 
 private:
+    // The current row and its key when the list is open; refusals of `c` shown.
+    bool currentRow(Command c, int *row, QString *key);
+
+    SearchSpec m_spec;
+    QHBoxLayout *m_top;
+    CommandBar m_bar;
+    CriteriaPanel *m_criteria;
     DataGrid *m_grid;
     LazyQueryModel *m_model;
+    QString m_keyField;
+    EditorFactory m_editor;
+    QHash<int, std::function<QString(int)>> m_guards;
+    QString m_deleteName;
+    std::function<QString(const Connection &, const QString &)> m_deleteRefusal;
+    std::function<void(Connection &, const QString &)> m_deleteStatements;
     bool m_searched = false;
 };
 
-// A modal edit dialog: modes 0 new, 1 modify, 2 view; previous/next over the
-// list's grid; save in one transaction.
+// A modal edit dialog: modes new, modify, view; previous/next over the list's
+// grid; save in one transaction.
 class EditDialog : public QDialog
 {
     Q_OBJECT
@@ -127,6 +207,7 @@ public:
     EditDialog(const QString &windowName, const QString &caption, QWidget *parent = nullptr);
 
     int mode() const { return m_mode; }
+    DialogMode dialogMode() const { return DialogMode(m_mode); }
     QString key() const { return m_key; }
     // Name of the record saved last (pickers take it with the key).
     virtual QString savedName() const { return {}; }
@@ -137,10 +218,14 @@ public:
     QString titleText() const;
 
     void setup(int mode, const QString &key, ListScreen *list = nullptr);
+    void setup(DialogMode mode, const QString &key, ListScreen *list = nullptr) { setup(int(mode), key, list); }
     void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
     void setTitleLabel(QLabel *l) { m_title = l; }
     void setSaveButton(QAbstractButton *b) { m_save = b; }
     void setNavigationButtons(QAbstractButton *prev, QAbstractButton *next);
+    // The standard buttons "이전(F5)", "다음(F6)", "저장(F2)", "닫기(ESC)" with
+    // their keys, in a row for the dialog's layout.
+    QHBoxLayout *standardButtons();
 
     void save();
     void previous() { move(-1); }
@@ -154,6 +239,8 @@ protected:
     virtual bool validate() = 0;
     // The statements of the save, inside the transaction; a DbError rolls back.
     virtual void writeRecord(Connection &c) = 0;
+    // After the commit: what the dialog remembers of the saved record changes only here.
+    virtual void afterSaved() {}
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -9,6 +9,26 @@
 
 namespace MemberLogic {
 
+SearchSpec listSpec()
+{
+    return SearchSpec(QStringLiteral("SELECT A.* FROM DISTRIBU A"))
+        .where(QStringLiteral("A.D_GUBUN > '0'"))
+        .where(QStringLiteral("A.D_NO <> '10000'"))
+        .criterion(QStringLiteral("edt_Date1"), QStringLiteral("A.D_DATE"), Match::From)
+        .criterion(QStringLiteral("edt_Date2"), QStringLiteral("A.D_DATE"), Match::To)
+        .criterion(QStringLiteral("edt_Name"), QStringLiteral("A.D_NAME_H"), Match::Contains)
+        .criterion(QStringLiteral("edt_Code"), QStringLiteral("A.D_NO"), Match::Equals)
+        .criterion(QStringLiteral("edt_Uid"), QStringLiteral("A.D_UID"), Match::Contains)
+        .criterion(QStringLiteral("edt_PName"), QStringLiteral("A.P_NAME_H"), Match::Contains)
+        .criterion(QStringLiteral("edt_PNo"), QStringLiteral("A.P_NO"), Match::Equals)
+        .criterion(QStringLiteral("edt_Hp"), QStringLiteral("A.D_HP"), Match::Contains)
+        .criterion(QStringLiteral("edt_IdNo"), QStringLiteral("A.D_IDNO"), Match::StartsWith)
+        .criterion(QStringLiteral("cb_Center"), QStringLiteral("A.D_CENTER"), Match::Equals)
+        .criterion(QStringLiteral("cb_Jic"), QStringLiteral("A.D_JICCODE"), Match::Equals)
+        .scopeCenter(QStringLiteral("A.D_CENTER"))
+        .sorts(QStringLiteral("cb_Sort"), {{QStringLiteral("1"), QStringLiteral("A.D_NAME_H")}, {QStringLiteral("2"), QStringLiteral("A.D_NO")}});
+}
+
 QString proposeNumber(const Connection &c)
 {
     const QVariant max = c.scalar(QStringLiteral("SELECT MAX(CAST(D_NO AS INTEGER)) FROM DISTRIBU WHERE D_GUBUN > '0' AND ")
@@ -151,6 +171,11 @@ QString deleteRefusal(const Connection &c, const QString &no)
     if (c.scalar(QStringLiteral("SELECT COUNT(*) CNT FROM DISTRIBU WHERE P_NO = :CD"), p).toInt() > 0)
         return QStringLiteral("추천한 사람이 있습니다.");
     return {};
+}
+
+void remove(Connection &c, const QString &no)
+{
+    c.exec(QStringLiteral("DELETE FROM DISTRIBU WHERE D_NO = :CODE"), {{QStringLiteral(":CODE"), no}});
 }
 
 } // namespace MemberLogic

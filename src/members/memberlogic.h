@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "core/searchspec.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,9 @@ struct Member
     QString birthIs = QStringLiteral("1"), birth, email, useYn = QStringLiteral("Y"), rem;
     QString coId, coName, coCap, coAddr, coUptae, coJong, coIdate;
 };
+
+// The member list's search: members only, never the company member 10000.
+SearchSpec listSpec();
 
 // Largest numeric member number plus one, five digits (10001 for the first).
 QString proposeNumber(const Connection &c);
@@ -38,5 +42,7 @@ QString save(Connection &c, Member m, int mode, const QString &loadedName, const
 
 // Why a member cannot be deleted (sales, center head, recommended others), or empty.
 QString deleteRefusal(const Connection &c, const QString &no);
+// Deletes the member, inside the caller's transaction.
+void remove(Connection &c, const QString &no);
 
 } // namespace MemberLogic

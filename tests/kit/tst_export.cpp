@@ -38,7 +38,7 @@ public:
     QString where = QStringLiteral("1 = 1");
 
 protected:
-    SearchStatement buildSearch() override
+    Statement buildSearch() override
     {
         return {QStringLiteral("SELECT CODE, NAME, AMT, DT, NOTE FROM E WHERE ") + where + QStringLiteral(" ORDER BY CODE"), {}};
     }

@@ -87,31 +87,33 @@ protected:
 class DemoList : public ListScreen
 {
 public:
-    DemoList() : ListScreen(QStringLiteral("FRMDEMO01"), QStringLiteral("데모목록"))
+    DemoList()
+        : ListScreen(QStringLiteral("FRMDEMO01"), QStringLiteral("데모목록"),
+                     SearchSpec(QStringLiteral("SELECT D_NO, D_NAME_H, D_CENAME, D_DATE, D_GUBUN FROM DISTRIBU"))
+                         .where(QStringLiteral("D_GUBUN > '0'"))
+                         .where(QStringLiteral("D_NO <> '10000'"))
+                         .criterion(QStringLiteral("edt_Name"), QStringLiteral("D_NAME_H"), Match::Contains)
+                         .criterion(QStringLiteral("cb_Center"), QStringLiteral("D_CENTER"), Match::Equals)
+                         .scopeCenter(QStringLiteral("D_CENTER"))
+                         .orderBy(QStringLiteral("D_NO")))
     {
-        name = new TEditColor(this);
-        name->setObjectName(QStringLiteral("edt_Name"));
-        center = new TComboBoxQel(this);
-        center->setObjectName(QStringLiteral("cb_Center"));
-        setCenterCombo(center);
-        setFirstInput(name);
-        auto add = [this](const char *obj, const char *text, int key) {
-            auto *b = new QPushButton(QString::fromUtf8(text), this);
-            b->setObjectName(QString::fromLatin1(obj));
-            bindKey(key, b);
-            return b;
-        };
-        search = add("btn_Search", "검색(F5)", Qt::Key_F5);
-        neu = add("btn_New", "신규(F2)", Qt::Key_F2);
-        del = add("btn_Delete", "삭제(F6)", Qt::Key_F6);
-        print = add("btn_Print", "출력(F9)", Qt::Key_F9);
-        print->hide();
-        auto *close = new QPushButton(QStringLiteral("닫기(ESC)"), this);
-        close->setObjectName(QStringLiteral("btn_Close"));
-        setCloseButton(close);
-        connect(search, &QPushButton::clicked, this, &ListScreen::search);
-        connect(neu, &QPushButton::clicked, this, [this] { if (checkRight(Right::New)) ++newRuns; });
-        connect(print, &QPushButton::clicked, this, [this] { ++printRuns; });
+        setCriteria({CriteriaField::text(QStringLiteral("edt_Name"), QStringLiteral("이름")).searching(),
+                     CriteriaField::combo(QStringLiteral("cb_Center"), QStringLiteral("센터"),
+                                          [] { return CodeLists::centers(QStringLiteral("전체")); })
+                         .userCenter()});
+        commands({Command::Search, Command::New, Command::Delete, Command::Print, Command::Close});
+        button(Command::Print)->hide();
+        name = findChild<TEditColor *>(QStringLiteral("edt_Name"));
+        center = findChild<TComboBoxQel *>(QStringLiteral("cb_Center"));
+        search = button(Command::Search);
+        neu = button(Command::New);
+        del = button(Command::Delete);
+        printButton = button(Command::Print);
+        setKeyField(QStringLiteral("D_NO"));
+        setEditor([this](QWidget *) -> EditDialog * {
+            ++newRuns;
+            return nullptr;
+        });
         grid()->setColumns({GridColumn::text(QStringLiteral("회원번호"), QStringLiteral("D_NO")).footerText(QStringLiteral("합계")),
                             GridColumn::text(QStringLiteral("회원명"), QStringLiteral("D_NAME_H")).footerCount(),
                             GridColumn::text(QStringLiteral("센터"), QStringLiteral("D_CENAME")),
@@ -121,34 +123,17 @@ public:
     }
     TEditColor *name;
     TComboBoxQel *center;
-    QPushButton *search, *neu, *del, *print;
+    QPushButton *search, *neu, *del, *printButton;
     int newRuns = 0, printRuns = 0;
-    QString keyField() const override { return QStringLiteral("D_NO"); }
     bool broken = false;
 
 protected:
-    void fillCombos() override
+    void print() override { ++printRuns; }
+    Statement buildSearch() override
     {
-        QStringList items, keys;
-        Services::LoadCenters(QStringLiteral("전체"), items, keys);
-        center->setItems(items, keys);
-    }
-    SearchStatement buildSearch() override
-    {
-        SearchStatement s;
-        s.sql = QStringLiteral("SELECT D_NO, D_NAME_H, D_CENAME, D_DATE, D_GUBUN FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000'");
-        if (!name->text().isEmpty()) {
-            s.sql += QStringLiteral(" AND D_NAME_H ") + Db::main().dialect().likeOp() + QStringLiteral(" :NAME") + Dialect::likeEscapeClause();
-            s.params.insert(QStringLiteral(":NAME"), QStringLiteral("%") + Dialect::likeLiteral(name->text()) + QStringLiteral("%"));
-        }
-        if (!center->GetItemKey().isEmpty()) {
-            s.sql += QStringLiteral(" AND D_CENTER = :CENTER");
-            s.params.insert(QStringLiteral(":CENTER"), center->GetItemKey());
-        }
-        s.sql += QStringLiteral(" ORDER BY D_NO");
         if (broken)
-            s.sql = QStringLiteral("SELECT NO_SUCH_COLUMN FROM DISTRIBU");
-        return s;
+            return {QStringLiteral("SELECT NO_SUCH_COLUMN FROM DISTRIBU"), {}};
+        return ListScreen::buildSearch();
     }
 };
 

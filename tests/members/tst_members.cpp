@@ -123,24 +123,24 @@ private slots:
         MemberList w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(!w.cb_Center->isEnabled());
-        QTest::keyClick(w.edt_Name, Qt::Key_F5);
+        QVERIFY(!w.findChild<TComboBoxQel *>(QStringLiteral("cb_Center"))->isEnabled());
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F5);
         const int expected = c().scalar(QStringLiteral(
             "SELECT COUNT(*) FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000' AND D_CENTER = '0001'")).toInt();
         QCOMPARE(w.grid()->footerText(5), QStringLiteral("%L1 건").arg(expected));
         for (int r = 0; r < w.grid()->rowCount(); ++r)
             QCOMPARE(w.grid()->value(r, QStringLiteral("D_CENTER")).toString(), QStringLiteral("0001"));
-        w.edt_Code->setText(QStringLiteral("10000"));
-        QTest::keyClick(w.edt_Code, Qt::Key_Return);
+        w.findChild<TEditColor *>(QStringLiteral("edt_Code"))->setText(QStringLiteral("10000"));
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Code")), Qt::Key_Return);
         QCOMPARE(w.grid()->rowCount(), 0);
-        w.edt_Code->setText(QStringLiteral("10002")); // another center's member
+        w.findChild<TEditColor *>(QStringLiteral("edt_Code"))->setText(QStringLiteral("10002")); // another center's member
         w.search();
         QCOMPARE(w.grid()->rowCount(), 0);
         // registration period, both ends included
-        w.edt_Code->clear();
+        w.findChild<TEditColor *>(QStringLiteral("edt_Code"))->clear();
         const QString day = value(QStringLiteral("SELECT MAX(D_DATE) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO <> '10000'"));
-        w.edt_Date1->setText(day.left(4) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.mid(6, 2));
-        w.edt_Date2->setText(w.edt_Date1->text());
+        w.findChild<TEditColor *>(QStringLiteral("edt_Date1"))->setText(day.left(4) + QLatin1Char('/') + day.mid(4, 2) + QLatin1Char('/') + day.mid(6, 2));
+        w.findChild<TEditColor *>(QStringLiteral("edt_Date2"))->setText(w.findChild<TEditColor *>(QStringLiteral("edt_Date1"))->text());
         w.search();
         QVERIFY(w.grid()->rowCount() >= 1);
         QCOMPARE(w.grid()->value(0, QStringLiteral("D_DATE")).toString(), day);
@@ -151,8 +151,8 @@ private slots:
         MemberList w;
         w.show();
         for (const QString &t : {QStringLiteral("%"), QStringLiteral("' OR 1=1 --"), QStringLiteral("_"), QStringLiteral("😀")}) {
-            w.edt_Name->setText(t);
-            w.edt_Uid->setText(t);
+            w.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(t);
+            w.findChild<TEditColor *>(QStringLiteral("edt_Uid"))->setText(t);
             w.search();
             QCOMPARE(w.grid()->rowCount(), 0);
         }
@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(d->edt_No->text(), QString::number(expectedNo.toInt() + 1)); // the next number is proposed
             d->reject();
         });
-        QTest::keyClick(w.edt_Name, Qt::Key_F2);
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
 
         QSqlQuery q = c().exec(QStringLiteral("SELECT * FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), expectedNo}});
         QVERIFY(q.next());
@@ -350,7 +350,7 @@ private slots:
         MemberList w;
         w.show();
         auto select = [&](const QString &no) {
-            w.edt_Code->setText(no);
+            w.findChild<TEditColor *>(QStringLiteral("edt_Code"))->setText(no);
             w.search();
             QCOMPARE(w.grid()->rowCount(), 1);
         };
@@ -373,26 +373,26 @@ private slots:
         for (const auto &[no, message] : cases) {
             select(no);
             cap.messages.clear();
-            QTest::keyClick(w.edt_Code, Qt::Key_F6);
+            QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Code")), Qt::Key_F6);
             QCOMPARE(cap.texts(), QStringList{message});
         }
         // a center head without sales: refused as head
         c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = :N WHERE C_CODE = '0004'"), {{QStringLiteral(":N"), free}});
         select(free);
         cap.messages.clear();
-        QTest::keyClick(w.edt_Code, Qt::Key_F6);
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Code")), Qt::Key_F6);
         QCOMPARE(cap.texts(), QStringList{QStringLiteral("센터장으로 등록되어 있어 삭제할 수 없습니다.")});
         c().exec(QStringLiteral("UPDATE CENTER SET C_PNO = '10004' WHERE C_CODE = '0004'"));
         // and finally deleted after the question
         cap.messages.clear();
         const QString name = w.grid()->value(0, QStringLiteral("D_NAME_H")).toString();
-        QTest::keyClick(w.edt_Code, Qt::Key_F6);
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Code")), Qt::Key_F6);
         QCOMPARE(cap.texts(), (QStringList{QStringLiteral("[%1] 을 삭제하시겠습니까?").arg(name), QStringLiteral("자료가 삭제되었습니다.")}));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), free}}), QStringLiteral("0"));
         // a withdrawn member cannot be modified either
         select(QStringLiteral("10011"));
         cap.messages.clear();
-        QTest::keyClick(w.edt_Code, Qt::Key_F4);
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Code")), Qt::Key_F4);
         QCOMPARE(cap.texts(), QStringList{QStringLiteral("탈퇴회원은 수정할 수 없습니다.")});
     }
 
@@ -400,7 +400,7 @@ private slots:
     {
         MemberList w;
         w.show();
-        w.cb_Sort->SetItemKey(QStringLiteral("2"));
+        w.findChild<TComboBoxQel *>(QStringLiteral("cb_Sort"))->SetItemKey(QStringLiteral("2"));
         w.search();
         w.grid()->setCurrentRow(0);
         onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
@@ -412,7 +412,7 @@ private slots:
             QCOMPARE(d->edt_No->text(), w.keyOfRow(1));
             d->reject();
         });
-        QTest::keyClick(w.edt_Name, Qt::Key_F3);
+        QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F3);
     }
 
     void twoWorkstationsRegisteringAtOnce()

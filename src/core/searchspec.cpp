@@ -1,0 +1,190 @@
+#include "core/searchspec.h"
+
+#include "core/appcontext.h"
+
+UserScope UserScope::current()
+{
+    const AppContextData &ctx = AppContext();
+    UserScope s;
+    if (ctx.centerFixed())
+        s.center = ctx.UserCenter;
+    if (ctx.memberFixed())
+        s.member = ctx.UserNo;
+    return s;
+}
+
+QString Binder::operator()(const QVariant &value)
+{
+    const QString name = QStringLiteral(":C%1").arg(m_params.size());
+    m_params.insert(name, value);
+    return name;
+}
+
+SearchSpec &SearchSpec::where(const QString &fixedCondition)
+{
+    m_fixed << fixedCondition;
+    return *this;
+}
+
+SearchSpec &SearchSpec::criterion(const QString &key, const QString &column, Match match)
+{
+    m_items << Item{key, column, match, {}};
+    return *this;
+}
+
+SearchSpec &SearchSpec::custom(const QString &key, Custom condition)
+{
+    m_items << Item{key, QString(), Match::Equals, std::move(condition)};
+    return *this;
+}
+
+SearchSpec &SearchSpec::scopeCenter(const QString &column)
+{
+    m_scopeCenter = column;
+    return *this;
+}
+
+SearchSpec &SearchSpec::scopeMember(const QString &column)
+{
+    m_scopeMember = column;
+    return *this;
+}
+
+SearchSpec &SearchSpec::groupBy(const QString &columns)
+{
+    m_groupBy = columns;
+    return *this;
+}
+
+SearchSpec &SearchSpec::sorts(const QString &key, const QList<QPair<QString, QString>> &choices)
+{
+    m_sortKey = key;
+    m_sorts = choices;
+    return *this;
+}
+
+SearchSpec &SearchSpec::orderBy(const QString &columns)
+{
+    m_orderBy = columns;
+    return *this;
+}
+
+SearchSpec &SearchSpec::limit(int rows)
+{
+    m_limit = rows;
+    return *this;
+}
+
+QStringList SearchSpec::keys() const
+{
+    QStringList k;
+    for (const Item &i : m_items)
+        k << i.key;
+    if (!m_sortKey.isEmpty())
+        k << m_sortKey;
+    return k;
+}
+
+bool SearchSpec::hasControlCharacters(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            return true;
+        else if (c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+namespace {
+bool isEmptyValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().isEmpty();
+    return v.toString().isEmpty();
+}
+} // namespace
+
+Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, const UserScope &scope) const
+{
+    Statement s;
+    Binder bind(s.params);
+    QStringList conditions = m_fixed;
+    bool impossible = false;
+    const QString like = d.likeOp();
+    const QString esc = Dialect::likeEscapeClause();
+    for (const Item &item : m_items) {
+        const QVariant v = values.value(item.key);
+        if (isEmptyValue(v))
+            continue;
+        const QStringList texts = v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
+        // A text with control characters matches no stored value: nothing of
+        // it is sent, and the search finds nothing.
+        bool control = false;
+        for (const QString &t : texts)
+            control = control || hasControlCharacters(t);
+        if (control) {
+            impossible = true;
+            continue;
+        }
+        if (item.custom) {
+            const QString piece = item.custom(v, bind, d);
+            if (!piece.isEmpty())
+                conditions << piece;
+            continue;
+        }
+        const QString text = texts.value(0);
+        switch (item.match) {
+        case Match::Equals:
+            conditions << item.column + QStringLiteral(" = ") + bind(text);
+            break;
+        case Match::Contains:
+            conditions << item.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+                    + bind(QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
+            break;
+        case Match::StartsWith:
+            conditions << item.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+                    + bind(Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
+            break;
+        case Match::From:
+            conditions << item.column + QStringLiteral(" >= ") + bind(text);
+            break;
+        case Match::To:
+            conditions << item.column + QStringLiteral(" <= ") + bind(text);
+            break;
+        case Match::InList: {
+            QStringList names;
+            for (const QString &t : texts)
+                names << bind(t);
+            conditions << item.column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+            break;
+        }
+        }
+    }
+    if (!m_scopeCenter.isEmpty() && !scope.center.isEmpty())
+        conditions << m_scopeCenter + QStringLiteral(" = ") + bind(scope.center);
+    if (!m_scopeMember.isEmpty() && !scope.member.isEmpty())
+        conditions << m_scopeMember + QStringLiteral(" = ") + bind(scope.member);
+    if (impossible)
+        conditions << QStringLiteral("1 = 0");
+
+    s.sql = m_select;
+    if (!conditions.isEmpty())
+        s.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!m_groupBy.isEmpty())
+        s.sql += QStringLiteral(" GROUP BY ") + m_groupBy;
+    QString order = m_orderBy;
+    if (!m_sorts.isEmpty()) {
+        order = m_sorts.first().second;
+        const QString chosen = values.value(m_sortKey).toString();
+        for (const auto &choice : m_sorts)
+            if (choice.first == chosen)
+                order = choice.second;
+    }
+    if (!order.isEmpty())
+        s.sql += QStringLiteral(" ORDER BY ") + order;
+    if (m_limit > 0)
+        s.sql += QStringLiteral(" LIMIT %1").arg(m_limit);
+    return s;
+}

@@ -1,0 +1,202 @@
+#include "kit/criteriapanel.h"
+
+#include "core/appcontext.h"
+#include "core/helpers.h"
+#include "kit/controls.h"
+#include "kit/fieldnav.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+CriteriaField CriteriaField::text(const QString &key, const QString &label, bool searchOnEnter)
+{
+    CriteriaField f;
+    f.kind = Kind::Text;
+    f.key = key;
+    f.label = label;
+    f.searchOnEnter = searchOnEnter;
+    return f;
+}
+
+CriteriaField CriteriaField::combo(const QString &key, const QString &label, std::function<CodeList()> codes)
+{
+    CriteriaField f;
+    f.kind = Kind::Combo;
+    f.key = key;
+    f.label = label;
+    f.codes = std::move(codes);
+    return f;
+}
+
+CriteriaField CriteriaField::dateRange(const QString &from, const QString &to, const QString &label)
+{
+    CriteriaField f;
+    f.kind = Kind::DateRange;
+    f.key = from;
+    f.key2 = to;
+    f.label = label;
+    return f;
+}
+
+CriteriaPanel::CriteriaPanel(const QString &caption, int columns, QWidget *parent)
+    : QWidget(parent), m_caption(caption), m_columns(qMax(1, columns)), m_grid(new QGridLayout(this))
+{
+    setObjectName(QStringLiteral("P_Criteria"));
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(6);
+}
+
+void CriteriaPanel::add(std::initializer_list<CriteriaField> fields)
+{
+    for (const CriteriaField &f : fields)
+        add(f);
+}
+
+void CriteriaPanel::add(const CriteriaField &field)
+{
+    m_fields << field;
+    QWidget *control = nullptr;
+    auto makeEdit = [this](const QString &name) {
+        auto *e = new TEditColor(this);
+        e->setObjectName(name);
+        m_widgets.insert(name, e);
+        return e;
+    };
+    switch (field.kind) {
+    case CriteriaField::Kind::Text: {
+        TEditColor *e = makeEdit(field.key);
+        m_texts << e;
+        FieldNav::NextPos(e);
+        FieldNav::NextReturn(e, [this, e, field] {
+            if (const auto action = m_enter.value(field.key)) {
+                action();
+                return;
+            }
+            if (field.searchOnEnter && !e->text().isEmpty()) {
+                emit searchRequested();
+                return;
+            }
+            // the last text field hands over to the search button
+            if (m_afterLast && !m_texts.isEmpty() && e == m_texts.last())
+                m_afterLast->setFocus();
+            else
+                e->nextInFocusChain()->setFocus();
+        });
+        control = e;
+        break;
+    }
+    case CriteriaField::Kind::Combo: {
+        auto *c = new TComboBoxQel(this);
+        c->setObjectName(field.key);
+        m_widgets.insert(field.key, c);
+        FieldNav::NextReturn(c, [this, c, key = field.key] {
+            if (const auto action = m_enter.value(key))
+                action();
+            else
+                c->nextInFocusChain()->setFocus();
+        });
+        control = c;
+        break;
+    }
+    case CriteriaField::Kind::DateRange: {
+        auto *box = new QWidget(this);
+        auto *l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        TEditColor *from = makeEdit(field.key);
+        TEditColor *to = makeEdit(field.key2);
+        from->setParent(box);
+        to->setParent(box);
+        l->addWidget(from);
+        l->addWidget(new QLabel(QStringLiteral("~"), box));
+        l->addWidget(to);
+        for (TEditColor *e : {from, to}) {
+            FieldNav::DateNoExit(e, m_caption);
+            FieldNav::NextPos(e);
+            FieldNav::NextReturn(e);
+        }
+        control = box;
+        break;
+    }
+    }
+    if (field.kept)
+        for (const QString &k : {field.key, field.key2})
+            if (QWidget *w = m_widgets.value(k))
+                w->setProperty("tag", 10000);
+    if (field.hidden) {
+        control->hide();
+        return;
+    }
+    auto *label = new QLabel(field.label, this);
+    label->setObjectName(QStringLiteral("L_") + field.key);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int row = m_cells / m_columns, col = (m_cells % m_columns) * 2;
+    m_grid->addWidget(label, row, col);
+    m_grid->addWidget(control, row, col + 1);
+    ++m_cells;
+}
+
+void CriteriaPanel::fill()
+{
+    for (const CriteriaField &f : std::as_const(m_fields)) {
+        if (f.kind != CriteriaField::Kind::Combo || !f.codes)
+            continue;
+        const CodeList l = f.codes();
+        combo(f.key)->setItems(l.items, l.keys);
+    }
+}
+
+void CriteriaPanel::fixScope()
+{
+    const AppContextData &ctx = AppContext();
+    if (!ctx.centerFixed())
+        return;
+    for (const CriteriaField &f : std::as_const(m_fields))
+        if (f.centerFixed) {
+            TComboBoxQel *c = combo(f.key);
+            c->SetItemKey(ctx.UserCenter);
+            c->setEnabled(false);
+        }
+}
+
+CriteriaValues CriteriaPanel::values() const
+{
+    CriteriaValues v;
+    for (const CriteriaField &f : m_fields) {
+        switch (f.kind) {
+        case CriteriaField::Kind::Text:
+            v.insert(f.key, edit(f.key)->text());
+            break;
+        case CriteriaField::Kind::Combo:
+            v.insert(f.key, combo(f.key)->GetItemKey());
+            break;
+        case CriteriaField::Kind::DateRange:
+            v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
+            v.insert(f.key2, Helpers::StripDateSeparators(edit(f.key2)->text()));
+            break;
+        }
+    }
+    return v;
+}
+
+void CriteriaPanel::setValue(const QString &key, const QString &text)
+{
+    if (TComboBoxQel *c = combo(key))
+        c->SetItemKey(text);
+    else if (TEditColor *e = edit(key))
+        e->setText(text);
+}
+
+QWidget *CriteriaPanel::widget(const QString &key) const { return m_widgets.value(key); }
+TEditColor *CriteriaPanel::edit(const QString &key) const { return qobject_cast<TEditColor *>(m_widgets.value(key)); }
+TComboBoxQel *CriteriaPanel::combo(const QString &key) const { return qobject_cast<TComboBoxQel *>(m_widgets.value(key)); }
+
+QWidget *CriteriaPanel::first() const
+{
+    for (const CriteriaField &f : m_fields)
+        if (!f.hidden)
+            return m_widgets.value(f.key);
+    return nullptr;
+}
+
+void CriteriaPanel::setEnterAction(const QString &key, std::function<void()> action) { m_enter.insert(key, std::move(action)); }

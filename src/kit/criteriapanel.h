@@ -1,0 +1,84 @@
+#pragma once
+#include "core/searchspec.h"
+#include "core/services.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QGridLayout;
+class QLineEdit;
+class TComboBoxQel;
+class TEditColor;
+
+// One criterion of a search panel: its key (the control's object name), its
+// label and its kind.
+struct CriteriaField
+{
+    enum class Kind { Text, Combo, DateRange };
+
+    Kind kind = Kind::Text;
+    QString key;
+    QString label;
+    QString key2;                        // date range: the "to" control
+    std::function<CodeList()> codes;     // combo: its items and keys
+    bool searchOnEnter = false;          // text: Enter in a filled field searches
+    bool centerFixed = false;            // combo of centers: fixed to the user's center
+    bool hidden = false;
+    bool kept = false;                   // keeps its content through the clearing (tag 10000)
+
+    static CriteriaField text(const QString &key, const QString &label, bool searchOnEnter = false);
+    static CriteriaField combo(const QString &key, const QString &label, std::function<CodeList()> codes);
+    static CriteriaField dateRange(const QString &from, const QString &to, const QString &label);
+    CriteriaField &searching() { searchOnEnter = true; return *this; }
+    CriteriaField &userCenter() { centerFixed = true; return *this; }
+    CriteriaField &hide() { hidden = true; return *this; }
+    CriteriaField &keep() { kept = true; return *this; }
+};
+
+// The criteria of a list or a picker, built from declarations: laid out in
+// label/control pairs over n columns, with Up/Down, Enter and the date
+// handlers wired, and the values handed to a SearchSpec.
+class CriteriaPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    CriteriaPanel(const QString &caption, int columns, QWidget *parent);
+
+    void add(const CriteriaField &field);
+    void add(std::initializer_list<CriteriaField> fields);
+
+    // Fills the combos from their code lists and fixes the center combos of a
+    // center user (after ClearInputs the screen calls fixScope()).
+    void fill();
+    void fixScope();
+
+    // key -> text, combo key, or date as stored (YYYYMMDD).
+    CriteriaValues values() const;
+    void setValue(const QString &key, const QString &text);
+
+    QWidget *widget(const QString &key) const;
+    TEditColor *edit(const QString &key) const;
+    TComboBoxQel *combo(const QString &key) const;
+    QWidget *first() const;
+
+    // What Enter does in a field instead of moving on (e.g. focus a button).
+    void setEnterAction(const QString &key, std::function<void()> action);
+    // Where Enter in the last empty text field goes (the search button).
+    void setAfterLast(QWidget *w) { m_afterLast = w; }
+
+signals:
+    void searchRequested();
+
+private:
+    QString m_caption;
+    int m_columns;
+    int m_cells = 0;
+    QGridLayout *m_grid;
+    QList<CriteriaField> m_fields;
+    QHash<QString, QWidget *> m_widgets;
+    QHash<QString, std::function<void()>> m_enter;
+    QWidget *m_afterLast = nullptr;
+    QList<QLineEdit *> m_texts;
+};
