@@ -576,6 +576,27 @@ void EditDialog::save()
         });
 }
 
+bool EditDialog::runChecks(const Checks &checks, const std::function<void(const QString &)> &focus)
+{
+    for (const Check &c : checks) {
+        if (c.kind == Check::Kind::Confirm) {
+            if (!MsgBox::confirm(c.message)) {
+                focus(c.column);
+                return false;
+            }
+            continue;
+        }
+        switch (c.icon) {
+        case Check::Icon::Information: MsgBox::info(c.message, messageCaption()); break;
+        case Check::Icon::Warning: MsgBox::warn(c.message, messageCaption()); break;
+        case Check::Icon::Error: MsgBox::error(c.message, messageCaption()); break;
+        }
+        focus(c.column);
+        return false;
+    }
+    return true;
+}
+
 QHBoxLayout *EditDialog::standardButtons()
 {
     auto *row = new QHBoxLayout;

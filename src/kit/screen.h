@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "core/fieldset.h"
 #include "core/searchspec.h"
 #include "kit/criteriapanel.h"
 
@@ -20,9 +21,6 @@ class TComboBoxQel;
 // The six rights of a user on a screen, in the order of the rights text.
 enum class Right { Search = 0, New, Modify, Delete, Print, Export };
 QString refusalText(Right r);
-
-// Modes of an edit dialog.
-enum class DialogMode { New = 0, Modify = 1, View = 2 };
 
 // The standard commands of a screen: button name, caption, key and right.
 enum class Command { Search, New, View, Modify, Delete, Excel, Print, Close };
@@ -226,6 +224,10 @@ public:
     // The standard buttons "이전(F5)", "다음(F6)", "저장(F2)", "닫기(ESC)" with
     // their keys, in a row for the dialog's layout.
     QHBoxLayout *standardButtons();
+
+    // Walks the checks of a save in order: a refusal shows its message with
+    // its icon, focuses its field and stops; a question stops on No.
+    bool runChecks(const Checks &checks, const std::function<void(const QString &column)> &focus);
 
     void save();
     void previous() { move(-1); }

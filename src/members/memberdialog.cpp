@@ -1,574 +1,297 @@
-#include "memberdialog.h"
+#include "members/memberdialog.h"
 
 #include "core/appcontext.h"
+#include "core/helpers.h"
+#include "core/services.h"
 #include "kit/controls.h"
 #include "kit/fieldnav.h"
-#include "core/helpers.h"
+#include "kit/form.h"
 #include "kit/msgbox.h"
-#include "core/services.h"
-#include "memberlogic.h"
-#include "server/procedures.h"
+#include "members/memberlogic.h"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-MemberDialog::MemberDialog(QWidget *parent) : EditDialog(QStringLiteral("FRMDIST01A"), QStringLiteral("회원(HM)등록"), parent)
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+} // namespace
+
+MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회원(HM)등록"), parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(QStringLiteral("L_Title"));
+    title->setObjectName(s("L_Title"));
     setTitleLabel(title);
-    auto edit = [this](const char *name, int maxLength = 0) {
-        auto *e = Ui::named(new TEditColor(this), name);
-        if (maxLength)
-            e->setMaxLength(maxLength);
-        return e;
-    };
-    auto mask = [this](const char *name, const QString &m) {
-        auto *e = Ui::named(new TMaskEditQel(this), name);
-        e->setMask(m);
-        return e;
-    };
-    auto button = [this](const char *name, const char *text) { return Ui::button(this, name, QString::fromUtf8(text)); };
+    m_form = new Form(this, MemberLogic::fields(), messageCaption());
+    using FF = FormField;
+    // In tab order.
+    m_form->add({
+        FF::text(s("P_NO"), s("edt_PNo")),
+        FF::readOnly(s("P_NAME_H"), s("edt_PName")),
+        FF::readOnly(s("P_CENAME"), s("edt_PCenter")).labelled(s("센 터 명")),
+        FF::readOnly(s("D_NO"), s("edt_No")),
+        FF::text(s("D_NAME_H"), s("edt_Name")),
+        FF::combo(s("D_CENTER"), s("D_CENAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
+        FF::combo(s("D_JICCODE"), s("D_JICNAME"), s("cb_Jic"), [] { return CodeLists::positions(); }),
+        FF::masked(s("D_IDNO"), s("edt_IdNo"), s("999999-9999999")),
+        FF::dateOrToday(s("D_DATE"), s("edt_Date")),
+        FF::text(s("D_UID"), s("edt_Uid")),
+        FF::check(s("D_USEYN"), s("chk_UseYn"), s("사용")),
+        FF::password(s("D_PASS"), s("edt_Pass")),
+        FF::text(s("D_TEL"), s("edt_Tel")),
+        FF::text(s("D_HP"), s("edt_Hp")),
+        FF::date(s("D_BIRTH"), s("edt_Birth")),
+        FF::radio(s("D_BIRTH_IS"), {{s("rb_Solar"), s("양"), s("1")}, {s("rb_Lunar"), s("음"), s("2")}}),
+        FF::radio(s("D_MALE"), {{s("rb_Male"), s("남"), s("1")}, {s("rb_Female"), s("여"), s("2")}}),
+        FF::masked(s("D_POST"), s("edt_Post"), s("999-999")),
+        FF::text(s("D_ADDR1"), s("edt_Addr1")),
+        FF::text(s("D_ADDR2"), s("edt_Addr2")),
+        FF::text(s("D_EMAIL"), s("edt_Email")),
+        FF::text(s("D_REM"), s("edt_Rem")),
+        FF::combo(s("B_CODE"), s("B_NAME"), s("cb_Bank"), [] { return CodeLists::banks(); }).typed(),
+        FF::text(s("B_IDNO"), s("edt_BankNo")),
+        FF::text(s("B_OWNER"), s("edt_BankOwner")),
+        // Business panel: kept through the clearing, hidden in this edition.
+        FF::masked(s("D_CO_ID"), s("edt_CoId"), s("999-99-99999")),
+        FF::text(s("D_CO_NAME"), s("edt_CoName")).keep(),
+        FF::text(s("D_CO_CAP"), s("edt_CoCap")).keep(),
+        FF::text(s("D_CO_ADDR"), s("edt_CoAddr")).keep(),
+        FF::text(s("D_CO_UPTAE"), s("edt_CoUptae")).keep(),
+        FF::text(s("D_CO_JONG"), s("edt_CoJong")).keep(),
+        FF::date(s("D_CO_IDATE"), s("edt_CoIdate")).keep(),
+    });
+    m_form->control<QWidget>(s("D_JICCODE"))->setEnabled(false);
+    m_findP = Ui::button(this, "btn_FindP", s("찾기"));
+    m_findAddr = Ui::button(this, "btn_FindAddr", s("찾기"));
+    m_form->attach(s("P_NO"), m_findP);
+    m_form->attach(s("D_UID"), m_form->widgetOf(s("D_USEYN")));
+    m_form->attach(s("D_BIRTH"), m_form->widgetOf(s("D_BIRTH_IS")));
+    m_form->attach(s("D_POST"), m_findAddr);
+    m_form->row({s("P_NO"), s("P_NAME_H")})
+        .row({s("P_CENAME"), s("D_NO")})
+        .row({s("D_NAME_H"), s("D_CENTER")})
+        .row({s("D_JICCODE"), s("D_IDNO")})
+        .row({s("D_DATE"), s("D_UID")})
+        .row({s("D_PASS"), s("D_TEL")})
+        .row({s("D_HP"), s("D_BIRTH")})
+        .row({s("D_MALE"), s("D_POST")})
+        .row({s("D_ADDR1")})
+        .row({s("D_ADDR2")})
+        .row({s("D_EMAIL")})
+        .row({s("D_REM")})
+        .row({s("B_CODE"), s("B_IDNO")})
+        .row({s("B_OWNER")});
+    m_business = Ui::named(new QGroupBox(s("사업자"), this), "P_Business");
+    auto *bg = new QGridLayout(m_business);
+    m_form->row({s("D_CO_ID"), s("D_CO_NAME")}, bg).row({s("D_CO_CAP"), s("D_CO_ADDR")}, bg)
+        .row({s("D_CO_UPTAE"), s("D_CO_JONG")}, bg).row({s("D_CO_IDATE")}, bg);
+    m_business->hide();
 
-    edt_PNo = edit("edt_PNo", 10);
-    edt_PName = edit("edt_PName");
-    edt_PName->setReadOnly(true);
-    edt_PCenter = edit("edt_PCenter");
-    edt_PCenter->setReadOnly(true);
-    btn_FindP = button("btn_FindP", "찾기");
-    edt_No = edit("edt_No", 10);
-    edt_No->setReadOnly(true);
-    edt_Name = edit("edt_Name", 20);
-    cb_Center = Ui::named(new TComboBoxQel(this), "cb_Center");
-    cb_Center->setEditable(true);
-    cb_Jic = Ui::named(new TComboBoxQel(this), "cb_Jic");
-    cb_Jic->setEnabled(false);
-    edt_IdNo = mask("edt_IdNo", QStringLiteral("999999-9999999"));
-    edt_Date = edit("edt_Date", 10);
-    chk_UseYn = Ui::named(new QCheckBox(QStringLiteral("사용"), this), "chk_UseYn");
-    edt_Uid = edit("edt_Uid", 20);
-    edt_Pass = edit("edt_Pass", 10);
-    edt_Pass->setEchoMode(QLineEdit::Password);
-    edt_Tel = edit("edt_Tel", 30);
-    edt_Hp = edit("edt_Hp", 30);
-    edt_Birth = edit("edt_Birth", 10);
-    rb_Solar = Ui::named(new QRadioButton(QStringLiteral("양"), this), "rb_Solar");
-    rb_Lunar = Ui::named(new QRadioButton(QStringLiteral("음"), this), "rb_Lunar");
-    rb_Male = Ui::named(new QRadioButton(QStringLiteral("남"), this), "rb_Male");
-    rb_Female = Ui::named(new QRadioButton(QStringLiteral("여"), this), "rb_Female");
-    auto *birthGroup = new QButtonGroup(this);
-    birthGroup->addButton(rb_Solar);
-    birthGroup->addButton(rb_Lunar);
-    auto *sexGroup = new QButtonGroup(this);
-    sexGroup->addButton(rb_Male);
-    sexGroup->addButton(rb_Female);
-    edt_Post = mask("edt_Post", QStringLiteral("999-999"));
-    edt_Addr1 = edit("edt_Addr1");
-    btn_FindAddr = button("btn_FindAddr", "찾기");
-    edt_Addr2 = edit("edt_Addr2");
-    edt_Email = edit("edt_Email");
-    edt_Rem = edit("edt_Rem");
-    cb_Bank = Ui::named(new TComboBoxQel(this), "cb_Bank");
-    cb_Bank->setEditable(true);
-    edt_BankNo = edit("edt_BankNo");
-    edt_BankOwner = edit("edt_BankOwner");
-    // Business panel: kept through the clearing, hidden in this edition.
-    P_Business = Ui::named(new QGroupBox(QStringLiteral("사업자"), this), "P_Business");
-    edt_CoId = mask("edt_CoId", QStringLiteral("999-99-99999"));
-    edt_CoName = edit("edt_CoName", 30);
-    edt_CoCap = edit("edt_CoCap", 20);
-    edt_CoAddr = edit("edt_CoAddr", 100);
-    edt_CoUptae = edit("edt_CoUptae", 20);
-    edt_CoJong = edit("edt_CoJong", 20);
-    edt_CoIdate = edit("edt_CoIdate", 10);
-    for (QWidget *w : {static_cast<QWidget *>(edt_CoName), static_cast<QWidget *>(edt_CoCap), static_cast<QWidget *>(edt_CoAddr),
-                       static_cast<QWidget *>(edt_CoUptae), static_cast<QWidget *>(edt_CoJong), static_cast<QWidget *>(edt_CoIdate)})
-        w->setProperty("tag", 10000);
-    L_Delete = Ui::named(new QLabel(QStringLiteral("탈퇴"), this), "L_Delete");
-    L_Delete->setStyleSheet(QStringLiteral("color:#C00000; font-weight:bold; font-size:16px;"));
-    L_Audit1 = Ui::named(new QLabel(this), "L_Audit1");
-    L_Audit2 = Ui::named(new QLabel(this), "L_Audit2");
-    btn_Prev = button("btn_Prev", "이전(F5)");
-    btn_Next = button("btn_Next", "다음(F6)");
-    btn_Save = button("btn_Save", "저장(F2)");
-    btn_Close = button("btn_Close", "닫기(ESC)");
-
-    // Layout: labels right-aligned in two columns of fields.
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
-    int row = 0;
-    auto label = [](const QString &t) {
-        auto *l = new QLabel(t);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(70);
-        return l;
-    };
-    auto pair = [&](int r, int c, const QString &text, QWidget *w, int span = 1) {
-        g->addWidget(label(text), r, c);
-        g->addWidget(w, r, c + 1, 1, span);
-    };
-    auto hbox = [this](std::initializer_list<QWidget *> ws) {
-        auto *box = new QWidget(this);
-        auto *l = new QHBoxLayout(box);
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget *w : ws)
-            l->addWidget(w);
-        return box;
-    };
-    pair(row, 0, QStringLiteral("추천인No"), hbox({edt_PNo, btn_FindP}));
-    pair(row++, 2, QStringLiteral("추천인명"), hbox({edt_PName, edt_PCenter}));
-    pair(row, 0, QStringLiteral("회 원 No"), edt_No);
-    pair(row++, 2, QStringLiteral("회 원 명"), edt_Name);
-    pair(row, 0, QStringLiteral("센 터 명"), cb_Center);
-    pair(row++, 2, QStringLiteral("회원구분"), cb_Jic);
-    pair(row, 0, QStringLiteral("주민번호"), edt_IdNo);
-    pair(row++, 2, QStringLiteral("등 록 일"), edt_Date);
-    pair(row, 0, QStringLiteral("로그인ID"), hbox({edt_Uid, chk_UseYn}));
-    pair(row++, 2, QStringLiteral("비밀번호"), edt_Pass);
-    pair(row, 0, QStringLiteral("전화번호"), edt_Tel);
-    pair(row++, 2, QStringLiteral("핸 드 폰"), edt_Hp);
-    pair(row, 0, QStringLiteral("생    일"), hbox({edt_Birth, rb_Solar, rb_Lunar}));
-    pair(row++, 2, QStringLiteral("성    별"), hbox({rb_Male, rb_Female}));
-    pair(row++, 0, QStringLiteral("우편번호"), hbox({edt_Post, btn_FindAddr}));
-    pair(row++, 0, QStringLiteral("주소(동)"), edt_Addr1, 3);
-    pair(row++, 0, QStringLiteral("주소(번지)"), edt_Addr2, 3);
-    pair(row++, 0, QStringLiteral("E-mail 주소"), edt_Email, 3);
-    pair(row++, 0, QStringLiteral("비고사항"), edt_Rem, 3);
-    pair(row, 0, QStringLiteral("은    행"), cb_Bank);
-    pair(row++, 2, QStringLiteral("계좌번호"), edt_BankNo);
-    pair(row++, 2, QStringLiteral("예 금 주"), edt_BankOwner);
-    auto *bg = new QGridLayout(P_Business);
-    bg->addWidget(new QLabel(QStringLiteral("사업자번호")), 0, 0);
-    bg->addWidget(edt_CoId, 0, 1);
-    bg->addWidget(new QLabel(QStringLiteral("회사명")), 0, 2);
-    bg->addWidget(edt_CoName, 0, 3);
-    bg->addWidget(new QLabel(QStringLiteral("대표자")), 1, 0);
-    bg->addWidget(edt_CoCap, 1, 1);
-    bg->addWidget(new QLabel(QStringLiteral("사업장주소")), 1, 2);
-    bg->addWidget(edt_CoAddr, 1, 3);
-    bg->addWidget(new QLabel(QStringLiteral("업  태")), 2, 0);
-    bg->addWidget(edt_CoUptae, 2, 1);
-    bg->addWidget(new QLabel(QStringLiteral("종  목")), 2, 2);
-    bg->addWidget(edt_CoJong, 2, 3);
-    bg->addWidget(new QLabel(QStringLiteral("등록일")), 3, 0);
-    bg->addWidget(edt_CoIdate, 3, 1);
-    P_Business->hide();
-
+    m_deleted = Ui::named(new QLabel(s("탈퇴"), this), "L_Delete");
+    m_deleted->setStyleSheet(s("color:#C00000; font-weight:bold; font-size:16px;"));
+    m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
+    m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
     auto *top = new QHBoxLayout;
     top->addWidget(title, 1);
-    top->addWidget(L_Delete);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(L_Audit1);
-    buttons->addWidget(L_Audit2);
-    buttons->addStretch();
-    for (QPushButton *b : {btn_Prev, btn_Next, btn_Save, btn_Close})
-        buttons->addWidget(b);
+    top->addWidget(m_deleted);
+    QHBoxLayout *buttons = standardButtons();
+    buttons->insertWidget(0, m_audit1);
+    buttons->insertWidget(1, m_audit2);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addLayout(g);
-    lay->addWidget(P_Business);
+    lay->addLayout(m_form->grid());
+    lay->addWidget(m_business);
     lay->addStretch();
     lay->addLayout(buttons);
-    resize(720, 520);
+    resize(720, 540);
 
-    setSaveButton(btn_Save);
-    setNavigationButtons(btn_Prev, btn_Next);
-    bindKey(Qt::Key_F2, btn_Save);
-    bindKey(Qt::Key_F5, btn_Prev);
-    bindKey(Qt::Key_F6, btn_Next);
-    bindKey(Qt::Key_Escape, btn_Close);
-    connect(btn_Save, &QPushButton::clicked, this, &EditDialog::save);
-    connect(btn_Close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btn_FindP, &QPushButton::clicked, this, [this] { findRecommender(true); });
-    connect(btn_FindAddr, &QPushButton::clicked, this, [this] { findAddress(false); });
-    connect(edt_PNo, &QLineEdit::textEdited, this, [this] {
-        edt_PName->clear();
-        edt_PCenter->clear();
+    // What Enter and F1 do in the fields; elsewhere Enter moves on.
+    auto *pno = m_form->control<QLineEdit>(s("P_NO"));
+    connect(m_findP, &QPushButton::clicked, this, [this] { findRecommender(true); });
+    connect(m_findAddr, &QPushButton::clicked, this, [this] { findAddress(false); });
+    connect(pno, &QLineEdit::textEdited, this, [this] {
+        set("P_NAME_H", {});
+        set("P_CENAME", {});
     });
-
-    const QString caption = messageCaption();
-    for (QWidget *w : findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget()))
-            FieldNav::NextPos(w);
-    FieldNav::NextPos(edt_PNo, [this] { findRecommender(true); });
-    FieldNav::NextReturn(edt_PNo, [this] { findRecommender(false); });
-    FieldNav::NextReturn(edt_IdNo, [this] {
-        checkResidentNo();
-    });
-    FieldNav::NextReturn(edt_Uid, [this] { checkLoginId(); });
-    FieldNav::NextReturn(edt_Post, [this] {
-        if (edt_Post->isBlank())
+    FieldNav::NextPos(pno, [this] { findRecommender(true); });
+    FieldNav::NextReturn(pno, [this] { findRecommender(false); });
+    FieldNav::NextReturn(m_form->widgetOf(s("D_IDNO")), [this] { checkResidentNo(); });
+    FieldNav::NextReturn(m_form->widgetOf(s("D_UID")), [this] { checkLoginId(); });
+    auto *post = m_form->control<TMaskEditQel>(s("D_POST"));
+    FieldNav::NextReturn(post, [this, post] {
+        if (post->isBlank())
             findAddress(false);
         else
-            edt_Addr1->setFocus();
+            m_form->focus(s("D_ADDR1"));
     });
-    FieldNav::NextPos(edt_Post, [this] { findAddress(false); });
-    FieldNav::NextPos(edt_Addr1, [this] { findAddress(false); });
-    FieldNav::NextReturn(edt_Addr1, [this] { findAddress(true); });
-    FieldNav::NextReturn(edt_BankNo, [this] { btn_Save->setFocus(); });
-    FieldNav::Combo_NameIn(cb_Center, caption);
-    FieldNav::Combo_NameIn(cb_Bank, caption);
-    FieldNav::DateExit(edt_Date, caption);
-    FieldNav::DateNoExit(edt_Birth, caption);
-    FieldNav::DateNoExit(edt_CoIdate, caption);
-    for (QWidget *w : {static_cast<QWidget *>(edt_Name), static_cast<QWidget *>(edt_Date), static_cast<QWidget *>(edt_Pass),
-                       static_cast<QWidget *>(edt_Tel), static_cast<QWidget *>(edt_Hp), static_cast<QWidget *>(edt_Birth),
-                       static_cast<QWidget *>(edt_Addr2), static_cast<QWidget *>(edt_Email), static_cast<QWidget *>(edt_Rem),
-                       static_cast<QWidget *>(edt_BankOwner)})
-        FieldNav::NextReturn(w);
-    runGuarded(caption, [this] { fillCombos(); });
+    FieldNav::NextPos(post, [this] { findAddress(false); });
+    QWidget *addr1 = m_form->widgetOf(s("D_ADDR1"));
+    FieldNav::NextPos(addr1, [this] { findAddress(false); });
+    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
+    addr1->installEventFilter(this); // a double click opens the address look-up
+    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
+    FieldNav::NextReturn(m_form->widgetOf(s("B_IDNO")), [save] { save->setFocus(); });
+    FieldNav::NextReturn(m_form->widgetOf(s("D_CO_ADDR")), [save] { save->setFocus(); });
+    for (const char *c : {"D_NAME_H", "D_DATE", "D_PASS", "D_TEL", "D_HP", "D_BIRTH", "D_ADDR2", "D_EMAIL", "D_REM", "B_OWNER"})
+        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+    runGuarded(messageCaption(), [this] { m_form->fill(); });
 }
 
-void MemberDialog::fillCombos()
+QString MemberDialog::value(const char *column) const { return text(m_form->collect(), s(column)); }
+void MemberDialog::set(const char *column, const QString &v) { m_form->setValue(s(column), v); }
+
+bool MemberDialog::eventFilter(QObject *o, QEvent *e)
 {
-    QStringList items, keys;
-    Services::LoadCenters(QString(), items, keys);
-    cb_Center->setItems(items, keys);
-    items = {QString()};
-    keys = {QString()};
-    QSqlQuery q = Db::main().exec(QStringLiteral("SELECT B_CODE, B_NAME FROM BANK WHERE B_CHECK = '1' ORDER BY B_NAME"));
-    while (q.next()) {
-        keys << q.value(0).toString();
-        items << q.value(1).toString();
+    if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(s("D_ADDR1"))) {
+        findAddress(false);
+        return true;
     }
-    cb_Bank->setItems(items, keys);
-    items.clear();
-    keys.clear();
-    q = Db::main().exec(QStringLiteral("SELECT NO, JICNAME FROM JIC ORDER BY 1"));
-    while (q.next()) {
-        keys << q.value(0).toString();
-        items << q.value(1).toString();
-    }
-    cb_Jic->setItems(items, keys);
+    return EditDialog::eventFilter(o, e);
 }
 
 void MemberDialog::clearInputs()
 {
     EditDialog::clearInputs();
-    cb_Center->setCurrentIndex(-1);
-    cb_Center->setEditText(QString());
-    cb_Bank->setCurrentIndex(0);
-    cb_Jic->setCurrentIndex(cb_Jic->count() > 0 ? 0 : -1); // a new member gets the first position
-    edt_Date->setText(Helpers::TodayText());
-    chk_UseYn->setChecked(true);
-    rb_Solar->setChecked(true);
-    rb_Male->setChecked(true);
-    L_Delete->hide();
-    L_Audit1->clear();
-    L_Audit2->clear();
-    m_loadedName.clear();
-    m_storedPassword = false;
+    auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    center->setCurrentIndex(-1);
+    center->setEditText(QString());
+    m_form->load(MemberLogic::blank(Db::main()));
+    m_deleted->hide();
+    m_audit1->clear();
+    m_audit2->clear();
     m_withdrawn = false;
-    btn_Save->setEnabled(mode() != 2);
+    m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(QString());
+    if (QWidget *save = findChild<QPushButton *>(s("btn_Save")))
+        save->setEnabled(mode() != 2);
     const AppContextData &ctx = AppContext();
     if (ctx.centerFixed()) {
-        cb_Center->SetItemKey(ctx.UserCenter);
-        cb_Center->setEnabled(false);
+        center->SetItemKey(ctx.UserCenter);
+        center->setEnabled(false);
     }
-    for (QWidget *w : {static_cast<QWidget *>(edt_PNo), static_cast<QWidget *>(btn_FindP)})
+    for (QWidget *w : {m_form->widgetOf(s("P_NO")), static_cast<QWidget *>(m_findP)})
         w->setEnabled(!ctx.memberFixed());
 }
 
 QString MemberDialog::proposeKey()
 {
     const QString no = MemberLogic::proposeNumber(Db::main());
-    edt_No->setText(no);
-    edt_PNo->setFocus();
+    set("D_NO", no);
+    m_form->focus(s("P_NO"));
     return no;
 }
 
 bool MemberDialog::loadRecord(const QString &key)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
-    QSqlQuery q = Db::main().exec(QStringLiteral("SELECT * FROM DISTRIBU WHERE D_NO = :CODE"), {{QStringLiteral(":CODE"), key}});
-    if (!q.next())
+    WaitCursor wait;
+    const Record r = MemberLogic::load(Db::main(), key);
+    if (r.isEmpty())
         return false;
-    auto v = [&q](const char *col) { return Helpers::VarToText(q.value(QString::fromLatin1(col))); };
-    edt_No->setText(v("D_NO"));
-    edt_Name->setText(v("D_NAME_H"));
-    edt_PNo->setText(v("P_NO"));
-    edt_PName->setText(v("P_NAME_H"));
-    cb_Center->SetItemKey(v("D_CENTER"));
-    cb_Jic->SetItemKey(v("D_JICCODE"));
-    edt_IdNo->setStoredText(v("D_IDNO"));
-    edt_Date->setText(Helpers::FormatStoredDate(v("D_DATE")));
-    chk_UseYn->setChecked(v("D_USEYN") == QLatin1String("Y"));
-    edt_Uid->setText(v("D_UID"));
-    edt_Pass->clear(); // never shown; an empty field keeps the stored password
-    m_storedPassword = !v("D_PASS").isEmpty();
-    edt_Pass->setPlaceholderText(m_storedPassword ? QStringLiteral("(변경할 때만 입력)") : QString());
-    edt_Tel->setText(v("D_TEL"));
-    edt_Hp->setText(v("D_HP"));
-    edt_Birth->setText(Helpers::FormatStoredDate(v("D_BIRTH")));
-    (v("D_BIRTH_IS") == QLatin1String("1") ? rb_Solar : rb_Lunar)->setChecked(true);
-    (v("D_MALE") == QLatin1String("1") ? rb_Male : rb_Female)->setChecked(true);
-    edt_Post->setStoredText(v("D_POST"));
-    edt_Addr1->setText(v("D_ADDR1"));
-    edt_Addr2->setText(v("D_ADDR2"));
-    edt_Email->setText(v("D_EMAIL"));
-    edt_Rem->setText(v("D_REM"));
-    cb_Bank->SetItemKey(v("B_CODE"));
-    edt_BankNo->setText(v("B_IDNO"));
-    edt_BankOwner->setText(v("B_OWNER"));
-    edt_CoId->setStoredText(v("D_CO_ID"));
-    edt_CoName->setText(v("D_CO_NAME"));
-    edt_CoCap->setText(v("D_CO_CAP"));
-    edt_CoAddr->setText(v("D_CO_ADDR"));
-    edt_CoUptae->setText(v("D_CO_UPTAE"));
-    edt_CoJong->setText(v("D_CO_JONG"));
-    edt_CoIdate->setText(Helpers::FormatStoredDate(v("D_CO_IDATE")));
-    m_withdrawn = v("D_DELETE") == QLatin1String("Y");
-    L_Delete->setVisible(m_withdrawn);
+    m_form->load(r);
+    // never shown; an empty field keeps the stored password
+    m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(s("(변경할 때만 입력)"));
+    m_withdrawn = text(r, s("D_DELETE")) == QLatin1String("Y");
+    m_deleted->setVisible(m_withdrawn);
     if (m_withdrawn)
-        btn_Save->setEnabled(false);
-    auto stamp = [&q](const char *col) {
-        const QVariant t = q.value(QString::fromLatin1(col));
-        QDateTime dt = t.toDateTime();
-        if (!dt.isValid())
-            dt = QDateTime::fromString(t.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return dt.isValid() ? dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : t.toString();
-    };
-    L_Audit1->setText(QStringLiteral("등록:") + v("D_IUSER") + QStringLiteral(" (") + stamp("D_IDATE") + QLatin1Char(')'));
-    if (!q.value(QStringLiteral("D_UDATE")).isNull())
-        L_Audit2->setText(QStringLiteral("수정:") + v("D_UUSER") + QStringLiteral(" (") + stamp("D_UDATE") + QLatin1Char(')'));
-    m_loadedName = edt_Name->text();
-    const QString rec = edt_PNo->text();
-    q.finish();
-    if (!rec.isEmpty() && Lookup::LoadMember(rec)) {
-        edt_PName->setText(AppContext().Lookup[2]);
-        edt_PCenter->setText(AppContext().Lookup[4]);
-    }
-    P_Business->setEnabled(cb_Jic->GetItemKey() == QLatin1String("20"));
-    edt_Name->setFocus();
+        findChild<QPushButton *>(s("btn_Save"))->setEnabled(false);
+    m_audit1->setText(text(r, s("AUDIT1")));
+    m_audit2->setText(text(r, s("AUDIT2")));
+    m_business->setEnabled(text(r, s("D_JICCODE")) == QLatin1String("20"));
+    m_form->focus(s("D_NAME_H"));
     return true;
 }
 
 void MemberDialog::findRecommender(bool openPicker)
 {
     runGuarded(messageCaption(), [&] {
-        const QString key = Lookup::FindMember(openPicker ? QString() : edt_PNo->text());
+        const QString key = Lookup::FindMember(openPicker ? QString() : value("P_NO"));
         if (key.isEmpty())
             return;
-        edt_PNo->setText(AppContext().Lookup[1]);
-        edt_PName->setText(AppContext().Lookup[2]);
-        edt_PCenter->setText(AppContext().Lookup[4]);
-        edt_Name->setFocus();
+        set("P_NO", AppContext().Lookup[1]);
+        set("P_NAME_H", AppContext().Lookup[2]);
+        set("P_CENAME", AppContext().Lookup[4]);
+        m_form->focus(s("D_NAME_H"));
     });
-}
-
-bool MemberDialog::confirmResidentNo()
-{
-    const QString masked = edt_IdNo->storedText();
-    if (!Helpers::ResidentNoValid(Helpers::StripDateSeparators(masked))
-        && !MsgBox::confirm(QStringLiteral("주민번호 오류입니다.\r\n계속 하시겠습니까?"))) {
-        edt_IdNo->setFocus();
-        return false;
-    }
-    if (Services::IsDuplicate(QStringLiteral("DT_IDNO"), edt_No->text(), masked)) {
-        QString text;
-        for (const QString &line : MemberLogic::residentHolders(Db::main(), masked, edt_No->text()))
-            text += line + QStringLiteral("\r\n");
-        if (!MsgBox::confirm(text + QStringLiteral("주민번호가 중복입니다.") + QStringLiteral("\r\n") + QStringLiteral("계속 하시겠습니까?")))
-            return false;
-    }
-    return true;
 }
 
 void MemberDialog::checkResidentNo()
 {
     runGuarded(messageCaption(), [&] {
-        if (edt_IdNo->isBlank()) {
-            edt_Date->setFocus();
+        const QString masked = value("D_IDNO");
+        if (!MemberLogic::residentNoGiven(masked)) {
+            m_form->focus(s("D_DATE"));
             return;
         }
-        if (!confirmResidentNo())
+        if (const QString q = MemberLogic::residentNoQuestion(masked); !q.isEmpty() && !MsgBox::confirm(q)) {
+            m_form->focus(s("D_IDNO"));
             return;
-        const QString masked = edt_IdNo->storedText();
-        (MemberLogic::genderOf(masked) == QLatin1String("1") ? rb_Male : rb_Female)->setChecked(true);
-        if (edt_Birth->text().isEmpty()) {
+        }
+        if (const QString q = MemberLogic::duplicateResidentQuestion(Db::main(), masked, value("D_NO")); !q.isEmpty() && !MsgBox::confirm(q))
+            return;
+        set("D_MALE", MemberLogic::genderOf(masked));
+        if (value("D_BIRTH").isEmpty()) {
             try {
-                edt_Birth->setText(MemberLogic::birthdayOf(masked));
+                set("D_BIRTH", MemberLogic::birthdayOf(masked));
             } catch (const ConversionError &) {
                 // a number that does not start with a date leaves the birthday empty
             }
         }
-        edt_Date->setFocus();
+        m_form->focus(s("D_DATE"));
     });
 }
 
 void MemberDialog::checkLoginId()
 {
     runGuarded(messageCaption(), [&] {
-        if (Services::IsDuplicate(QStringLiteral("DT_UID"), edt_No->text(), edt_Uid->text())) {
-            edt_Uid->setFocus();
-            MsgBox::info(QStringLiteral("로그인ID가 중복입니다."), messageCaption());
+        if (Services::IsDuplicate(s("DT_UID"), value("D_NO"), value("D_UID"))) {
+            m_form->focus(s("D_UID"));
+            MsgBox::info(s("로그인ID가 중복입니다."), messageCaption());
             return;
         }
-        edt_Pass->setFocus();
+        m_form->focus(s("D_PASS"));
     });
 }
 
 void MemberDialog::findAddress(bool withText)
 {
     runGuarded(messageCaption(), [&] {
-        if (Lookup::FindAddress(withText ? edt_Addr1->text() : QString()).isEmpty())
+        if (Lookup::FindAddress(withText ? value("D_ADDR1") : QString()).isEmpty())
             return;
-        edt_Post->setStoredText(AppContext().Lookup[1]);
-        edt_Addr1->setText(AppContext().Lookup[2]);
-        edt_Addr2->setFocus();
+        set("D_POST", AppContext().Lookup[1]);
+        set("D_ADDR1", AppContext().Lookup[2]);
+        m_form->focus(s("D_ADDR2"));
     });
-}
-
-bool MemberDialog::refuse(const QString &text, QWidget *field)
-{
-    MsgBox::info(text, messageCaption());
-    if (field)
-        field->setFocus();
-    return false;
 }
 
 bool MemberDialog::validate()
 {
     if (m_withdrawn)
         return false;
-    if (edt_PNo->text().isEmpty() || edt_PName->text().isEmpty())
-        return refuse(QStringLiteral("추천No를 입력하세요."), edt_PNo);
-    if (edt_No->text().isEmpty())
-        return refuse(QStringLiteral("회원No를 입력하세요."), edt_No);
-    if (edt_Name->text().isEmpty())
-        return refuse(QStringLiteral("회원명을 입력하세요."), edt_Name);
-    if (cb_Center->currentText().isEmpty())
-        return refuse(QStringLiteral("센터를 선택하세요."), cb_Center);
-    const bool idnoGiven = !edt_IdNo->isBlank();
-    if (idnoGiven && !Helpers::ResidentNoValid(Helpers::StripDateSeparators(edt_IdNo->storedText()))
-        && !MsgBox::confirm(QStringLiteral("주민번호 오류입니다.\r\n계속 하시겠습니까?"))) {
-        edt_IdNo->setFocus();
+    m_record = m_form->collect();
+    const Checks checks = MemberLogic::check(Db::main(), m_record, dialogMode());
+    if (!runChecks(checks, [this](const QString &column) { m_form->focus(column); }))
         return false;
-    }
-    if (chk_UseYn->isChecked()) {
-        if (edt_Uid->text().size() <= 3)
-            return refuse(QStringLiteral("로그인ID를 4자이상 입력하세요."), edt_Uid);
-        // A typed password needs four characters; an empty one keeps a stored password.
-        if ((!edt_Pass->text().isEmpty() || !m_storedPassword || mode() == 0) && edt_Pass->text().size() <= 3)
-            return refuse(QStringLiteral("비밀번호를 4자이상 입력하세요."), edt_Pass);
-    }
-    const int center = cb_Center->findText(cb_Center->currentText(), Qt::MatchExactly);
-    if (center < 0)
-        return refuse(QStringLiteral("센터명을 정확히 입력하세요."), cb_Center);
-    cb_Center->setCurrentIndex(center);
-    const int bank = cb_Bank->findText(cb_Bank->currentText(), Qt::MatchExactly);
-    if (bank < 0)
-        return refuse(QStringLiteral("은행명을 정확히 입력하세요."), cb_Bank);
-    cb_Bank->setCurrentIndex(bank);
-    if (idnoGiven && Services::IsDuplicate(QStringLiteral("DT_IDNO"), edt_No->text(), edt_IdNo->storedText())) {
-        QString text;
-        for (const QString &line : MemberLogic::residentHolders(Db::main(), edt_IdNo->storedText(), edt_No->text()))
-            text += line + QStringLiteral("\r\n");
-        if (!MsgBox::confirm(text + QStringLiteral("주민번호가 중복입니다.\r\n계속 하시겠습니까?")))
-            return false;
-    }
-    if (!edt_Uid->text().isEmpty() && Services::IsDuplicate(QStringLiteral("DT_UID"), edt_No->text(), edt_Uid->text()))
-        return refuse(QStringLiteral("로그인ID가 중복입니다."), edt_Uid);
-    // Over-long or unencodable values are refused here, naming the field.
-    MemberLogic::Member m;
-    m.name = edt_Name->text();
-    m.uid = edt_Uid->text();
-    m.tel = edt_Tel->text();
-    m.hp = edt_Hp->text();
-    m.addr1 = edt_Addr1->text();
-    m.addr2 = edt_Addr2->text();
-    m.email = edt_Email->text();
-    m.rem = edt_Rem->text();
-    m.bankNo = edt_BankNo->text();
-    m.bankOwner = edt_BankOwner->text();
-    m.coName = edt_CoName->text();
-    m.coCap = edt_CoCap->text();
-    m.coAddr = edt_CoAddr->text();
-    m.coUptae = edt_CoUptae->text();
-    m.coJong = edt_CoJong->text();
-    QString column;
-    const QString problem = MemberLogic::widthProblem(m, &column);
-    if (!problem.isEmpty()) {
-        const QHash<QString, QWidget *> fieldOf = {
-            {QStringLiteral("D_NAME_H"), edt_Name}, {QStringLiteral("D_UID"), edt_Uid}, {QStringLiteral("D_TEL"), edt_Tel}, {QStringLiteral("D_HP"), edt_Hp}, {QStringLiteral("D_ADDR1"), edt_Addr1},
-            {QStringLiteral("D_ADDR2"), edt_Addr2}, {QStringLiteral("D_EMAIL"), edt_Email}, {QStringLiteral("D_REM"), edt_Rem}, {QStringLiteral("B_IDNO"), edt_BankNo},
-            {QStringLiteral("B_OWNER"), edt_BankOwner}, {QStringLiteral("D_CO_NAME"), edt_CoName}, {QStringLiteral("D_CO_CAP"), edt_CoCap}, {QStringLiteral("D_CO_ADDR"), edt_CoAddr},
-            {QStringLiteral("D_CO_UPTAE"), edt_CoUptae}, {QStringLiteral("D_CO_JONG"), edt_CoJong}};
-        return refuse(problem, fieldOf.value(column));
-    }
-    if (mode() == 1) {
-        int result = 0;
-        try {
-            result = Procedures::IS_EXIST_LINE_PNO(Db::main(), edt_No->text(), edt_PNo->text());
-        } catch (const DbError &e) {
-            MsgBox::error(QStringLiteral("실패\r\n\r\n") + e.text(), messageCaption());
-            return false;
-        }
-        if (result != 0) {
-            MsgBox::warn(QStringLiteral("추천인 변경에 문제가 있습니다.\r\n하부의 추천인을 선택했습니다."), messageCaption());
-            return false;
-        }
-    }
+    // the names settled by the checks
+    set("D_CENTER", text(m_record, s("D_CENTER")));
+    set("B_CODE", text(m_record, s("B_CODE")));
     return true;
 }
 
 void MemberDialog::writeRecord(Connection &c)
 {
-    MemberLogic::Member m;
-    m.no = edt_No->text();
-    m.name = edt_Name->text();
-    m.idno = edt_IdNo->storedText();
-    m.recommenderNo = edt_PNo->text();
-    m.recommenderName = edt_PName->text();
-    m.center = cb_Center->GetItemKey();
-    m.centerName = cb_Center->currentText();
-    m.jicCode = cb_Jic->GetItemKey();
-    m.jicName = cb_Jic->currentText();
-    m.date = edt_Date->text();
-    m.male = rb_Male->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    m.post = edt_Post->storedText();
-    m.addr1 = edt_Addr1->text();
-    m.addr2 = edt_Addr2->text();
-    m.tel = edt_Tel->text();
-    m.hp = edt_Hp->text();
-    m.bankCode = cb_Bank->GetItemKey();
-    m.bankName = cb_Bank->currentText();
-    m.bankNo = edt_BankNo->text();
-    m.bankOwner = edt_BankOwner->text();
-    m.uid = edt_Uid->text();
-    m.password = edt_Pass->text();
-    m.birthIs = rb_Solar->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    m.birth = edt_Birth->text();
-    m.email = edt_Email->text();
-    m.useYn = chk_UseYn->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    m.rem = edt_Rem->text();
-    m.coId = edt_CoId->storedText();
-    m.coName = edt_CoName->text();
-    m.coCap = edt_CoCap->text();
-    m.coAddr = edt_CoAddr->text();
-    m.coUptae = edt_CoUptae->text();
-    m.coJong = edt_CoJong->text();
-    m.coIdate = edt_CoIdate->text();
-    const QString no = MemberLogic::save(c, m, mode(), m_loadedName, AppContext().UserNo);
-    edt_No->setText(no);
-    setKey(no);
-    m_savedName = m.name;
-    if (mode() == 1) {
-        m_loadedName = m.name;
-        if (!m.password.isEmpty())
-            m_storedPassword = true;
-        edt_Pass->clear();
-    }
+    m_saved = MemberLogic::save(c, m_record, dialogMode(), AppContext().UserNo);
+}
+
+void MemberDialog::afterSaved()
+{
+    set("D_NO", m_saved);
+    setKey(m_saved);
+    m_savedName = text(m_record, s("D_NAME_H"));
+    set("D_PASS", QString());
+    if (mode() == 1)
+        m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(s("(변경할 때만 입력)"));
 }

@@ -1,11 +1,14 @@
-#include "memberlogic.h"
+#include "members/memberlogic.h"
 
 #include "core/cp949.h"
 #include "core/helpers.h"
 #include "core/password.h"
 #include "schema/schema.h"
+#include "server/procedures.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace MemberLogic {
 
@@ -59,106 +62,282 @@ QString birthdayOf(const QString &maskedIdno)
                                   + maskedIdno.mid(4, 2));
 }
 
-QString widthProblem(const Member &m, QString *field)
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+} // namespace
+
+const FieldSet &fields()
 {
-    const QList<std::tuple<const char *, const char *, QString>> checks = {
-        {"회 원 명", "D_NAME_H", m.name},      {"로그인ID", "D_UID", m.uid},
-        {"전화번호", "D_TEL", m.tel},           {"핸 드 폰", "D_HP", m.hp},           {"주소(동)", "D_ADDR1", m.addr1},
-        {"주소(번지)", "D_ADDR2", m.addr2},     {"E-mail 주소", "D_EMAIL", m.email},  {"비고사항", "D_REM", m.rem},
-        {"계좌번호", "B_IDNO", m.bankNo},       {"예 금 주", "B_OWNER", m.bankOwner}, {"회사명", "D_CO_NAME", m.coName},
-        {"대표자", "D_CO_CAP", m.coCap},        {"사업장주소", "D_CO_ADDR", m.coAddr}, {"업  태", "D_CO_UPTAE", m.coUptae},
-        {"종  목", "D_CO_JONG", m.coJong},
-    };
-    for (const auto &[label, column, text] : checks) {
-        const QString problem = Cp949::fitMessage(QString::fromUtf8(label), text,
-                                                  Schema::width(QStringLiteral("DISTRIBU"), QString::fromLatin1(column)));
-        if (!problem.isEmpty()) {
-            if (field)
-                *field = QString::fromLatin1(column);
-            return problem;
-        }
-    }
-    return {};
+    static const FieldSet f(s("DISTRIBU"), {
+        Field::code(s("P_NO"), s("추천인No")),       Field::text(s("P_NAME_H"), s("추천인명")),
+        Field::code(s("D_NO"), s("회 원 No")),       Field::text(s("D_NAME_H"), s("회 원 명")),
+        Field::code(s("D_CENTER"), s("센 터 명")),   Field::text(s("D_CENAME"), s("센 터 명")),
+        Field::code(s("D_JICCODE"), s("회원구분")),  Field::text(s("D_JICNAME"), s("회원구분")),
+        Field::code(s("D_IDNO"), s("주민번호")),     Field::date(s("D_DATE"), s("등 록 일")),
+        Field::code(s("D_USEYN"), s("사용")),        Field::text(s("D_UID"), s("로그인ID")),
+        Field::secret(s("D_PASS"), s("비밀번호")),   Field::text(s("D_TEL"), s("전화번호")),
+        Field::text(s("D_HP"), s("핸 드 폰")),       Field::date(s("D_BIRTH"), s("생    일")),
+        Field::code(s("D_BIRTH_IS"), s("양/음")),    Field::code(s("D_MALE"), s("성    별")),
+        Field::code(s("D_POST"), s("우편번호")),     Field::text(s("D_ADDR1"), s("주소(동)")),
+        Field::text(s("D_ADDR2"), s("주소(번지)")),  Field::text(s("D_EMAIL"), s("E-mail 주소")),
+        Field::text(s("D_REM"), s("비고사항")),      Field::code(s("B_CODE"), s("은    행")),
+        Field::text(s("B_NAME"), s("은    행")),     Field::text(s("B_IDNO"), s("계좌번호")),
+        Field::text(s("B_OWNER"), s("예 금 주")),    Field::code(s("D_CO_ID"), s("사업자번호")),
+        Field::text(s("D_CO_NAME"), s("회사명")),    Field::text(s("D_CO_CAP"), s("대표자")),
+        Field::text(s("D_CO_ADDR"), s("사업장주소")), Field::text(s("D_CO_UPTAE"), s("업  태")),
+        Field::text(s("D_CO_JONG"), s("종  목")),    Field::date(s("D_CO_IDATE"), s("등록일")),
+    });
+    return f;
+}
+
+bool residentNoGiven(const QString &maskedIdno) { return !Helpers::StripDateSeparators(maskedIdno).trimmed().isEmpty(); }
+
+QString residentNoQuestion(const QString &maskedIdno)
+{
+    if (!residentNoGiven(maskedIdno) || Helpers::ResidentNoValid(Helpers::StripDateSeparators(maskedIdno)))
+        return {};
+    return s("주민번호 오류입니다.\r\n계속 하시겠습니까?");
+}
+
+QString duplicateResidentQuestion(const Connection &c, const QString &idno, const QString &ownNo)
+{
+    if (!residentNoGiven(idno))
+        return {};
+    const QStringList holders = residentHolders(c, idno, ownNo);
+    if (holders.isEmpty())
+        return {};
+    QString text;
+    for (const QString &line : holders)
+        text += line + s("\r\n");
+    return text + s("주민번호가 중복입니다.") + s("\r\n") + s("계속 하시겠습니까?");
 }
 
 namespace {
 
-Params bindings(const Member &m, const QString &userNo)
+QString stamp(const QVariant &t)
 {
-    return {
-        {QStringLiteral(":D_NO"), m.no}, {QStringLiteral(":D_GUBUN"), QStringLiteral("2")}, {QStringLiteral(":D_NAME_H"), m.name}, {QStringLiteral(":D_IDNO"), m.idno},
-        {QStringLiteral(":S_NO"), m.recommenderNo}, {QStringLiteral(":S_NAME_H"), m.recommenderName}, {QStringLiteral(":P_NO"), m.recommenderNo},
-        {QStringLiteral(":P_NAME_H"), m.recommenderName}, {QStringLiteral(":D_CENTER"), m.center}, {QStringLiteral(":D_CENAME"), m.centerName},
-        {QStringLiteral(":D_JICCODE"), m.jicCode}, {QStringLiteral(":D_JICNAME"), m.jicName}, {QStringLiteral(":D_DATE"), Helpers::StripDateSeparators(m.date)},
-        {QStringLiteral(":D_MALE"), m.male}, {QStringLiteral(":D_POST"), m.post}, {QStringLiteral(":D_ADDR1"), m.addr1}, {QStringLiteral(":D_ADDR2"), m.addr2},
-        {QStringLiteral(":D_TEL"), m.tel}, {QStringLiteral(":D_HP"), m.hp}, {QStringLiteral(":B_CODE"), m.bankCode}, {QStringLiteral(":B_NAME"), m.bankName},
-        {QStringLiteral(":B_IDNO"), m.bankNo}, {QStringLiteral(":B_OWNER"), m.bankOwner}, {QStringLiteral(":D_UID"), m.uid},
-        // A typed password is stored as its hash; none keeps what is stored.
-        {QStringLiteral(":D_PASS"), m.password.isEmpty() ? QVariant() : QVariant(Password::hash(m.password))},
-        {QStringLiteral(":D_CONTRY"), QStringLiteral("01")}, {QStringLiteral(":D_BIRTH_IS"), m.birthIs}, {QStringLiteral(":D_BIRTH"), Helpers::StripDateSeparators(m.birth)},
-        {QStringLiteral(":D_EMAIL"), m.email}, {QStringLiteral(":D_OFF"), QStringLiteral("1")}, {QStringLiteral(":D_USEYN"), m.useYn}, {QStringLiteral(":D_CO_ID"), m.coId},
-        {QStringLiteral(":D_CO_NAME"), m.coName}, {QStringLiteral(":D_CO_CAP"), m.coCap}, {QStringLiteral(":D_CO_ADDR"), m.coAddr}, {QStringLiteral(":D_CO_UPTAE"), m.coUptae},
-        {QStringLiteral(":D_CO_JONG"), m.coJong}, {QStringLiteral(":D_CO_IDATE"), Helpers::StripDateSeparators(m.coIdate)}, {QStringLiteral(":D_REM"), m.rem},
-        {QStringLiteral(":D_IUSER"), userNo},
-    };
+    QDateTime dt = t.toDateTime();
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t.toString().left(19), s("yyyy-MM-dd HH:mm:ss"));
+    return dt.isValid() ? dt.toString(s("yyyy/MM/dd HH:mm:ss")) : t.toString();
+}
+
+bool uidTaken(const Connection &c, const QString &ownNo, const QString &uid)
+{
+    return !uid.isEmpty()
+        && c.scalar(s("SELECT COUNT(*) CNT FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> :CD1 AND D_UID = :CD2"),
+                    {{s(":CD1"), ownNo}, {s(":CD2"), uid}}).toInt() > 0;
+}
+
+const QString kDownline = QStringLiteral("추천인 변경에 문제가 있습니다.\r\n하부의 추천인을 선택했습니다.");
+
+// The key of a typed name: the current key when its name matches, else the
+// first row of that name; empty when the name is unknown.
+QString keyOfName(const Connection &c, const QString &sql, const QString &currentKey, const QString &name, const QString &nameSql)
+{
+    if (!currentKey.isEmpty() && c.scalar(nameSql, {{s(":K"), currentKey}}).toString() == name)
+        return currentKey;
+    return c.scalar(sql, {{s(":N"), name}}).toString();
 }
 
 } // namespace
 
-QString save(Connection &c, Member m, int mode, const QString &loadedName, const QString &userNo)
+Record load(const Connection &c, const QString &no)
+{
+    Record r;
+    QSqlQuery q = c.exec(s("SELECT * FROM DISTRIBU WHERE D_NO = :CODE"), {{s(":CODE"), no}});
+    if (!q.next())
+        return r;
+    const QSqlRecord row = q.record();
+    for (const QString &column : fields().columns()) {
+        const Field *f = fields().field(column);
+        const QString v = Helpers::VarToText(row.value(column));
+        r.insert(column, f->kind == Field::Kind::Date ? Helpers::FormatStoredDate(v) : v);
+    }
+    r.insert(s("D_PASS"), QString()); // never shown: an empty field keeps the stored one
+    r.insert(s("D_DELETE"), Helpers::VarToText(row.value(s("D_DELETE"))));
+    r.insert(s("AUDIT1"), s("등록:") + Helpers::VarToText(row.value(s("D_IUSER"))) + s(" (") + stamp(row.value(s("D_IDATE"))) + s(")"));
+    if (!row.value(s("D_UDATE")).isNull())
+        r.insert(s("AUDIT2"), s("수정:") + Helpers::VarToText(row.value(s("D_UUSER"))) + s(" (") + stamp(row.value(s("D_UDATE"))) + s(")"));
+    q.finish();
+    // The recommender as it is now.
+    QSqlQuery p = c.exec(s("SELECT D_NAME_H, D_CENAME FROM DISTRIBU WHERE D_NO = :CD1"), {{s(":CD1"), text(r, s("P_NO"))}});
+    if (p.next()) {
+        r.insert(s("P_NAME_H"), Helpers::VarToText(p.value(0)));
+        r.insert(s("P_CENAME"), Helpers::VarToText(p.value(1)));
+    }
+    return r;
+}
+
+Record blank(const Connection &c)
+{
+    Record r;
+    r.insert(s("D_DATE"), Helpers::TodayText());
+    r.insert(s("D_USEYN"), s("Y"));
+    r.insert(s("D_BIRTH_IS"), s("1"));
+    r.insert(s("D_MALE"), s("1"));
+    r.insert(s("D_JICCODE"), c.scalar(s("SELECT MIN(NO) FROM JIC")).toString()); // a new member gets the first position
+    r.insert(s("D_NO"), proposeNumber(c));
+    return r;
+}
+
+Checks check(const Connection &c, Record &r, DialogMode mode)
+{
+    Checks out;
+    const QString no = text(r, s("D_NO")), idno = text(r, s("D_IDNO"));
+    auto refuse = [&](const QString &m, const char *column, Check::Icon icon = Check::Icon::Information) {
+        out << Check::refuse(m, s(column), icon);
+        return out;
+    };
+    if (text(r, s("P_NO")).isEmpty() || text(r, s("P_NAME_H")).isEmpty())
+        return refuse(s("추천No를 입력하세요."), "P_NO");
+    if (no.isEmpty())
+        return refuse(s("회원No를 입력하세요."), "D_NO");
+    if (text(r, s("D_NAME_H")).isEmpty())
+        return refuse(s("회원명을 입력하세요."), "D_NAME_H");
+    if (text(r, s("D_CENAME")).isEmpty())
+        return refuse(s("센터를 선택하세요."), "D_CENTER");
+    if (const QString q = residentNoQuestion(idno); !q.isEmpty())
+        out << Check::confirm(q, s("D_IDNO"));
+    if (text(r, s("D_USEYN")) == QLatin1String("Y")) {
+        if (text(r, s("D_UID")).size() <= 3)
+            return refuse(s("로그인ID를 4자이상 입력하세요."), "D_UID");
+        // A typed password needs four characters; an empty one keeps a stored password.
+        const QString pass = text(r, s("D_PASS"));
+        const bool stored = mode != DialogMode::New
+            && !c.scalar(s("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), no}}).toString().isEmpty();
+        if ((!pass.isEmpty() || !stored) && pass.size() <= 3)
+            return refuse(s("비밀번호를 4자이상 입력하세요."), "D_PASS");
+    }
+    const QString center = keyOfName(c, s("SELECT MIN(C_CODE) FROM CENTER WHERE C_NAME = :N"), text(r, s("D_CENTER")),
+                                     text(r, s("D_CENAME")), s("SELECT C_NAME FROM CENTER WHERE C_CODE = :K"));
+    if (center.isEmpty())
+        return refuse(s("센터명을 정확히 입력하세요."), "D_CENTER");
+    r.insert(s("D_CENTER"), center);
+    if (text(r, s("B_NAME")).isEmpty()) {
+        r.insert(s("B_CODE"), QString());
+    } else {
+        const QString bank = keyOfName(c, s("SELECT MIN(B_CODE) FROM BANK WHERE B_CHECK = '1' AND B_NAME = :N"), text(r, s("B_CODE")),
+                                       text(r, s("B_NAME")), s("SELECT B_NAME FROM BANK WHERE B_CHECK = '1' AND B_CODE = :K"));
+        if (bank.isEmpty())
+            return refuse(s("은행명을 정확히 입력하세요."), "B_CODE");
+        r.insert(s("B_CODE"), bank);
+    }
+    if (const QString q = duplicateResidentQuestion(c, idno, no); !q.isEmpty())
+        out << Check::confirm(q, s("D_IDNO"));
+    if (uidTaken(c, no, text(r, s("D_UID"))))
+        return refuse(s("로그인ID가 중복입니다."), "D_UID");
+    if (const Checks f = fields().formatChecks(r); !f.isEmpty()) {
+        out << f.first();
+        return out;
+    }
+    if (mode == DialogMode::Modify) {
+        int result = 0;
+        try {
+            result = Procedures::IS_EXIST_LINE_PNO(c, no, text(r, s("P_NO")));
+        } catch (const DbError &e) {
+            return refuse(s("실패\r\n\r\n") + e.text(), "P_NO", Check::Icon::Error);
+        }
+        if (result != 0)
+            return refuse(kDownline, "P_NO", Check::Icon::Warning);
+    }
+    return out;
+}
+
+namespace {
+
+const QStringList &savedColumns()
+{
+    static const QStringList c = [] {
+        QStringList l;
+        for (const char *col : {"D_NO", "D_GUBUN", "D_NAME_H", "D_IDNO", "S_NO", "S_NAME_H", "P_NO", "P_NAME_H", "D_CENTER",
+                                "D_CENAME", "D_JICCODE", "D_JICNAME", "D_DATE", "D_MALE", "D_POST", "D_ADDR1", "D_ADDR2", "D_TEL",
+                                "D_HP", "B_CODE", "B_NAME", "B_IDNO", "B_OWNER", "D_UID", "D_CONTRY", "D_BIRTH_IS", "D_BIRTH",
+                                "D_EMAIL", "D_OFF", "D_USEYN", "D_CO_ID", "D_CO_NAME", "D_CO_CAP", "D_CO_ADDR", "D_CO_UPTAE",
+                                "D_CO_JONG", "D_CO_IDATE", "D_REM"})
+            l << QString::fromLatin1(col);
+        return l;
+    }();
+    return c;
+}
+
+Params bindings(const Record &r, const QString &userNo)
+{
+    Params p;
+    for (const QString &column : savedColumns()) {
+        const Field *f = fields().field(column);
+        const QString v = text(r, column);
+        p.insert(QLatin1Char(':') + column, f && f->kind == Field::Kind::Date ? Helpers::StripDateSeparators(v) : v);
+    }
+    p.insert(s(":D_GUBUN"), s("2"));
+    p.insert(s(":S_NO"), text(r, s("P_NO")));
+    p.insert(s(":S_NAME_H"), text(r, s("P_NAME_H")));
+    p.insert(s(":D_CONTRY"), s("01"));
+    p.insert(s(":D_OFF"), s("1"));
+    // A typed password is stored as its hash; none keeps what is stored.
+    const QString pass = text(r, s("D_PASS"));
+    p.insert(s(":D_PASS"), pass.isEmpty() ? QVariant() : QVariant(Password::hash(pass)));
+    p.insert(s(":D_IUSER"), userNo);
+    return p;
+}
+
+} // namespace
+
+QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
 {
     const QString now = c.dialect().now();
-    if (mode == 0) {
-        const QString insert = QStringLiteral(
-            "INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, D_IDNO, S_NO, S_NAME_H, P_NO, P_NAME_H, D_CENTER, D_CENAME, "
-            "D_JICCODE, D_JICNAME, D_DATE, D_MALE, D_POST, D_ADDR1, D_ADDR2, D_TEL, D_HP, B_CODE, B_NAME, B_IDNO, B_OWNER, "
-            "D_UID, D_PASS, D_CONTRY, D_BIRTH_IS, D_BIRTH, D_EMAIL, D_OFF, D_USEYN, D_CO_ID, D_CO_NAME, D_CO_CAP, D_CO_ADDR, "
-            "D_CO_UPTAE, D_CO_JONG, D_CO_IDATE, D_REM, D_IUSER, D_IDATE, D_DELETE) VALUES (:D_NO, :D_GUBUN, :D_NAME_H, "
-            ":D_IDNO, :S_NO, :S_NAME_H, :P_NO, :P_NAME_H, :D_CENTER, :D_CENAME, :D_JICCODE, :D_JICNAME, :D_DATE, :D_MALE, "
-            ":D_POST, :D_ADDR1, :D_ADDR2, :D_TEL, :D_HP, :B_CODE, :B_NAME, :B_IDNO, :B_OWNER, :D_UID, :D_PASS, :D_CONTRY, "
-            ":D_BIRTH_IS, :D_BIRTH, :D_EMAIL, :D_OFF, :D_USEYN, :D_CO_ID, :D_CO_NAME, :D_CO_CAP, :D_CO_ADDR, :D_CO_UPTAE, "
-            ":D_CO_JONG, :D_CO_IDATE, :D_REM, :D_IUSER, %1, 'N')").arg(now);
+    const FieldSet &f = fields();
+    if (mode == DialogMode::New) {
+        const QString insert = f.insertSql(savedColumns() + QStringList{s("D_PASS"), s("D_IUSER")},
+                                           {{s("D_IDATE"), now}, {s("D_DELETE"), s("'N'")}});
         // Member numbers are handed out one workstation at a time: the counter
         // row "DN"/"MEMBER" is locked until this transaction ends, so the
         // number read next is not taken by anyone else meanwhile.
-        c.scalar(c.dialect().upsertIncrement(QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE")},
-                                             QStringLiteral("V_ONO")),
-                 {{QStringLiteral(":K0"), QStringLiteral("DN")}, {QStringLiteral(":K1"), QStringLiteral("MEMBER")}});
+        c.scalar(c.dialect().upsertIncrement(s("TJUNPYO"), {s("V_GUBUN"), s("V_DATE")}, s("V_ONO")),
+                 {{s(":K0"), s("DN")}, {s(":K1"), s("MEMBER")}});
+        if (uidTaken(c, s(""), text(r, s("D_UID"))))
+            throw SaveRefused(s("로그인ID가 중복입니다."));
         // A row written outside the program can still hold the number: then the
         // next one is taken.
         for (int attempt = 0;; ++attempt) {
-            m.no = proposeNumber(c);
-            c.execRaw(QStringLiteral("SAVEPOINT NEW_MEMBER"));
+            r.insert(s("D_NO"), proposeNumber(c));
+            c.execRaw(s("SAVEPOINT NEW_MEMBER"));
             try {
-                c.exec(insert, bindings(m, userNo));
-                c.execRaw(QStringLiteral("RELEASE SAVEPOINT NEW_MEMBER"));
-                return m.no;
+                c.exec(insert, bindings(r, userNo));
+                c.execRaw(s("RELEASE SAVEPOINT NEW_MEMBER"));
+                return text(r, s("D_NO"));
             } catch (const DbError &) {
-                c.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT NEW_MEMBER"));
-                const bool taken = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"),
-                                            {{QStringLiteral(":N"), m.no}}).toInt() > 0;
+                // The insert's own error is the one reported, whatever the
+                // undoing of the savepoint says.
+                try {
+                    c.execRaw(s("ROLLBACK TO SAVEPOINT NEW_MEMBER"));
+                } catch (const DbError &) {
+                }
+                bool taken = false;
+                try {
+                    taken = c.scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), text(r, s("D_NO"))}}).toInt() > 0;
+                } catch (const DbError &) {
+                }
                 if (!taken || attempt >= 2)
                     throw;
             }
         }
     }
-    c.exec(QStringLiteral(
-               "UPDATE DISTRIBU SET D_GUBUN = :D_GUBUN, D_NAME_H = :D_NAME_H, D_IDNO = :D_IDNO, S_NO = :S_NO, "
-               "S_NAME_H = :S_NAME_H, P_NO = :P_NO, P_NAME_H = :P_NAME_H, D_CENTER = :D_CENTER, D_CENAME = :D_CENAME, "
-               "D_JICCODE = :D_JICCODE, D_JICNAME = :D_JICNAME, D_DATE = :D_DATE, D_MALE = :D_MALE, D_POST = :D_POST, "
-               "D_ADDR1 = :D_ADDR1, D_ADDR2 = :D_ADDR2, D_TEL = :D_TEL, D_HP = :D_HP, B_CODE = :B_CODE, B_NAME = :B_NAME, "
-               "B_IDNO = :B_IDNO, B_OWNER = :B_OWNER, D_UID = :D_UID, D_PASS = COALESCE(:D_PASS, D_PASS), "
-               "D_CONTRY = :D_CONTRY, D_BIRTH_IS = :D_BIRTH_IS, D_BIRTH = :D_BIRTH, D_EMAIL = :D_EMAIL, D_OFF = :D_OFF, "
-               "D_USEYN = :D_USEYN, D_CO_ID = :D_CO_ID, D_CO_NAME = :D_CO_NAME, D_CO_CAP = :D_CO_CAP, "
-               "D_CO_ADDR = :D_CO_ADDR, D_CO_UPTAE = :D_CO_UPTAE, D_CO_JONG = :D_CO_JONG, D_CO_IDATE = :D_CO_IDATE, "
-               "D_REM = :D_REM, D_UUSER = :D_IUSER, D_UDATE = %1 WHERE D_NO = :D_NO").arg(now),
-           bindings(m, userNo));
-    if (m.name != loadedName) {
-        const Params p{{QStringLiteral(":D_NAME_H"), m.name}, {QStringLiteral(":D_NO"), m.no}};
-        c.exec(QStringLiteral("UPDATE DISTRIBU SET S_NAME_H = :D_NAME_H WHERE S_NO = :D_NO"), p);
-        c.exec(QStringLiteral("UPDATE DISTRIBU SET P_NAME_H = :D_NAME_H WHERE P_NO = :D_NO"), p);
+    const QString no = text(r, s("D_NO"));
+    if (uidTaken(c, no, text(r, s("D_UID"))))
+        throw SaveRefused(s("로그인ID가 중복입니다."));
+    if (Procedures::IS_EXIST_LINE_PNO(c, no, text(r, s("P_NO"))) != 0)
+        throw SaveRefused(kDownline);
+    const QString storedName = c.scalar(s("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), no}}).toString();
+    c.exec(f.updateSql(savedColumns(), {s("D_NO")},
+                       {{s("D_PASS"), s("COALESCE(:D_PASS, D_PASS)")}, {s("D_UUSER"), s(":D_IUSER")}, {s("D_UDATE"), now}}),
+           bindings(r, userNo));
+    if (text(r, s("D_NAME_H")) != storedName) {
+        const Params p{{s(":D_NAME_H"), text(r, s("D_NAME_H"))}, {s(":D_NO"), no}};
+        c.exec(s("UPDATE DISTRIBU SET S_NAME_H = :D_NAME_H WHERE S_NO = :D_NO"), p);
+        c.exec(s("UPDATE DISTRIBU SET P_NAME_H = :D_NAME_H WHERE P_NO = :D_NO"), p);
     }
-    return m.no;
+    return no;
 }
 
 QString deleteRefusal(const Connection &c, const QString &no)

@@ -172,8 +172,8 @@ private slots:
 
         onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
             auto *d = static_cast<MemberDialog *>(dd);
-            QCOMPARE(d->edt_No->text(), expectedNo);
-            QVERIFY(!d->cb_Center->isEnabled());
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_No"))->text(), expectedNo);
+            QVERIFY(!d->findChild<TComboBoxQel *>(QStringLiteral("cb_Center"))->isEnabled());
             // the member look-up: several matches open FIND_DT, searched already
             onModal(QStringLiteral("FIND_DT"), [&](QDialog *f) {
                 auto *fd = static_cast<FindDialog *>(f);
@@ -185,37 +185,37 @@ private slots:
                         fd->grid()->setCurrentRow(r);
                 QTest::keyClick(fd->grid()->view(), Qt::Key_F7);
             });
-            d->edt_PNo->setText(recName.left(1));
-            QTest::keyClick(d->edt_PNo, Qt::Key_Return);
-            QCOMPARE(d->edt_PNo->text(), recommender);
-            QCOMPARE(d->edt_PName->text(), recName);
+            d->findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(recName.left(1));
+            QTest::keyClick(d->findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return);
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_PNo"))->text(), recommender);
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_PName"))->text(), recName);
 
-            d->edt_Name->setText(QStringLiteral("신입회원"));
-            d->edt_IdNo->setStoredText(QStringLiteral("990101-2000010"));
-            QTest::keyClick(d->edt_IdNo, Qt::Key_Return); // gender and birthday from the number
-            QVERIFY(d->rb_Female->isChecked());
-            QCOMPARE(d->edt_Birth->text(), QStringLiteral("1999/01/01"));
-            d->edt_Uid->setText(QStringLiteral("newbie01"));
-            d->edt_Pass->setText(QStringLiteral("pw1234"));
+            d->findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("신입회원"));
+            d->findChild<TMaskEditQel *>(QStringLiteral("edt_IdNo"))->setStoredText(QStringLiteral("990101-2000010"));
+            QTest::keyClick(d->findChild<TMaskEditQel *>(QStringLiteral("edt_IdNo")), Qt::Key_Return); // gender and birthday from the number
+            QVERIFY(d->findChild<QRadioButton *>(QStringLiteral("rb_Female"))->isChecked());
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_Birth"))->text(), QStringLiteral("1999/01/01"));
+            d->findChild<TEditColor *>(QStringLiteral("edt_Uid"))->setText(QStringLiteral("newbie01"));
+            d->findChild<TEditColor *>(QStringLiteral("edt_Pass"))->setText(QStringLiteral("pw1234"));
             // the address look-up: register a new postal code from FIND_ADDR
             onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {
                 onModal(QStringLiteral("FRMCDADDRA"), [&](QDialog *p) {
                     auto *pd = static_cast<PostalCodeDialog *>(p);
-                    pd->edt_Code->setStoredText(QStringLiteral("123-456"));
-                    pd->edt_Addr1->setText(QStringLiteral("세종특별자치시"));
-                    pd->edt_Addr2->setText(QStringLiteral("한누리대로"));
-                    pd->edt_Addr3->setText(QStringLiteral("새롬동"));
-                    QTest::keyClick(pd->edt_Addr1, Qt::Key_F2);
+                    pd->findChild<TMaskEditQel *>(QStringLiteral("edt_Code"))->setStoredText(QStringLiteral("123-456"));
+                    pd->findChild<TEditColor *>(QStringLiteral("edt_Addr1"))->setText(QStringLiteral("세종특별자치시"));
+                    pd->findChild<TEditColor *>(QStringLiteral("edt_Addr2"))->setText(QStringLiteral("한누리대로"));
+                    pd->findChild<TEditColor *>(QStringLiteral("edt_Addr3"))->setText(QStringLiteral("새롬동"));
+                    QTest::keyClick(pd->findChild<TEditColor *>(QStringLiteral("edt_Addr1")), Qt::Key_F2);
                 });
                 QTest::keyClick(f->findChild<QWidget *>(QStringLiteral("edt_Addr3")), Qt::Key_F2);
             });
-            QTest::keyClick(d->edt_Addr1, Qt::Key_F1);
-            QCOMPARE(d->edt_Post->storedText(), QStringLiteral("123-456"));
-            QCOMPARE(d->edt_Addr1->text(), QStringLiteral("세종특별자치시 한누리대로 새롬동"));
+            QTest::keyClick(d->findChild<TEditColor *>(QStringLiteral("edt_Addr1")), Qt::Key_F1);
+            QCOMPARE(d->findChild<TMaskEditQel *>(QStringLiteral("edt_Post"))->storedText(), QStringLiteral("123-456"));
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_Addr1"))->text(), QStringLiteral("세종특별자치시 한누리대로 새롬동"));
             cap.messages.clear();
-            QTest::keyClick(d->edt_Name, Qt::Key_F2);
+            QTest::keyClick(d->findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
             QCOMPARE(cap.texts(), QStringList{QStringLiteral("자료가 등록되었습니다.")});
-            QCOMPARE(d->edt_No->text(), QString::number(expectedNo.toInt() + 1)); // the next number is proposed
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_No"))->text(), QString::number(expectedNo.toInt() + 1)); // the next number is proposed
             d->reject();
         });
         QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
@@ -243,43 +243,43 @@ private slots:
         d.setup(0, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("추천No를 입력하세요."));
-        QVERIFY(d.edt_PNo->hasFocus());
-        d.edt_PNo->setText(QStringLiteral("10001"));
-        QTest::keyClick(d.edt_PNo, Qt::Key_Return); // unique: no picker
-        QCOMPARE(d.edt_PName->text(), QStringLiteral("김하늘"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QVERIFY(d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->hasFocus());
+        d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(QStringLiteral("10001"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return); // unique: no picker
+        QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_PName"))->text(), QStringLiteral("김하늘"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("회원명을 입력하세요."));
-        d.edt_Name->setText(QStringLiteral("홍길동"));
-        d.edt_Uid->setText(QStringLiteral("abc"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("홍길동"));
+        d.findChild<TEditColor *>(QStringLiteral("edt_Uid"))->setText(QStringLiteral("abc"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("로그인ID를 4자이상 입력하세요."));
-        d.edt_Uid->setText(QStringLiteral("center02"));
-        d.edt_Pass->setText(QStringLiteral("12"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Uid"))->setText(QStringLiteral("center02"));
+        d.findChild<TEditColor *>(QStringLiteral("edt_Pass"))->setText(QStringLiteral("12"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("비밀번호를 4자이상 입력하세요."));
-        d.edt_Pass->setText(QStringLiteral("1234"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Pass"))->setText(QStringLiteral("1234"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("로그인ID가 중복입니다."));
         // login unticked: an empty id and password are accepted; over-long text is refused by name
-        d.chk_UseYn->setChecked(false);
-        d.edt_Uid->clear();
-        d.edt_Pass->clear();
-        d.edt_Addr1->setText(QString(41, QChar(0xAC00)));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<QCheckBox *>(QStringLiteral("chk_UseYn"))->setChecked(false);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Uid"))->clear();
+        d.findChild<TEditColor *>(QStringLiteral("edt_Pass"))->clear();
+        d.findChild<TEditColor *>(QStringLiteral("edt_Addr1"))->setText(QString(41, QChar(0xAC00)));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QVERIFY2(cap.texts().last().contains(QStringLiteral("주소(동)")), qPrintable(cap.texts().last()));
-        QVERIFY(d.edt_Addr1->hasFocus());
-        d.edt_Addr1->setText(QStringLiteral("서울"));
-        d.edt_Name->setText(QStringLiteral("홍😀"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QVERIFY(d.findChild<TEditColor *>(QStringLiteral("edt_Addr1"))->hasFocus());
+        d.findChild<TEditColor *>(QStringLiteral("edt_Addr1"))->setText(QStringLiteral("서울"));
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("홍😀"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QVERIFY(cap.texts().last().contains(QStringLiteral("쓸 수 없는 문자")));
         // a wrong check digit can be saved after Yes; a duplicate resident number lists its holder
-        d.edt_Name->setText(QStringLiteral("홍길동"));
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("홍길동"));
         const QString holder = value(QStringLiteral("SELECT D_IDNO FROM DISTRIBU WHERE D_NO = '10010'"));
-        d.edt_IdNo->setStoredText(holder);
+        d.findChild<TMaskEditQel *>(QStringLiteral("edt_IdNo"))->setStoredText(holder);
         cap.answer = QMessageBox::No;
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QVERIFY2(cap.texts().last().contains(QStringLiteral("10010(")), qPrintable(cap.texts().last()));
         QVERIFY(cap.texts().last().contains(QStringLiteral("주민번호가 중복입니다.")));
         QVERIFY(!d.saved());
@@ -291,21 +291,21 @@ private slots:
         MemberDialog d;
         d.setup(0, QString());
         d.show();
-        d.edt_PNo->setText(QStringLiteral("10001"));
-        QTest::keyClick(d.edt_PNo, Qt::Key_Return);
-        d.edt_Name->setText(QStringLiteral("홍길동"));
-        d.chk_UseYn->setChecked(false);
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(QStringLiteral("10001"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("홍길동"));
+        d.findChild<QCheckBox *>(QStringLiteral("chk_UseYn"))->setChecked(false);
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("센터를 선택하세요."));
-        d.cb_Center->setEditText(QStringLiteral("없는센터"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TComboBoxQel *>(QStringLiteral("cb_Center"))->setEditText(QStringLiteral("없는센터"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("센터명을 정확히 입력하세요."));
-        d.cb_Center->setEditText(QStringLiteral("부산센터"));
-        d.cb_Bank->setEditText(QStringLiteral("없는은행"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TComboBoxQel *>(QStringLiteral("cb_Center"))->setEditText(QStringLiteral("부산센터"));
+        d.findChild<TComboBoxQel *>(QStringLiteral("cb_Bank"))->setEditText(QStringLiteral("없는은행"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("은행명을 정확히 입력하세요."));
-        d.cb_Bank->setEditText(QStringLiteral("국민은행"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TComboBoxQel *>(QStringLiteral("cb_Bank"))->setEditText(QStringLiteral("국민은행"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("자료가 등록되었습니다."));
         QCOMPARE(value(QStringLiteral("SELECT D_CENTER || '/' || B_CODE FROM DISTRIBU WHERE D_NAME_H = '홍길동' AND D_CENTER = '0002'")),
                  QStringLiteral("0002/04"));
@@ -317,11 +317,11 @@ private slots:
         MemberDialog d;
         d.setup(1, head);
         d.show();
-        QCOMPARE(d.edt_Name->text(), QStringLiteral("이산들"));
-        QVERIFY(d.edt_Pass->text().isEmpty()); // the password is never shown
+        QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->text(), QStringLiteral("이산들"));
+        QVERIFY(d.findChild<TEditColor *>(QStringLiteral("edt_Pass"))->text().isEmpty()); // the password is never shown
         const QString storedPass = value(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), head}});
-        d.edt_Name->setText(QStringLiteral("이산들바람"));
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("이산들바람"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("자료가 수정되었습니다."));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N AND P_NAME_H <> '이산들바람'"), {{QStringLiteral(":N"), head}}), QStringLiteral("0"));
         QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU WHERE S_NO = :N AND S_NAME_H = '이산들바람'"), {{QStringLiteral(":N"), head}}).toInt() > 0);
@@ -336,10 +336,10 @@ private slots:
         MemberDialog d;
         d.setup(1, QStringLiteral("10001"));
         d.show();
-        d.edt_PNo->setText(child);
-        QTest::keyClick(d.edt_PNo, Qt::Key_Return);
-        QCOMPARE(d.edt_PNo->text(), child);
-        QTest::keyClick(d.edt_Name, Qt::Key_F2);
+        d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(child);
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return);
+        QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->text(), child);
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
         QCOMPARE(cap.texts().last(), QStringLiteral("추천인 변경에 문제가 있습니다.\r\n하부의 추천인을 선택했습니다."));
         QVERIFY(cap.messages.last().flags & MsgBox::Warning);
         QCOMPARE(value(QStringLiteral("SELECT P_NO FROM DISTRIBU WHERE D_NO = '10001'")), QStringLiteral("10000"));
@@ -405,11 +405,11 @@ private slots:
         w.grid()->setCurrentRow(0);
         onModal(QStringLiteral("FRMDIST01A"), [&](QDialog *dd) {
             auto *d = static_cast<MemberDialog *>(dd);
-            QCOMPARE(d->edt_No->text(), w.keyOfRow(0));
-            QTest::keyClick(d->edt_Name, Qt::Key_F5);
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_No"))->text(), w.keyOfRow(0));
+            QTest::keyClick(d->findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F5);
             QCOMPARE(cap.texts().last(), QStringLiteral("처음입니다."));
-            QTest::keyClick(d->edt_Name, Qt::Key_F6);
-            QCOMPARE(d->edt_No->text(), w.keyOfRow(1));
+            QTest::keyClick(d->findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F6);
+            QCOMPARE(d->findChild<TEditColor *>(QStringLiteral("edt_No"))->text(), w.keyOfRow(1));
             d->reject();
         });
         QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F3);
@@ -422,11 +422,11 @@ private slots:
         QMutex lock;
         const int failures = runWorkstations(*db, workers, [&](int i, Connection &conn) {
             for (int k = 0; k < 5; ++k) {
-                MemberLogic::Member m;
-                m.name = QStringLiteral("동시%1-%2").arg(i).arg(k);
-                m.recommenderNo = QStringLiteral("10001");
-                m.center = QStringLiteral("0001");
-                const QString no = inTransaction(conn, [&] { return MemberLogic::save(conn, m, 0, {}, QStringLiteral("10001")); });
+                Record m;
+                m.insert(QStringLiteral("D_NAME_H"), QStringLiteral("동시%1-%2").arg(i).arg(k));
+                m.insert(QStringLiteral("P_NO"), QStringLiteral("10001"));
+                m.insert(QStringLiteral("D_CENTER"), QStringLiteral("0001"));
+                const QString no = inTransaction(conn, [&] { return MemberLogic::save(conn, m, DialogMode::New, QStringLiteral("10001")); });
                 QMutexLocker l(&lock);
                 saved << no;
             }

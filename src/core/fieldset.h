@@ -1,0 +1,106 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <stdexcept>
+
+// Modes of an edit dialog.
+enum class DialogMode { New = 0, Modify = 1, View = 2 };
+
+// A row's values by column name, as a dialog collects and loads them.
+// Dates are held in their display form (YYYY/MM/DD).
+using Record = QVariantMap;
+
+inline QString text(const Record &r, const QString &column) { return r.value(column).toString(); }
+
+// The result of one check of a save, in the order the dialog asks them.
+struct Check
+{
+    enum class Kind { Refuse, Confirm };
+    enum class Icon { Information, Warning, Error };
+
+    Kind kind = Kind::Refuse;
+    QString message;
+    QString column; // the field to focus
+    Icon icon = Icon::Information;
+
+    static Check refuse(const QString &message, const QString &column, Icon icon = Icon::Information)
+    {
+        return {Kind::Refuse, message, column, icon};
+    }
+    // A question ("계속 하시겠습니까?"): No stops the save.
+    static Check confirm(const QString &message, const QString &column) { return {Kind::Confirm, message, column, Icon::Information}; }
+};
+using Checks = QList<Check>;
+
+// A save refused inside its transaction (what another workstation changed
+// meanwhile); the dialog reports it as the save's failure.
+class SaveRefused : public std::runtime_error
+{
+public:
+    explicit SaveRefused(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One field of a record: its column, its label (as the screen shows it) and
+// what it holds.
+struct Field
+{
+    enum class Kind { Text, Date, Code, Secret };
+
+    QString column;
+    QString label;
+    Kind kind = Kind::Text;
+    QString required; // message when empty; empty: optional
+
+    static Field text(const QString &column, const QString &label, const QString &required = {})
+    {
+        return {column, label, Kind::Text, required};
+    }
+    static Field date(const QString &column, const QString &label, const QString &required = {})
+    {
+        return {column, label, Kind::Date, required};
+    }
+    // Keys, masked numbers and flags: checked for width and characters only.
+    static Field code(const QString &column, const QString &label) { return {column, label, Kind::Code, {}}; }
+    // A password as typed: stored as its hash, so only its characters are checked.
+    static Field secret(const QString &column, const QString &label) { return {column, label, Kind::Secret, {}}; }
+};
+
+// The fields of a table a dialog edits, each declared once. Widths come from
+// the schema (CP949 bytes).
+class FieldSet
+{
+public:
+    FieldSet() = default;
+    FieldSet(const QString &table, const QList<Field> &fields) : m_table(table), m_fields(fields) {}
+
+    const QString &table() const { return m_table; }
+    const QList<Field> &fields() const { return m_fields; }
+    const Field *field(const QString &column) const;
+    QString label(const QString &column) const;
+    // The column's width in CP949 bytes; 0 for columns without one.
+    int width(const QString &column) const;
+    QStringList columns() const;
+
+    // Every value that is sent as typed: control characters (tab aside),
+    // dates that are no date, texts that do not fit their column. The first
+    // problem is returned as a refusal naming the field's label.
+    Checks formatChecks(const Record &r) const;
+    // The declared required messages of empty fields, in field order.
+    Checks requiredChecks(const Record &r) const;
+
+    // "INSERT INTO T (a, b, extra) VALUES (:a, :b, expr)" and
+    // "UPDATE T SET a = :a, b = :b, extra = expr WHERE k = :k" for the given
+    // columns; `extra` pairs a column with an SQL expression.
+    QString insertSql(const QStringList &columns, const QList<QPair<QString, QString>> &extra = {}) const;
+    QString updateSql(const QStringList &columns, const QStringList &keys, const QList<QPair<QString, QString>> &extra = {}) const;
+
+private:
+    QString m_table;
+    QList<Field> m_fields;
+};
