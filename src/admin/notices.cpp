@@ -1,4 +1,5 @@
-#include "notices.h"
+#include "admin/notices.h"
+#include "admin/noticelogic.h"
 
 #include "core/appcontext.h"
 #include "kit/datagrid.h"
@@ -85,14 +86,8 @@ void NoticeScreen::search()
     runGuarded(caption(), [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
-        const Connection &c = Db::main();
-        QString sql = QStringLiteral("SELECT A.*, (SELECT COUNT(*) FROM BM_NOTICE_FILE F WHERE F.G_KEY = A.G_KEY) CNT "
-                                     "FROM BM_NOTICE A WHERE G_DATE1 <= %1 AND G_DATE2 >= %1")
-                          .arg(c.dialect().today());
-        sql += AppContext().LoginMode == QLatin1String("0") ? QStringLiteral(" AND COALESCE(A.G_GUBUN,'') <> '2'")
-                                                            : QStringLiteral(" AND COALESCE(A.G_GUBUN,'') <> '1'");
-        sql += QStringLiteral(" ORDER BY A.G_KEY DESC");
-        m_noticeModel->setQuery(c, sql);
+        const Statement st = NoticeLogic::todays(Db::main().dialect(), AppContext().LoginMode);
+        m_noticeModel->setQuery(Db::main(), st.sql, st.params);
         while (m_noticeModel->canFetchMore())
             m_noticeModel->fetchMore();
         m_notices->refreshFooter();
@@ -113,8 +108,8 @@ void NoticeScreen::loadAttachments()
     const QVariant key = m_notices->value(row, QStringLiteral("G_KEY"));
     if (key.isNull())
         return;
-    m_fileModel->setQuery(Db::main(), QStringLiteral("SELECT * FROM BM_NOTICE_FILE A WHERE A.G_KEY = :K ORDER BY G_SN"),
-                          {{QStringLiteral(":K"), key}});
+    const Statement st = NoticeLogic::attachments(key);
+    m_fileModel->setQuery(Db::main(), st.sql, st.params);
     m_files->refreshFooter();
 }
 

@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
+#include "admin/noticelogic.h"
 
 #include "core/appcontext.h"
+#include "core/services.h"
 #include "kit/datagrid.h"
 #include "core/database.h"
 #include "core/helpers.h"
@@ -209,8 +211,7 @@ QWidget *MainWindow::OpenScreen(const QString &windowName)
         if (idx < 0) {
             QString caption;
             try {
-                caption = Db::main().scalar(QStringLiteral("SELECT P_NAME FROM TPROGRAM_CEN WHERE P_CODE = :P_CODE"),
-                                            {{QStringLiteral(":P_CODE"), windowName.toUpper()}}).toString();
+                caption = Services::ScreenCaption(windowName);
             } catch (const DbError &) {
                 // the tab simply has no caption
             }
@@ -328,12 +329,7 @@ void MainWindow::firstShowing()
         return;
     }
     try {
-        const Connection &c = Db::main();
-        QString sql = QStringLiteral("SELECT COUNT(*) CNT FROM BM_NOTICE WHERE G_VIEWYN = 'Y' AND G_DATE1 <= %1 AND G_DATE2 >= %1")
-                          .arg(c.dialect().today());
-        sql += AppContext().LoginMode == QLatin1String("0") ? QStringLiteral(" AND G_GUBUN <> '2'")
-                                                            : QStringLiteral(" AND COALESCE(G_GUBUN,'') <> '1'");
-        if (c.scalar(sql).toInt() > 0 && ScreenRegistry::has(QStringLiteral("FRMCDNOTEB"))) {
+        if (NoticeLogic::dueCount(Db::main(), AppContext().LoginMode) > 0 && ScreenRegistry::has(QStringLiteral("FRMCDNOTEB"))) {
             QDialog dlg(this);
             dlg.setWindowTitle(QStringLiteral("공지사항"));
             auto *lay = new QVBoxLayout(&dlg);

@@ -192,6 +192,30 @@ void Connection::cancelRunning() const
     }
 }
 
+std::function<void()> Connection::interrupter() const
+{
+    if (!isOpen())
+        return {};
+    const QVariant v = db().driver()->handle();
+    if (m_dialect.isPostgres()) {
+        if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+            return {};
+        PGconn *pg = *static_cast<PGconn *const *>(v.data());
+        PGcancel *raw = pg ? PQgetCancel(pg) : nullptr;
+        if (!raw)
+            return {};
+        std::shared_ptr<PGcancel> cancel(raw, PQfreeCancel);
+        return [cancel] {
+            char err[256];
+            PQcancel(cancel.get(), err, sizeof err);
+        };
+    }
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
+    return [h] { sqlite3_interrupt(h); };
+}
+
 void Connection::begin()
 {
     if (m_inTransaction)

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <stdexcept>
 
 // A failure reported by the database. Screens catch it around saves and
@@ -68,6 +69,9 @@ public:
     // Asks the server to stop the statement that is running on this
     // connection (PostgreSQL); a result being read then ends at once.
     void cancelRunning() const;
+    // The same as a callable that may be used from another thread while this
+    // connection runs a statement (SQLite interrupt, PostgreSQL cancel).
+    std::function<void()> interrupter() const;
 
     void begin();
     void commit();

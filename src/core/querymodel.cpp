@@ -8,6 +8,7 @@ LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 LazyQueryModel::~LazyQueryModel()
 {
+    cancelTotals();
     releaseQuery();
     m_reader.close();
 }
@@ -23,6 +24,7 @@ void LazyQueryModel::releaseQuery()
 
 void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
 {
+    cancelTotals();
     beginResetModel();
     releaseQuery();
     m_rows.clear();
@@ -57,6 +59,7 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
 
 void LazyQueryModel::clear()
 {
+    cancelTotals();
     beginResetModel();
     releaseQuery();
     m_rows.clear();
@@ -123,19 +126,29 @@ QVariant LazyQueryModel::value(int row, const QString &field) const
 
 LazyQueryModel::Totals LazyQueryModel::totals(const QStringList &sumFields) const
 {
-    Totals t;
     if (m_sql.isEmpty())
-        return t;
-    QString select = QStringLiteral("COUNT(*)");
-    for (const QString &f : sumFields)
-        select += QStringLiteral(", SUM(T.%1)").arg(f);
-    QSqlQuery q = m_connection.exec(QStringLiteral("SELECT %1 FROM (%2) T").arg(select, m_sql), m_params);
-    if (q.next()) {
-        t.count = q.value(0).toLongLong();
-        for (int i = 0; i < sumFields.size(); ++i)
-            t.sums.insert(sumFields.at(i).toUpper(), q.value(i + 1).toDouble());
-    }
-    return t;
+        return {};
+    return computeTotals(m_connection, m_sql, m_params, sumFields);
+}
+
+void LazyQueryModel::requestTotals(const QStringList &sumFields)
+{
+    cancelTotals();
+    if (m_sql.isEmpty())
+        return;
+    m_totalsTicket = TotalsService::instance().start(m_connection.settings(), m_sql, m_params, sumFields, this,
+                                                     [this](const Totals &t, const QString &error) {
+                                                         m_totalsTicket.reset();
+                                                         emit totalsReady(t, error);
+                                                     });
+}
+
+void LazyQueryModel::cancelTotals()
+{
+    if (!m_totalsTicket)
+        return;
+    TotalsService::instance().cancel(m_totalsTicket);
+    m_totalsTicket.reset();
 }
 
 int LazyQueryModel::rowCount(const QModelIndex &parent) const
@@ -184,11 +197,14 @@ void LazyQueryModel::sort(int column, Qt::SortOrder order)
     const QString field = m_fields.at(column);
     const QString base = m_baseSql;
     const Params params = m_params;
+    // The totals stay those of the same rows: a running job goes on.
+    const TotalsService::Ticket pending = std::exchange(m_totalsTicket, nullptr);
     setQuery(m_connection,
              QStringLiteral("SELECT * FROM (%1) S ORDER BY S.%2 %3")
                  .arg(base, field, order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
              params);
     m_baseSql = base;
+    m_totalsTicket = pending;
 }
 
 void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> &)> &row) const

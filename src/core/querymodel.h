@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "core/totals.h"
 
 #include <QAbstractTableModel>
 #include <QSqlQuery>
@@ -41,13 +42,21 @@ public:
     // keeping them (exports); stops early when `row` returns false.
     void streamAll(const std::function<bool(const QVector<QVariant> &row)> &row) const;
 
-    // COUNT(*) and SUM of the given fields over the whole search, by the database.
-    struct Totals
-    {
-        qint64 count = 0;
-        QHash<QString, double> sums; // upper-case field name -> sum
-    };
+    // COUNT(*) and SUM of the given fields over the whole search, by the
+    // database, waiting for the answer (exports).
+    using Totals = ::Totals;
     Totals totals(const QStringList &sumFields) const;
+    // The same without waiting: totalsReady() follows once the database has
+    // answered on a connection of its own. Running the search again, clear()
+    // or the end of the model cancels it.
+    void requestTotals(const QStringList &sumFields);
+    bool totalsPending() const { return m_totalsTicket != nullptr; }
+    void cancelTotals();
+
+signals:
+    void totalsReady(const Totals &totals, const QString &error);
+
+public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -79,4 +88,5 @@ private:
     QString m_sql;      // as given
     QString m_baseSql;  // without the ordering added by sort()
     Params m_params;
+    TotalsService::Ticket m_totalsTicket;
 };

@@ -81,6 +81,13 @@ void loadList(const QString &firstItem, const QString &sql, const Params &params
 }
 } // namespace
 
+QString ScreenCaption(const QString &windowName)
+{
+    return Db::main().scalar(QStringLiteral("SELECT P_NAME FROM TPROGRAM_CEN WHERE P_CODE = :P_CODE"),
+                             {{QStringLiteral(":P_CODE"), windowName.toUpper()}})
+        .toString();
+}
+
 void LoadCodeGroup(const QString &firstItem, const QString &group, QStringList &items, QStringList &keys)
 {
     loadList(firstItem, QStringLiteral("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = :GRPCD ORDER BY Q_CODE"),

@@ -27,6 +27,9 @@ QString AccessRights(const QString &userNo, const QString &screen);
 int NextVoucherNo(const QString &kind, const QString &day, bool reserve = false);
 int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, bool reserve);
 
+// The caption of a screen in the registry (TPROGRAM_CEN), by window name.
+QString ScreenCaption(const QString &windowName);
+
 // Code lists for combo boxes; `firstItem` (e.g. "전체") goes first with an empty key.
 void LoadCodeGroup(const QString &firstItem, const QString &group, QStringList &items, QStringList &keys);
 void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys);

@@ -323,6 +323,13 @@ void DataGrid::setQueryModel(LazyQueryModel *model)
         applyColumns();
         refreshFooter();
     });
+    connect(model, &LazyQueryModel::totalsReady, this, [this](const Totals &t, const QString &) {
+        // a failed total leaves the footer empty; the rows stay usable
+        m_footerPending = false;
+        m_count = t.count;
+        m_sums = t.sums;
+        m_footer->update();
+    });
     applyColumns();
 }
 
@@ -411,28 +418,43 @@ QString DataGrid::footerText(int columnIndex) const
     case GridColumn::Footer::Text:
         return c.footerFormat;
     case GridColumn::Footer::Count:
-        return formatCell(double(m_count), c.footerFormat);
+        return m_footerPending ? QStringLiteral("…") : formatCell(double(m_count), c.footerFormat);
     case GridColumn::Footer::Sum:
-        return formatCell(m_sums.value(c.field.toUpper()), c.footerFormat);
+        return m_footerPending ? QStringLiteral("…") : formatCell(m_sums.value(c.field.toUpper()), c.footerFormat);
     }
     return {};
 }
 
-void DataGrid::refreshFooter()
+QStringList DataGrid::sumFields() const
 {
-    QStringList sumFields;
+    QStringList f;
     for (const GridColumn &c : m_columns)
         if (c.footer == GridColumn::Footer::Sum)
-            sumFields << c.field;
+            f << c.field;
+    return f;
+}
+
+void DataGrid::refreshFooter()
+{
+    if (m_query) {
+        // The rows show first; the database's totals follow on a connection
+        // of their own.
+        if (!m_query->totalsPending()) {
+            m_sums.clear();
+            m_count = 0;
+            m_footerPending = !m_query->sql().isEmpty();
+            if (m_footerPending)
+                m_query->requestTotals(sumFields());
+        }
+        m_footer->update();
+        return;
+    }
     m_sums.clear();
     m_count = 0;
-    if (m_query) {
-        const LazyQueryModel::Totals t = m_query->totals(sumFields);
-        m_count = t.count;
-        m_sums = t.sums;
-    } else if (m_unbound) {
+    m_footerPending = false;
+    if (m_unbound) {
         m_count = m_unbound->rowCount();
-        for (const QString &f : sumFields) {
+        for (const QString &f : sumFields()) {
             double s = 0;
             const int c = m_proxy->sourceColumnOf(f);
             for (int r = 0; c >= 0 && r < m_unbound->rowCount(); ++r)
@@ -440,6 +462,18 @@ void DataGrid::refreshFooter()
             m_sums.insert(f.toUpper(), s);
         }
     }
+    m_footer->update();
+}
+
+void DataGrid::ensureFooter()
+{
+    if (!m_query || !m_footerPending)
+        return;
+    m_query->cancelTotals();
+    const Totals t = m_query->totals(sumFields());
+    m_count = t.count;
+    m_sums = t.sums;
+    m_footerPending = false;
     m_footer->update();
 }
 

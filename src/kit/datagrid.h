@@ -97,7 +97,11 @@ public:
     // Footer text under a column (empty when it has none).
     QString footerText(int columnIndex) const;
     // Recomputes the footer (the screen calls it after a search or an edit).
+    // A list's totals arrive later; until then the footer shows "…".
     void refreshFooter();
+    bool footerPending() const { return m_footerPending; }
+    // Waits for the totals (exports and prints need them).
+    void ensureFooter();
 
     // Tick column: toggles every row, as a click on its header does.
     void toggleAllTicks();
@@ -125,4 +129,6 @@ private:
     QStandardItemModel *m_unbound = nullptr;
     QHash<QString, double> m_sums;
     qint64 m_count = 0;
+    bool m_footerPending = false;
+    QStringList sumFields() const;
 };

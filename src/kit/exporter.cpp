@@ -347,6 +347,7 @@ QList<int> fieldIndexes(DataGrid *grid, const QList<int> &cols, const QStringLis
 
 QStringList footerTexts(DataGrid *grid, const QList<int> &cols)
 {
+    grid->ensureFooter();
     QStringList out;
     bool any = false;
     for (int i : cols) {

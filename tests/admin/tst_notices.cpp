@@ -92,7 +92,7 @@ private slots:
         for (int r = 0; r < s.notices()->rowCount(); ++r)
             titles << s.notices()->value(r, QStringLiteral("G_TITLE")).toString();
         QCOMPARE(titles, (QStringList{QStringLiteral("센터 운영 매뉴얼 개정"), QStringLiteral("신제품 '누리 기초 3종 세트' 출시"), QStringLiteral("[공지] 연말 정산 일정 안내")}));
-        QCOMPARE(s.notices()->footerText(0), QStringLiteral("3 건"));
+        QTRY_COMPARE(s.notices()->footerText(0), QStringLiteral("3 건"));
         QCOMPARE(s.files()->rowCount(), 1); // the newest notice's attachment
         s.notices()->setCurrentRow(1);
         QCOMPARE(s.files()->rowCount(), 2);

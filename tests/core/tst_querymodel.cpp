@@ -84,6 +84,35 @@ private slots:
         QCOMPARE(t.sums.value(QStringLiteral("AMT")), sum);
     }
 
+    // The footer's totals run on a connection of their own after the first
+    // rows are there; running the search again stops a total that is still
+    // being computed, so the new one is not held up behind it.
+    void totalsFollowTheRowsAndARerunCancelsThem()
+    {
+        LazyQueryModel m;
+        QList<Totals> got;
+        connect(&m, &LazyQueryModel::totalsReady, this, [&](const Totals &t, const QString &error) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            got << t;
+        });
+        // about 300 million rows: counting them takes far longer than the wait below
+        const QString endless = QStringLiteral("WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 300000000) "
+                                               "SELECT X FROM N");
+        m.setQuery(c, endless);
+        QCOMPARE(m.rowCount(), 256); // the first rows are there at once
+        m.requestTotals({});
+        QVERIFY(m.totalsPending());
+        QTest::qWait(300); // the total is running now
+        m.setQuery(c, QStringLiteral("SELECT K, AMT FROM L WHERE K <= 20"));
+        QVERIFY(!m.totalsPending());
+        m.requestTotals({QStringLiteral("AMT")});
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 8000);
+        QCOMPARE(got.first().count, qint64(20));
+        QCOMPARE(got.first().sums.value(QStringLiteral("AMT")), 2100.0);
+        QTest::qWait(200);
+        QCOMPARE(got.size(), 1); // the cancelled one never reports
+    }
+
     void captionsAndAnEmptyResult()
     {
         LazyQueryModel m;

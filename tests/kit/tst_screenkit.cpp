@@ -181,7 +181,7 @@ private slots:
         QVERIFY(expected > 20);
         QCOMPARE(w.grid()->rowCount(), 20); // only the first batch was read
         QCOMPARE(w.grid()->footerText(0), QStringLiteral("합계"));
-        QCOMPARE(w.grid()->footerText(1), QStringLiteral("%L1 건").arg(expected));
+        QTRY_COMPARE(w.grid()->footerText(1), QStringLiteral("%L1 건").arg(expected));
         QCOMPARE(w.grid()->displayText(0, QStringLiteral("D_DATE")).size(), 10); // 9999/99/99
         QVERIFY(w.grid()->view()->isColumnHidden(w.model()->fieldIndex(QStringLiteral("D_GUBUN"))));
         QVERIFY(w.grid()->view()->hasFocus());

@@ -127,7 +127,7 @@ private slots:
         QTest::keyClick(w.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F5);
         const int expected = c().scalar(QStringLiteral(
             "SELECT COUNT(*) FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000' AND D_CENTER = '0001'")).toInt();
-        QCOMPARE(w.grid()->footerText(5), QStringLiteral("%L1 건").arg(expected));
+        QTRY_COMPARE(w.grid()->footerText(5), QStringLiteral("%L1 건").arg(expected));
         for (int r = 0; r < w.grid()->rowCount(); ++r)
             QCOMPARE(w.grid()->value(r, QStringLiteral("D_CENTER")).toString(), QStringLiteral("0001"));
         w.findChild<TEditColor *>(QStringLiteral("edt_Code"))->setText(QStringLiteral("10000"));

@@ -1,0 +1,128 @@
+#include "core/totals.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QThread>
+
+Totals computeTotals(const Connection &c, const QString &sql, const Params &params, const QStringList &sumFields)
+{
+    Totals t;
+    QString select = QStringLiteral("COUNT(*)");
+    for (const QString &f : sumFields)
+        select += QStringLiteral(", SUM(T.%1)").arg(f);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM (%2) T").arg(select, sql), params);
+    if (q.next()) {
+        t.count = q.value(0).toLongLong();
+        for (int i = 0; i < sumFields.size(); ++i)
+            t.sums.insert(sumFields.at(i).toUpper(), q.value(i + 1).toDouble());
+    }
+    return t;
+}
+
+struct TotalsService::Impl
+{
+    QThread thread;
+    QObject *worker = nullptr; // lives in `thread`
+    Connection connection;     // used in `thread` only
+    QMutex lock;               // guards `running` and `interrupt`
+    Ticket running;
+    std::function<void()> interrupt;
+    bool stopped = false;
+};
+
+TotalsService::TotalsService() : d(std::make_unique<Impl>())
+{
+    d->thread.setObjectName(QStringLiteral("totals"));
+    d->worker = new QObject;
+    d->worker->moveToThread(&d->thread);
+    QObject::connect(&d->thread, &QThread::finished, d->worker, &QObject::deleteLater);
+    d->thread.start();
+    // The worker stops with the application.
+    qAddPostRoutine([] { TotalsService::instance().shutdown(); });
+}
+
+TotalsService &TotalsService::instance()
+{
+    static TotalsService *s = new TotalsService; // ends with shutdown(), never destroyed
+    return *s;
+}
+
+TotalsService::Ticket TotalsService::start(const ConnectionSettings &settings, const QString &sql, const Params &params,
+                                           const QStringList &sumFields, QObject *context, Done done)
+{
+    auto ticket = std::make_shared<std::atomic<bool>>(false);
+    if (d->stopped)
+        return ticket;
+    Impl *impl = d.get();
+    QMetaObject::invokeMethod(
+        d->worker,
+        [impl, settings, sql, params, sumFields, ticket, context = QPointer<QObject>(context), done = std::move(done)] {
+            if (ticket->load())
+                return;
+            Totals totals;
+            QString error;
+            try {
+                const ConnectionSettings &have = impl->connection.settings();
+                if (!impl->connection.isOpen() || have.profile != settings.profile || have.sqlitePath != settings.sqlitePath
+                    || have.host != settings.host || have.port != settings.port || have.database != settings.database
+                    || have.schema != settings.schema || have.user != settings.user) {
+                    impl->connection.close();
+                    impl->connection = Connection::open(settings, QStringLiteral("totals-worker"));
+                }
+                {
+                    QMutexLocker l(&impl->lock);
+                    impl->running = ticket;
+                    impl->interrupt = impl->connection.interrupter();
+                }
+                totals = computeTotals(impl->connection, sql, params, sumFields);
+            } catch (const DbError &e) {
+                error = e.text();
+            }
+            {
+                QMutexLocker l(&impl->lock);
+                impl->running.reset();
+                impl->interrupt = {};
+            }
+            if (ticket->load() || !context)
+                return;
+            QMetaObject::invokeMethod(
+                context.data(),
+                [ticket, done, totals, error] {
+                    if (!ticket->load())
+                        done(totals, error);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return ticket;
+}
+
+void TotalsService::cancel(const Ticket &ticket)
+{
+    if (!ticket || ticket->exchange(true))
+        return;
+    QMutexLocker l(&d->lock);
+    if (d->running == ticket && d->interrupt)
+        d->interrupt();
+}
+
+void TotalsService::shutdown()
+{
+    if (d->stopped)
+        return;
+    d->stopped = true;
+    {
+        QMutexLocker l(&d->lock);
+        if (d->running) {
+            d->running->store(true);
+            if (d->interrupt)
+                d->interrupt();
+        }
+    }
+    Impl *impl = d.get();
+    QMetaObject::invokeMethod(d->worker, [impl] { impl->connection.close(); }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
