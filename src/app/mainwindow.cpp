@@ -3,6 +3,7 @@
 
 #include "core/appcontext.h"
 #include "core/services.h"
+#include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "core/database.h"
 #include "core/helpers.h"
@@ -64,6 +65,8 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
 {
     setObjectName(QStringLiteral("FRMMAIN"));
     setWindowTitle(QStringLiteral("누리판매망(센터용)"));
+    QApplication::setWindowIcon(Ui::programIcon());
+    setWindowIcon(QApplication::windowIcon());
 
     auto *central = new QWidget(this);
     auto *strip = new QWidget(central);
@@ -97,8 +100,11 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
     for (int i = 0; i < 6; ++i) {
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        l->setFixedWidth(120);
+        l->setMinimumWidth(120);
         l->setAlignment(Qt::AlignCenter);
+        // the clock's panel holds the whole date and time in any font
+        if (i == 4)
+            l->setFixedWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 24);
         statusBar()->addWidget(l);
         m_panels << l;
     }

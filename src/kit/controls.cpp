@@ -236,6 +236,32 @@ void TLabelEffect::paintEvent(QPaintEvent *)
     p.drawText(r, flags, text());
 }
 
+QIcon Ui::programIcon()
+{
+    // A blue rounded square with the first letter of the program's name.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x0F, 0x4E, 0x7B));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+        p.setBrush(QColor(0x4E, 0xB1, 0xDA));
+        p.drawRoundedRect(QRectF(size * 0.08, size * 0.62, size * 0.84, size * 0.26), size * 0.06, size * 0.06);
+        QFont f(QStringLiteral("NanumGothic"));
+        f.setBold(true);
+        f.setPixelSize(qMax(8, int(size * 0.56)));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size * 0.66), Qt::AlignCenter, QStringLiteral("누"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 namespace Helpers {
 
 void ClearInputs(QWidget *window)

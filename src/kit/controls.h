@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@ T *named(T *w, const char *name)
 }
 // A push button that never becomes the dialog's default (Enter moves on).
 QPushButton *button(QWidget *parent, const char *name, const QString &text);
+// The program's own icon (main window, tabs, dialogs).
+QIcon programIcon();
 } // namespace Ui
 
 // Background colour swapped in while the control has the focus.

@@ -3,6 +3,7 @@
 
 #include "core/database.h"
 #include "bulkinsert.h"
+#include "schema/schema.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -20,9 +21,46 @@ void progress(const QString &what, qint64 done, qint64 total, const QElapsedTime
     QTextStream(stderr) << QStringLiteral("  %1: %2 / %3 (%4 s)\n").arg(what).arg(done).arg(total).arg(t.elapsed() / 1000.0, 0, 'f', 1);
 }
 
+struct Product
+{
+    QString code, name, vat;
+    double price, pv, bv;
+};
+
+// One step of the generation (the caller holds the transaction).
+template <typename F>
+void step(F &&f)
+{
+    f();
+}
+
+void generateInto(Connection &c, const Scale &scale, const QDate &today, const QList<Product> &products);
+
 } // namespace
 
 void generateLarge(Connection &c, const Scale &scale, const QDate &today)
+{
+    // Everything is checked before anything is written, and the whole set is
+    // written in one transaction: a failure leaves the database as it was.
+    const QStringList problems = Schema::check(c);
+    if (!problems.isEmpty())
+        throw DbError(QStringLiteral("데이터베이스가 준비되지 않았습니다 (init 먼저): ") + problems.first());
+    QList<Product> products;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT G_PCODE, G_NAME, G_VATYN, G_PRICE1, G_PV, G_BV FROM SSMOT WHERE G_SETYN = 'N' ORDER BY G_PCODE"));
+        while (q.next())
+            products << Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                          q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    if (products.isEmpty())
+        throw DbError(QStringLiteral("상품 자료가 없습니다: 데모 자료를 먼저 넣으세요."));
+    inTransaction(c, [&] { generateInto(c, scale, today, products); });
+    c.execRaw(QStringLiteral("ANALYZE"));
+}
+
+namespace {
+
+void generateInto(Connection &c, const Scale &scale, const QDate &today, const QList<Product> &products)
 {
     std::mt19937 rng(4242);
     auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -44,7 +82,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
                                              "D_JICCODE D_JICNAME D_DATE D_MALE D_HP D_ADDR1 D_CONTRY D_OFF D_USEYN D_DELETE "
                                              "D_IUSER D_IDATE").split(QLatin1Char(' '));
     for (int done = 0; done < scale.members;) {
-        inTransaction(c, [&] {
+        step([&] {
             BulkInsert b(c, QStringLiteral("DISTRIBU"), mcols);
             const int end = qMin(scale.members, done + chunk);
             for (int i = done; i < end; ++i) {
@@ -69,7 +107,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
     const QStringList ccols = QStringLiteral("D_NO D_GUBUN D_NAME_H P_NO D_CENTER D_CENAME D_DATE D_MALE D_HP D_IUSER D_IDATE")
                                   .split(QLatin1Char(' '));
     for (int done = 0; done < scale.customers;) {
-        inTransaction(c, [&] {
+        step([&] {
             BulkInsert b(c, QStringLiteral("ACCOUNT"), ccols);
             const int end = qMin(scale.customers, done + chunk);
             for (int i = done; i < end; ++i) {
@@ -87,16 +125,6 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
     }
 
     // Sales: four lines each on average, spread over two years.
-    struct P { QString code, name, vat; double price, pv, bv; };
-    QList<P> products;
-    {
-        QSqlQuery q = c.exec(QStringLiteral("SELECT G_PCODE, G_NAME, G_VATYN, G_PRICE1, G_PV, G_BV FROM SSMOT WHERE G_SETYN = 'N' ORDER BY G_PCODE"));
-        while (q.next())
-            products << P{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
-                          q.value(4).toDouble(), q.value(5).toDouble()};
-    }
-    if (products.isEmpty())
-        throw DbError(QStringLiteral("상품 자료가 없습니다: 데모 자료를 먼저 넣으세요."));
     QMap<QString, int> counters;
     {
         QSqlQuery q = c.exec(QStringLiteral("SELECT V_DATE, V_ONO FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
@@ -112,7 +140,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
                                   .split(QLatin1Char(' '));
     qint64 lines = 0;
     while (lines < scale.saleLines) {
-        inTransaction(c, [&] {
+        step([&] {
             BulkInsert h(c, QStringLiteral("SSOMT"), hcols);
             BulkInsert d(c, QStringLiteral("SSODT"), dcols);
             const qint64 end = qMin<qint64>(scale.saleLines, lines + 100000);
@@ -125,7 +153,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
                 const int n = int(qMin<qint64>(rand(1, 7), end - lines));
                 double amount = 0, taxable = 0, pv = 0, bv = 0;
                 for (int k = 1; k <= n; ++k) {
-                    const P &p = products.at(rand(0, int(products.size()) - 1));
+                    const Product &p = products.at(rand(0, int(products.size()) - 1));
                     const int qty = rand(1, 3);
                     amount += p.price * qty;
                     taxable += p.vat == QLatin1String("Y") ? p.price * qty : 0;
@@ -146,14 +174,15 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
         });
         progress(QStringLiteral("sale lines"), lines, scale.saleLines, t);
     }
-    inTransaction(c, [&] {
+    step([&] {
         c.exec(QStringLiteral("DELETE FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
         BulkInsert b(c, QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE"), QStringLiteral("V_ONO")});
         for (auto it = counters.cbegin(); it != counters.cend(); ++it)
             b.add({QStringLiteral("SA"), it.key(), it.value()});
         b.flush();
     });
-    c.execRaw(QStringLiteral("ANALYZE"));
 }
+
+} // namespace
 
 } // namespace DemoData

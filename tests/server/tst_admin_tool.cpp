@@ -48,6 +48,25 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("error:")), qPrintable(out));
     }
 
+    // The generator checks first and writes all or nothing: without a schema
+    // or without products nothing is written.
+    void generateChecksBeforeWriting()
+    {
+        TestDb db;
+        QString out;
+        QCOMPARE(run(target(db) << QStringLiteral("generate") << QStringLiteral("--members") << QStringLiteral("100"), &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("init")), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("generate") << QStringLiteral("--members") << QStringLiteral("100")
+                                << QStringLiteral("--customers") << QStringLiteral("10") << QStringLiteral("--lines") << QStringLiteral("10"),
+                     &out),
+                 1);
+        QVERIFY2(out.contains(QStringLiteral("상품 자료가 없습니다")), qPrintable(out));
+        Connection c = db.open(QStringLiteral("look"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt(), 0);
+        c.close();
+    }
+
     void refusedConnectionEndsWithAnError()
     {
         QString out;
