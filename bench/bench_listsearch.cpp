@@ -161,7 +161,8 @@ void BM_ScreenSearchFirst100(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         g_screen->search();
-        g_screen->grid()->repaint();
+        if (!qEnvironmentVariableIsSet("NURI_BENCH_NOPAINT"))
+            g_screen->grid()->repaint();
         benchmark::DoNotOptimize(g_screen->grid()->rowCount());
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.PauseTiming();
@@ -232,7 +233,7 @@ BENCHMARK(BM_QtDriverFirst100)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SqliteCFirst100)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LibpqFirst100)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ListModelTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScreenSearchFirst100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ScreenSearchFirst100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ScreenFooterTotals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SqliteCAggregate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LibpqAggregate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -140,8 +140,10 @@ Form &Form::row(const QStringList &columns, QGridLayout *grid)
             auto *l = new QHBoxLayout(box);
             l->setContentsMargins(0, 0, 0, 0);
             l->addWidget(control, 1);
-            for (QWidget *x : extras)
+            for (QWidget *x : extras) {
+                x->setSizePolicy(QSizePolicy::Fixed, x->sizePolicy().verticalPolicy());
                 l->addWidget(x);
+            }
             control = box;
         }
         grid->addWidget(label, r, col);
