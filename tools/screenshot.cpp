@@ -53,6 +53,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     Startup::Options o;
     o.connection.sqlitePath = tmp.filePath(QStringLiteral("demo.db"));
+    o.createEmbedded = true;
     if (!Startup::initDataModule(o).isEmpty())
         return 1;
     ScreenRegistry::registerAllScreens();

@@ -24,26 +24,25 @@ int main(int argc, char **argv)
     p.addHelpOption();
     p.addOption({QStringLiteral("config"), QStringLiteral("settings file"), QStringLiteral("file")});
     p.process(app);
+    // 2. The settings and the data module: formats, name tables, connection,
+    // company record, clock.
     const QString settingsPath = AppSettings::filePath(p.value(QStringLiteral("config")));
-    AppSettings::ensureExists(settingsPath, QCoreApplication::applicationDirPath());
-    AppSettings settings(settingsPath);
-
-    // 2. The data module: formats, name tables, connection, company record, clock.
     Startup::Options o;
-    o.connection = settings.connection();
-    o.syncClock = settings.clockSyncFromServer();
-    if (o.connection.profile == QLatin1String("sqlite") && o.connection.sqlitePath == AppSettings::defaultSqlitePath())
-        QDir().mkpath(QFileInfo(o.connection.sqlitePath).absolutePath());
+    if (const QString problem = Startup::prepare(settingsPath, QCoreApplication::applicationDirPath(), o); !problem.isEmpty()) {
+        MsgBox::show(problem, QStringLiteral("알림"), MsgBox::Ok | MsgBox::Error);
+        return 1;
+    }
     if (const QString failure = Startup::initDataModule(o); !failure.isEmpty()) {
         MsgBox::show(failure, QStringLiteral("알림"), MsgBox::Ok | MsgBox::Error);
         return 1;
     }
 
-    ScreenRegistry::setFtpSettings(settings.ftp());
+    const FtpSettings ftp = AppSettings(settingsPath).ftp();
+    ScreenRegistry::setFtpSettings(ftp);
     ScreenRegistry::registerAllScreens();
 
     // 3 to 5: main window, working notice window, the edition.
-    MainWindow w(settings.ftp());
+    MainWindow w(ftp);
     QObject::connect(&w, &MainWindow::firstLoginCancelled, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     FormShowMsg::instance()->hide();
     AppContext().LoginMode = QStringLiteral("1");

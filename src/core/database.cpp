@@ -12,8 +12,13 @@
 
 namespace {
 
+constexpr int kBusyWaitMs = 5000;
+
 QString errorText(const QSqlError &e)
 {
+    // SQLITE_BUSY / SQLITE_LOCKED: another workstation or program is writing.
+    if (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6"))
+        return QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.");
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
@@ -46,6 +51,8 @@ int sqliteProgress(void *ctx)
 
 void installSqliteWatch(QSqlDatabase &db, int timeoutSec)
 {
+    if (timeoutSec <= 0)
+        return; // no limit
     QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return;
@@ -108,7 +115,12 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(fi.absoluteFilePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.statementTimeoutSec * 1000));
+    // An empty file is no database: it is refused as it is (opening it
+    // would write a header into it).
+    if (fi.exists() && fi.size() == 0)
+        throw DbError(QStringLiteral("데이터베이스 파일이 비어 있습니다: %1").arg(fi.absoluteFilePath()));
+    // Another program writing: wait a few seconds, then say the database is busy.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
     if (!db.open()) {
         const QString err = errorText(db.lastError());
         db = QSqlDatabase();
@@ -151,17 +163,54 @@ bool Connection::isOpen() const
     return !m_name.isEmpty() && db().isOpen();
 }
 
+bool Connection::lost() const
+{
+    if (!m_dialect.isPostgres() || m_name.isEmpty())
+        return false;
+    const QVariant v = db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(v.data());
+    return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool Connection::reconnect()
+{
+    if (!lost())
+        return false;
+    const bool wasInTransaction = m_inTransaction;
+    Connection fresh = Connection::open(m_settings, m_name);
+    fresh.m_inTransaction = false;
+    *const_cast<Connection *>(this) = fresh;
+    if (wasInTransaction)
+        throw DbError(QStringLiteral("데이터베이스 연결이 끊어져 작업이 취소되었습니다. 다시 하세요."));
+    return true;
+}
+
 QSqlQuery Connection::exec(const QString &sql, const Params &params) const
 {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()), sql);
-    return q;
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        if (ok) {
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                q.bindValue(it.key(), it.value());
+            ok = q.exec();
+        }
+        if (ok)
+            return q;
+        const QSqlError error = q.lastError();
+        // A connection the server dropped (restart, network cut) is opened
+        // again once and the statement run again; work inside a transaction
+        // that was open is lost and reported.
+        if (attempt == 0 && lost()) {
+            q = QSqlQuery();
+            if (const_cast<Connection *>(this)->reconnect())
+                continue;
+        }
+        throw DbError(errorText(error), sql);
+    }
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params) const
@@ -172,9 +221,18 @@ QVariant Connection::scalar(const QString &sql, const Params &params) const
 
 void Connection::execRaw(const QString &sql) const
 {
-    QSqlQuery q(db());
-    if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()), sql);
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(db());
+        if (q.exec(sql))
+            return;
+        const QSqlError error = q.lastError();
+        if (attempt == 0 && lost()) {
+            q = QSqlQuery();
+            if (const_cast<Connection *>(this)->reconnect())
+                continue;
+        }
+        throw DbError(errorText(error), sql);
+    }
 }
 
 void Connection::cancelRunning() const

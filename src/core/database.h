@@ -73,6 +73,13 @@ public:
     // connection runs a statement (SQLite interrupt, PostgreSQL cancel).
     std::function<void()> interrupter() const;
 
+    // True when the server has dropped this connection.
+    bool lost() const;
+    // Opens a lost connection again under the same name and settings; throws
+    // DbError when that fails, or when a transaction was open (its work is
+    // gone). False when the connection was not lost.
+    bool reconnect();
+
     void begin();
     void commit();
     void rollback(); // never throws

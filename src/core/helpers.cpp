@@ -23,10 +23,11 @@ double ParseAmount(const QString &text)
     for (QChar c : text.left(40))
         if ((c.unicode() >= '0' && c.unicode() <= '9') || c == QLatin1Char('-') || c == QLatin1Char('.'))
             kept += c;
-    if (kept.isEmpty())
+    if (text.isEmpty())
         return 0;
     bool ok = false;
-    const double v = kept.toDouble(&ok);
+    // nothing numeric left (letters only) fails like a misplaced sign
+    const double v = kept.isEmpty() ? 0.0 : kept.toDouble(&ok);
     if (!ok)
         throw ConversionError(QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text));
     return v;

@@ -40,8 +40,10 @@ bool verify(const QString &typed, const QString &stored, bool *upgrade)
         const QByteArray pw = typed.toUtf8();
         return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
     }
-    // Legacy row: exact comparison, then the caller stores a hash instead.
-    if (stored.isEmpty() || typed != stored)
+    // Legacy row holding the password in the clear: exact comparison, then
+    // the caller stores a hash instead. A value that may be a hash of any
+    // other scheme ("$...") is never compared as text.
+    if (stored.isEmpty() || stored.startsWith(QLatin1Char('$')) || typed != stored)
         return false;
     if (upgrade)
         *upgrade = true;

@@ -35,8 +35,19 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
                 static int serial = 0;
                 m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
             }
-            m_stream = std::make_unique<PgStream>();
-            m_stream->start(m_reader, sql, params);
+            // A reader the server dropped is opened again once.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    m_stream = std::make_unique<PgStream>();
+                    m_stream->start(m_reader, sql, params);
+                    break;
+                } catch (const DbError &) {
+                    m_stream.reset();
+                    if (attempt > 0 || !m_reader.lost())
+                        throw;
+                    m_reader.reconnect();
+                }
+            }
             m_fields = m_stream->fieldNames();
         } else {
             m_query = c.exec(sql, params);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 QString AppSettings::filePath(const QString &overridePath)
 {
@@ -14,24 +15,48 @@ QString AppSettings::filePath(const QString &overridePath)
     return dir + QStringLiteral("/nurisales.ini");
 }
 
-void AppSettings::ensureExists(const QString &path, const QString &programDir)
+bool AppSettings::ensureExists(const QString &path, const QString &programDir)
 {
     if (QFileInfo::exists(path))
-        return;
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString defaults = QDir(programDir).filePath(QStringLiteral("nurisales-defaults.ini"));
-    if (QFileInfo::exists(defaults)) {
-        QFile::copy(defaults, path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    } else {
-        QSettings s(path, QSettings::IniFormat);
-        s.setValue(QStringLiteral("database/profile"), QStringLiteral("sqlite"));
-    }
+    QByteArray content = "[database]\nprofile=sqlite\n";
+    QFile in(defaults);
+    if (in.open(QIODevice::ReadOnly))
+        content = in.readAll();
+    // Owner-only from the first byte on.
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(content);
+    return true;
 }
 
 AppSettings::AppSettings(const QString &path)
-    : m_s(new QSettings(path, QSettings::IniFormat))
+    : m_path(path), m_s(new QSettings(path, QSettings::IniFormat))
 {
+}
+
+QString AppSettings::problem() const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("설정 파일을 읽을 수 없습니다: %1\r\n%2").arg(QDir::toNativeSeparators(m_path), f.errorString());
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (bytes.contains('\0') || utf8.hasError() || m_s->status() != QSettings::NoError)
+        return QStringLiteral("설정 파일을 읽을 수 없습니다 (설정 파일의 내용이 아닙니다): %1").arg(QDir::toNativeSeparators(m_path));
+    Q_UNUSED(text)
+    const QString timeout = m_s->value(QStringLiteral("database/statementTimeout"), QStringLiteral("300")).toString().trimmed();
+    bool ok = false;
+    const int seconds = timeout.toInt(&ok);
+    if (!ok || seconds < 0)
+        return QStringLiteral("설정 [database] statementTimeout 의 값이 올바르지 않습니다 (0 이상의 초): %1\r\n%2")
+            .arg(timeout, QDir::toNativeSeparators(m_path));
+    return {};
 }
 
 AppSettings::~AppSettings() { delete m_s; }

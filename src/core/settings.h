@@ -13,11 +13,17 @@ class AppSettings
 public:
     // Path of the settings file; `overridePath` (from --config) wins when set.
     static QString filePath(const QString &overridePath = {});
-    // Creates the file from the shipped defaults when it does not exist.
-    static void ensureExists(const QString &path, const QString &programDir);
+    // Creates the file from the shipped defaults when it does not exist,
+    // readable by its owner only (it can hold passwords). True when it was
+    // created now: the program's very first start.
+    static bool ensureExists(const QString &path, const QString &programDir);
 
     explicit AppSettings(const QString &path);
     ~AppSettings();
+
+    // Why the file cannot be used (unreadable, not a settings text, a value
+    // that is not a number), naming the file or the setting; empty when fine.
+    QString problem() const;
 
     ConnectionSettings connection() const;
     bool clockSyncFromServer() const;
@@ -28,5 +34,6 @@ public:
     static QString defaultSqlitePath();
 
 private:
+    QString m_path;
     QSettings *m_s;
 };

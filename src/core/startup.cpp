@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <ctime>
 
@@ -58,6 +59,23 @@ bool setClockFrom(const QDateTime &server)
     return clock_settime(CLOCK_REALTIME, &ts) == 0;
 }
 
+QString prepare(const QString &settingsPath, const QString &programDir, Options &o)
+{
+    const bool firstStart = AppSettings::ensureExists(settingsPath, programDir);
+    const AppSettings settings(settingsPath);
+    if (const QString problem = settings.problem(); !problem.isEmpty())
+        return problem;
+    o.connection = settings.connection();
+    o.syncClock = settings.clockSyncFromServer();
+    // The embedded demo database is made on the very first start only, at
+    // its default place; a missing file later is reported, never replaced.
+    o.createEmbedded = firstStart && o.connection.profile == QLatin1String("sqlite")
+        && o.connection.sqlitePath == AppSettings::defaultSqlitePath();
+    if (o.createEmbedded)
+        QDir().mkpath(QFileInfo(o.connection.sqlitePath).absolutePath());
+    return {};
+}
+
 QString initDataModule(const Options &o)
 {
     AppContextData &ctx = AppContext();
@@ -72,8 +90,12 @@ QString initDataModule(const Options &o)
     ctx.buildNameTables();
     // I: the connection.
     try {
-        Db::setMain(Setup::openDatabase(o.connection, o.connectionName));
+        Db::setMain(Setup::openDatabase(o.connection, o.connectionName, QDate::currentDate(), o.createEmbedded));
     } catch (const DbError &e) {
+        // The embedded database is a local file: its name and the reason.
+        if (o.connection.profile == QLatin1String("sqlite"))
+            return QStringLiteral("데이터베이스 파일을 열 수 없습니다.\r\n%1\r\n\r\n%2")
+                .arg(QDir::toNativeSeparators(QFileInfo(o.connection.sqlitePath).absoluteFilePath()), e.text());
         return connectionFailureText(e.text());
     }
     // J to M: sign-off boxes, company record, server clock.

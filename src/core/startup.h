@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "core/settings.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,16 @@ struct Options
     bool syncClock = false;    // set the workstation clock from the server
     QString programDir;        // folder of the program file
     QString connectionName = QStringLiteral("Database1");
+    // Create the embedded database with demo data when its file is missing
+    // (only on the very first start, at the default place).
+    bool createEmbedded = false;
 };
+
+// Reads the settings file (creating it on the very first start) into the
+// options of the data module. Returns why the program cannot start (an
+// unreadable settings file, a bad setting), naming the file or the setting;
+// empty when it can.
+QString prepare(const QString &settingsPath, const QString &programDir, Options &options);
 
 // The connection failure message (caption "알림", error icon).
 QString connectionFailureText(const QString &driverMessage);

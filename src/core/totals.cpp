@@ -65,7 +65,7 @@ TotalsService::Ticket TotalsService::start(const ConnectionSettings &settings, c
             QString error;
             try {
                 const ConnectionSettings &have = impl->connection.settings();
-                if (!impl->connection.isOpen() || have.profile != settings.profile || have.sqlitePath != settings.sqlitePath
+                if (!impl->connection.isOpen() || impl->connection.lost() || have.profile != settings.profile || have.sqlitePath != settings.sqlitePath
                     || have.host != settings.host || have.port != settings.port || have.database != settings.database
                     || have.schema != settings.schema || have.user != settings.user) {
                     impl->connection.close();

@@ -273,7 +273,11 @@ void ClearInputs(QWidget *window)
         // the line edit inside a combo box or spin box belongs to that control
         if (kept(e) || qobject_cast<QComboBox *>(e->parentWidget()) || qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
             continue;
-        if (e->property("numeric").toBool())
+        if (auto *n = qobject_cast<TNumEdit *>(e)) {
+            // the value and the text both
+            n->setValue(0);
+            n->setText(QStringLiteral("0"));
+        } else if (e->property("numeric").toBool())
             e->setText(QStringLiteral("0"));
         else
             e->clear();

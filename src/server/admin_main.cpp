@@ -80,7 +80,12 @@ int main(int argc, char **argv)
     } else {
         const QString path = AppSettings::filePath(p.value(QStringLiteral("config")));
         AppSettings::ensureExists(path, QCoreApplication::applicationDirPath());
-        cs = AppSettings(path).connection();
+        const AppSettings settings(path);
+        if (const QString problem = settings.problem(); !problem.isEmpty()) {
+            err() << "error: " << problem << "\n";
+            return 1;
+        }
+        cs = settings.connection();
     }
 
     if (cmd == QLatin1String("ddl")) {

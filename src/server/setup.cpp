@@ -47,11 +47,14 @@ void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoT
     removeTmp();
 }
 
-Connection openDatabase(const ConnectionSettings &settings, const QString &name, const QDate &demoToday)
+Connection openDatabase(const ConnectionSettings &settings, const QString &name, const QDate &demoToday, bool createMissing)
 {
     if (settings.profile == QLatin1String("sqlite") && !settings.sqlitePath.isEmpty()
-        && !QFileInfo::exists(settings.sqlitePath))
+        && !QFileInfo::exists(settings.sqlitePath)) {
+        if (!createMissing)
+            throw DbError(QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(QFileInfo(settings.sqlitePath).absoluteFilePath()));
         createSqliteDatabase(settings, demoToday);
+    }
     Connection c = Connection::open(settings, name);
     QStringList problems = Schema::check(c);
     // The embedded database of this workstation is brought up to the

@@ -10,8 +10,10 @@ namespace Setup {
 
 // Opens the connection for the program. Throws DbError with a message for
 // the user when the database cannot be opened or is not set up.
+// A missing embedded file is created only when `createMissing` is set (the
+// very first start); otherwise it is reported, naming the file.
 Connection openDatabase(const ConnectionSettings &settings, const QString &name,
-                        const QDate &demoToday = QDate::currentDate());
+                        const QDate &demoToday = QDate::currentDate(), bool createMissing = true);
 
 // Creates a new embedded database file with schema and demo data. The file
 // appears only when complete: it is built under a temporary name and renamed.

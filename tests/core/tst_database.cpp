@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/querymodel.h"
 #include "testdb.h"
 
 #include <QDate>
@@ -24,6 +25,47 @@ private slots:
     {
         c.close();
         db.reset();
+    }
+
+    // The server drops every connection (restart, network cut): the next
+    // action opens the connection again and runs; a transaction that was
+    // open is reported as failed, never retried; lists read again too.
+    void lostConnectionIsOpenedAgainOnce()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a server connection only");
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('a', 1)"));
+        LazyQueryModel list;
+        list.setQuery(c, QStringLiteral("SELECT K FROM T"));
+        // This test's connections only: other suites share the server.
+        auto killAll = [&] {
+            const QVariant own = c.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            Connection admin = db->open(QStringLiteral("killer"));
+            admin.scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                        "WHERE datname = current_database() AND (pid = :P OR query = 'SELECT K FROM T')"),
+                         {{QStringLiteral(":P"), own}});
+            admin.close();
+            QTest::qWait(100);
+        };
+        killAll();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        list.setQuery(c, QStringLiteral("SELECT K FROM T"));
+        QCOMPARE(list.rowCount(), 1);
+
+        c.begin();
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('b', 2)"));
+        killAll();
+        try {
+            c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('c', 3)"));
+            QFAIL("the lost transaction was not reported");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("연결이 끊어져")), qPrintable(e.text()));
+        }
+        QVERIFY(!c.inTransaction());
+        c.rollback();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1); // neither b nor c
+        c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('d', 4)"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
     }
 
     void statementErrorLeavesConnectionUsable()

@@ -1,5 +1,6 @@
 #include "core/appcontext.h"
 #include "core/helpers.h"
+#include "core/password.h"
 
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
         QTest::newRow("only sign") << QStringLiteral("-") << 0.0 << true;
         QTest::newRow("misplaced sign") << QStringLiteral("12-3") << 0.0 << true;
         QTest::newRow("two points") << QStringLiteral("1.2.3") << 0.0 << true;
+        QTest::newRow("no digits") << QStringLiteral("abc") << 0.0 << true;
+        QTest::newRow("blank") << QStringLiteral("   ") << 0.0 << true;
     }
     void parseAmount()
     {
@@ -147,6 +150,35 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QCOMPARE(ResidentNoValid(text), valid);
+    }
+
+    // Only a value that cannot be a hash of any scheme is taken as a password
+    // stored in the clear (and then upgraded).
+    void passwordsStoredInTheClear_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("upgrade");
+        const QString bcrypt = QStringLiteral("$2y$10$abcdefghijklmnopqrstuuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012");
+        QTest::newRow("clear text") << QStringLiteral("nuri0001") << QStringLiteral("nuri0001") << true << true;
+        QTest::newRow("clear text, wrong") << QStringLiteral("nuri0001") << QStringLiteral("nuri0002") << false << false;
+        QTest::newRow("other scheme typed verbatim") << bcrypt << bcrypt << false << false;
+        QTest::newRow("md5-crypt typed verbatim") << QStringLiteral("$1$salt$hash") << QStringLiteral("$1$salt$hash") << false << false;
+        QTest::newRow("empty") << QString() << QString() << false << false;
+        const QString h = Password::hash(QStringLiteral("pw1234"));
+        QTest::newRow("argon2id") << h << QStringLiteral("pw1234") << true << false;
+        QTest::newRow("argon2id typed verbatim") << h << h << false << false;
+    }
+    void passwordsStoredInTheClear()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(bool, upgrade);
+        bool up = false;
+        QCOMPARE(Password::verify(typed, stored, &up), accepted);
+        QCOMPARE(up, upgrade);
     }
 
     void nameTables()

@@ -512,7 +512,11 @@ private slots:
         keptCombo->addItems({QStringLiteral("x"), QStringLiteral("y")});
         keptCombo->setCurrentIndex(1);
         keptCombo->setProperty("tag", 10000);
+        auto *number = new TNumEdit(&w);
+        number->setValue(1234);
         Helpers::ClearInputs(&w);
+        QCOMPARE(number->value(), 0.0); // the value as well as the text
+        QCOMPARE(number->text(), QStringLiteral("0"));
         QCOMPARE(a->text(), QString());
         QCOMPARE(kept->text(), QStringLiteral("kept"));
         QCOMPARE(combo->currentIndex(), 0);
