@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
 #include "core/startup.h"
+#include "kit/controls.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     o.createEmbedded = true;
     if (!Startup::initDataModule(o).isEmpty())
         return 1;
+    Ui::installProgramLook();
     ScreenRegistry::registerAllScreens();
     AppContext().LoginMode = QStringLiteral("1");
     if (LoginLogic::login(QStringLiteral("center01"), QStringLiteral("nuri0001")) != LoginLogic::Result::Ok)

@@ -61,7 +61,10 @@ NoticeScreen::NoticeScreen(const FtpSettings &ftp, QWidget *parent)
     m_files->setQueryModel(m_fileModel);
     connect(m_notices->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { runGuarded(caption(), [this] { loadAttachments(); }); });
-    connect(m_files, &DataGrid::activated, this, [this](int row) { download(row); });
+    // A double click downloads; Enter moves to the next field on both grids.
+    connect(m_files, &DataGrid::doubleClicked, this, [this](int row) { download(row); });
+    m_files->setEnterMovesOn(true);
+    m_notices->setEnterMovesOn(true);
 
     auto *top = new QHBoxLayout;
     top->addWidget(title, 1);
@@ -72,7 +75,7 @@ NoticeScreen::NoticeScreen(const FtpSettings &ftp, QWidget *parent)
     lay->addWidget(m_notices, 3);
     lay->addWidget(m_memo, 2);
     lay->addWidget(m_files, 2);
-    resize(598, 538);
+    setFixedSize(598, 538);
 }
 
 void NoticeScreen::afterShowing()

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
+#include "kit/controls.h"
 #include "kit/msgbox.h"
 #include "kit/showmsg.h"
 #include "core/startup.h"
@@ -18,7 +19,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nurisales"));
     QApplication::setOrganizationName(QStringLiteral("Nuri"));
-    QApplication::setApplicationDisplayName(QStringLiteral("누리판매망(센터용)"));
 
     QCommandLineParser p;
     p.addHelpOption();
@@ -38,6 +38,11 @@ int main(int argc, char **argv)
     }
 
     const FtpSettings ftp = AppSettings(settingsPath).ftp();
+    // Titles are exactly the screens' captions: nothing is added to them, and
+    // an empty caption stays empty (the toolkit would put the program's name
+    // there). The settings' places were settled above with the name.
+    QCoreApplication::setApplicationName(QString());
+    Ui::installProgramLook();
     ScreenRegistry::setFtpSettings(ftp);
     ScreenRegistry::registerAllScreens();
 

@@ -65,8 +65,7 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
 {
     setObjectName(QStringLiteral("FRMMAIN"));
     setWindowTitle(QStringLiteral("누리판매망(센터용)"));
-    QApplication::setWindowIcon(Ui::programIcon());
-    setWindowIcon(QApplication::windowIcon());
+    setWindowIcon(Ui::programIcon());
 
     auto *central = new QWidget(this);
     auto *strip = new QWidget(central);

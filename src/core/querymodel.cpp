@@ -74,8 +74,18 @@ void LazyQueryModel::clear()
     beginResetModel();
     releaseQuery();
     m_rows.clear();
-    m_fields.clear();
+    m_fields = m_placeholder;
     m_sql.clear();
+    endResetModel();
+}
+
+void LazyQueryModel::setPlaceholderFields(const QStringList &fields)
+{
+    m_placeholder = fields;
+    if (!m_sql.isEmpty())
+        return;
+    beginResetModel();
+    m_fields = fields;
     endResetModel();
 }
 

@@ -23,6 +23,9 @@ public:
     // Runs the search; throws DbError. Reads the first batch at once.
     void setQuery(const Connection &c, const QString &sql, const Params &params = {});
     void clear();
+    // The fields a list shows before its first search (so that its columns
+    // and their captions are there from the start).
+    void setPlaceholderFields(const QStringList &fields);
 
     int batchSize() const { return m_batch; }
     void setBatchSize(int n) { m_batch = qMax(1, n); }
@@ -89,4 +92,5 @@ private:
     QString m_baseSql;  // without the ordering added by sort()
     Params m_params;
     TotalsService::Ticket m_totalsTicket;
+    QStringList m_placeholder;
 };

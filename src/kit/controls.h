@@ -22,6 +22,9 @@ T *named(T *w, const char *name)
 QPushButton *button(QWidget *parent, const char *name, const QString &text);
 // The program's own icon (main window, tabs, dialogs).
 QIcon programIcon();
+// The program's look for the whole application: its icon, and password
+// fields that show "*".
+void installProgramLook();
 } // namespace Ui
 
 // Background colour swapped in while the control has the focus.

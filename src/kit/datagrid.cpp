@@ -263,7 +263,11 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit activated(i.row()); });
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        emit doubleClicked(i.row());
+        if (!m_enterMovesOn)
+            emit activated(i.row());
+    });
     connect(m_view, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex i = m_view->indexAt(pos);
         if (!i.isValid())
@@ -283,6 +287,14 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
+    if (m_query) {
+        // the columns show before the first search
+        QStringList fields;
+        for (const GridColumn &c : columns)
+            fields << c.field;
+        m_columns = columns;
+        m_query->setPlaceholderFields(fields);
+    }
     m_columns = columns;
     m_proxy->setColumns(columns);
     if (m_unbound) {
@@ -316,6 +328,10 @@ void DataGrid::applyColumns()
 void DataGrid::setQueryModel(LazyQueryModel *model)
 {
     m_query = model;
+    QStringList fields;
+    for (const GridColumn &c : m_columns)
+        fields << c.field;
+    model->setPlaceholderFields(fields);
     m_proxy->setSourceModel(model);
     m_proxy->setColumns(m_columns);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -518,7 +534,12 @@ void DataGrid::headerClicked(int section)
         ? Qt::DescendingOrder
         : Qt::AscendingOrder;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    src->sort(section, order);
+    try {
+        src->sort(section, order);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
     QApplication::restoreOverrideCursor();
     h->setSortIndicatorShown(true);
     h->setSortIndicator(section, order);
@@ -528,9 +549,20 @@ bool DataGrid::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_view && e->type() == QEvent::KeyPress && !m_proxy->editable) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {
-            emit activated(currentRow());
-            return true;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (m_enterMovesOn) {
+                // the next control that takes the focus, outside this grid
+                for (QWidget *w = m_view->nextInFocusChain(); w && w != m_view; w = w->nextInFocusChain())
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled() && !isAncestorOf(w)) {
+                        w->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
+                return true;
+            }
+            if (currentRow() >= 0) {
+                emit activated(currentRow());
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(o, e);

@@ -111,8 +111,13 @@ public:
     // and opens the pop-up menu given here (default: a menu with "복사").
     static void setPopupHandler(std::function<void(const QPoint &globalPos)> handler);
 
+    // Enter moves to the next control instead of opening the row (a double
+    // click still reports doubleClicked()).
+    void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
+
 signals:
     void activated(int row); // Enter or double click on a row
+    void doubleClicked(int row);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -130,5 +135,6 @@ private:
     QHash<QString, double> m_sums;
     qint64 m_count = 0;
     bool m_footerPending = false;
+    bool m_enterMovesOn = false;
     QStringList sumFields() const;
 };

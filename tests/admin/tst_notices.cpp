@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTableView>
 #include <QtTest>
 
 class TestNotices : public QObject
@@ -98,6 +99,35 @@ private slots:
         QCOMPARE(s.files()->rowCount(), 2);
         QVERIFY(s.memo()->toPlainText().contains(QStringLiteral("첨부된 상품 설명서")));
         QCOMPARE(s.files()->displayText(0, QStringLiteral("G_FSIZE")), QStringLiteral("482,133"));
+    }
+
+    // Enter moves on; only a double click on an attachment downloads it. The
+    // window keeps its size.
+    void enterMovesOnAndADoubleClickDownloads()
+    {
+        int asked = 0;
+        NoticeScreen::setSaveFileChooser([&](const QString &) {
+            ++asked;
+            return QString(); // the user cancels the save dialog
+        });
+        NoticeScreen s(ftp());
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QCOMPARE(s.minimumSize(), s.maximumSize());
+        s.notices()->setCurrentRow(1);
+        s.files()->setCurrentRow(0);
+        s.files()->view()->setFocus();
+        QTest::keyClick(s.files()->view(), Qt::Key_Return);
+        QCOMPARE(asked, 0);
+        QVERIFY(!s.files()->view()->hasFocus());
+        QTest::keyClick(s.notices()->view(), Qt::Key_Return);
+        QCOMPARE(asked, 0);
+        QTableView *v = s.files()->view();
+        const QRect cell = v->visualRect(v->model()->index(0, 1));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(asked, 1);
+        NoticeScreen::setSaveFileChooser({});
     }
 
     void downloadReplacesTheChosenFileOnlyWhenComplete()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -497,6 +498,31 @@ private slots:
             num->setFocus();
             QCOMPARE(edit->palette().color(QPalette::Base), own);
         }
+    }
+
+    // The columns and their captions are there before the first search.
+    void headersBeforeTheFirstSearch()
+    {
+        DemoList w;
+        w.show();
+        QAbstractItemModel *m = w.grid()->view()->model();
+        QCOMPARE(m->rowCount(), 0);
+        QStringList shown;
+        QHeaderView *h = w.grid()->view()->horizontalHeader();
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            if (!h->isSectionHidden(logical))
+                shown << m->headerData(logical, Qt::Horizontal).toString();
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("회원번호"), QStringLiteral("회원명"), QStringLiteral("센터"), QStringLiteral("등록일")}));
+    }
+
+    void passwordFieldsShowStars()
+    {
+        Ui::installProgramLook();
+        QLineEdit e;
+        e.setEchoMode(QLineEdit::Password);
+        QCOMPARE(e.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &e), int('*'));
     }
 
     void clearInputsKeepsTag10000()
