@@ -165,11 +165,15 @@ void BM_ScreenSearchFirst100(benchmark::State &state)
             g_screen->grid()->repaint();
         benchmark::DoNotOptimize(g_screen->grid()->rowCount());
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = g_screen->grid()->rowCount();
         state.PauseTiming();
-        waitForFooter(); // not counted: the next search would cancel it
+        // Not counted: the totals finish, and the rest of the result is
+        // dropped (cancelled on the server), as the bare readers do outside
+        // their timing too.
+        waitForFooter();
+        g_screen->model()->clear();
         state.ResumeTiming();
     }
-    state.counters["rows"] = g_screen->grid()->rowCount();
 }
 
 // From the search command until the footer shows the totals.
