@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QLinearGradient>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -61,6 +62,55 @@ QString tabName(const QString &windowName) { return QStringLiteral("Tab") + wind
 
 void MainWindow::setSkipFirstShowing(bool skip) { g_skipFirstShowing = skip; }
 
+namespace {
+
+// The picture of the client area: the program's name on the company's blue.
+QPixmap backgroundPicture()
+{
+    QPixmap pm(600, 375);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 375);
+    g.setColorAt(0, QColor(0xF3, 0xF8, 0xFC));
+    g.setColorAt(1, QColor(0xD6, 0xE9, 0xF5));
+    p.fillRect(pm.rect(), g);
+    p.drawPixmap(QRect(60, 110, 128, 128), Ui::programIcon().pixmap(128, 128));
+    QFont big(QStringLiteral("NanumGothic"));
+    big.setBold(true);
+    big.setPixelSize(46);
+    p.setFont(big);
+    p.setPen(QColor(0x0F, 0x4E, 0x7B));
+    p.drawText(QRect(210, 110, 380, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("누리판매망"));
+    QFont small(QStringLiteral("NanumGothic"));
+    small.setPixelSize(22);
+    p.setFont(small);
+    p.setPen(QColor(0x4E, 0x7E, 0xA0));
+    p.drawText(QRect(212, 180, 380, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("센터용"));
+    p.end();
+    return pm;
+}
+
+// Keeps a widget in the middle of its parent.
+class CentreKeeper : public QObject
+{
+public:
+    CentreKeeper(QWidget *child, QObject *parent) : QObject(parent), m_child(child) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            const QSize area = static_cast<QWidget *>(o)->size();
+            m_child->move((area.width() - m_child->width()) / 2, (area.height() - m_child->height()) / 2);
+            m_child->lower();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_child;
+};
+
+} // namespace
+
 MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(parent), m_ftp(ftp)
 {
     setObjectName(QStringLiteral("FRMMAIN"));
@@ -88,6 +138,14 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The background picture, 600 by 375, kept in the middle behind the screens.
+    auto *back = new QLabel(m_mdi->viewport());
+    back->setObjectName(QStringLiteral("Image_Back"));
+    back->setToolTip(QStringLiteral("이미지입니다."));
+    back->setPixmap(backgroundPicture());
+    back->setFixedSize(600, 375);
+    back->lower();
+    m_mdi->viewport()->installEventFilter(new CentreKeeper(back, m_mdi->viewport()));
     m_mdi->setBackground(QColor(0xE8, 0xEE, 0xF2));
     auto *lay = new QVBoxLayout(central);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "kit/msgbox.h"
 #include "core/pgstream.h"
 #include "core/querymodel.h"
+#include "core/totals.h"
 #include "kit/screen.h"
 #include "kit/showmsg.h"
 
@@ -294,7 +295,14 @@ struct Progress
     {
         FormShowMsg::instance()->start(text);
     }
-    ~Progress() { FormShowMsg::instance()->finish(); }
+    ~Progress() { close(); }
+    // The notice goes before any message the export shows.
+    void close()
+    {
+        if (!closed)
+            FormShowMsg::instance()->finish();
+        closed = true;
+    }
     void step(qint64 done)
     {
         const int pct = int(done * 100 / total);
@@ -305,6 +313,7 @@ struct Progress
     }
     qint64 total;
     int last = -1;
+    bool closed = false;
 };
 
 // The visible declared columns of a grid, in order.
@@ -405,6 +414,7 @@ bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QStrin
     if (!footer.isEmpty())
         w->writeFooter(row, footer);
     progress.step(total);
+    progress.close();
     if (!w->finish())
         return false;
     openFile(w->path(), caption);
@@ -433,6 +443,7 @@ bool ExportUnboundViewToExcel(DataGrid *grid, const QString &progressText, const
     const QStringList footer = footerTexts(grid, cols);
     if (!footer.isEmpty())
         w->writeFooter(lxw_row_t(rows + 1), footer);
+    progress.close();
     if (!w->finish())
         return false;
     openFile(w->path(), caption);
@@ -448,25 +459,30 @@ bool ExportQueryToExcel(const Connection &c, const QString &sql, const Params &p
     auto w = openWriter(caption);
     if (!w)
         return false;
+    const qint64 total = computeTotals(c, sql, params, {}).count;
     QSqlQuery q = c.exec(sql, params);
     const QSqlRecord rec = q.record();
-    QList<bool> textColumn;
     for (int i = 0; i < rec.count(); ++i) {
         const QMetaType::Type t = QMetaType::Type(rec.field(i).metaType().id());
-        const bool number = t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong
-            || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float;
-        textColumn << !number;
-        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, number ? QByteArray() : QByteArray("@"),
-                     number ? Qt::AlignRight : Qt::AlignLeft);
+        const bool floating = t == QMetaType::Double || t == QMetaType::Float;
+        const bool number = floating || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
+            || t == QMetaType::ULongLong;
+        // text columns keep leading zeros; floating-point ones show their decimals
+        const QByteArray format = floating ? QByteArray("#,##0.00") : number ? QByteArray() : QByteArray("@");
+        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, format, number ? Qt::AlignRight : Qt::AlignLeft);
     }
     w->writeHeader(0);
-    Progress progress(progressText, 0);
+    Progress progress(progressText, total);
     lxw_row_t row = 1;
     while (q.next()) {
         for (int i = 0; i < rec.count(); ++i)
             w->writeCell(row, i, q.value(i));
         ++row;
+        if ((row & 255) == 0)
+            progress.step(row - 1);
     }
+    progress.step(total);
+    progress.close();
     if (!w->finish())
         return false;
     openFile(w->path(), caption);

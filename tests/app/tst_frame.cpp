@@ -347,7 +347,25 @@ private slots:
         QTRY_VERIFY(!w.statusPanel(5)->text().isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("누리판매망 - 강남센터"));
         QVERIFY(w.isVisible());
+        // the clock's panel holds the whole date and time
+        QLabel *clock = w.statusPanel(5);
+        QVERIFY(clock->width() >= clock->fontMetrics().horizontalAdvance(clock->text()));
         MainWindow::setSkipFirstShowing(true);
+    }
+
+    // The client area shows its picture, 600 by 375, centred, with its hint.
+    void backgroundPictureInTheMiddle()
+    {
+        MainWindow w;
+        w.resize(1000, 700);
+        w.show();
+        auto *back = w.findChild<QLabel *>(QStringLiteral("Image_Back"));
+        QVERIFY(back);
+        QCOMPARE(back->size(), QSize(600, 375));
+        QCOMPARE(back->toolTip(), QStringLiteral("이미지입니다."));
+        QVERIFY(!back->pixmap().isNull());
+        const QWidget *area = back->parentWidget();
+        QTRY_COMPARE(back->geometry().center().x(), area->rect().center().x());
     }
 
     void cancelledFirstLoginEndsTheProgram()

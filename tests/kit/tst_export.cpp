@@ -2,6 +2,7 @@
 #include "core/appcontext.h"
 #include "kit/datagrid.h"
 #include "kit/exporter.h"
+#include "kit/showmsg.h"
 #include "kit/msgbox.h"
 #include "core/querymodel.h"
 #include "kit/screen.h"
@@ -69,7 +70,8 @@ private slots:
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
         Connection c = db->open(QStringLiteral("Database1"));
-        c.execRaw(QStringLiteral("CREATE TABLE E (CODE VARCHAR(10), NAME VARCHAR(40), AMT DOUBLE PRECISION, DT VARCHAR(8), NOTE VARCHAR(20))"));
+        c.execRaw(QStringLiteral("CREATE TABLE E (CODE VARCHAR(10), NAME VARCHAR(40), AMT %1, DT VARCHAR(8), NOTE VARCHAR(20))")
+                      .arg(c.dialect().floatType()));
         c.exec(QStringLiteral("INSERT INTO E VALUES ('00123', '홍길동', 1234567, '20261212', 'x'), "
                               "('00124', 'Kim \"Q\" <a&b>', -50, '', 'y'), ('01000', '이순신', 0.5, '20260101', NULL)"));
         Db::setMain(c);
@@ -151,6 +153,35 @@ private slots:
         QVERIFY(Exporter::ExportQueryToExcel(Db::main(), QStringLiteral("SELECT CODE FROM E WHERE 1 = 0"), {}, QString(), QStringLiteral("정산")));
         s = SheetReader::read(opened.last());
         QCOMPARE(s.rows.size(), 1); // the header alone
+    }
+
+    // A query's floating-point columns keep their decimals, the gauge runs to
+    // the end, and the working notice is gone before any message.
+    void queryExportFormatsDecimalsAndMovesTheGauge()
+    {
+        QVERIFY(Exporter::ExportQueryToExcel(Db::main(), QStringLiteral("SELECT CODE, AMT FROM E ORDER BY CODE"), {},
+                                             QStringLiteral("엑셀로 변환 중..."), QStringLiteral("정산")));
+        QVERIFY(zipEntry(opened.last(), "xl/styles.xml").contains("#,##0.00"));
+        QCOMPARE(FormShowMsg::instance()->percent(), 100);
+        QVERIFY(!FormShowMsg::instance()->isVisible());
+
+        bool noticeShownWithMessage = true;
+        MsgBox::setSink([&](const MsgBox::Message &m) {
+            messages << m;
+            noticeShownWithMessage = FormShowMsg::instance()->isVisible();
+            return QMessageBox::Ok;
+        });
+        // nothing opens the finished file: the user is told where it is
+        Exporter::setOpener([](const QString &) { return false; });
+        Exporter::ExportQueryToExcel(Db::main(), QStringLiteral("SELECT CODE, AMT FROM E"), {}, QStringLiteral("엑셀로 변환 중..."),
+                                     QStringLiteral("정산"));
+        Exporter::setOpener([this](const QString &f) { opened << f; return true; });
+        MsgBox::setSink([this](const MsgBox::Message &m) {
+            messages << m;
+            return QMessageBox::Ok;
+        });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(!noticeShownWithMessage);
     }
 
     void bandedHeadersAreMerged()

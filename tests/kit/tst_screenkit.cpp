@@ -500,6 +500,41 @@ private slots:
         }
     }
 
+    // A dialog opened from its list walks the list in every mode; opened
+    // alone it does not.
+    void previousAndNextFollowTheList()
+    {
+        DemoList w;
+        w.show();
+        w.search->click();
+        for (DialogMode mode : {DialogMode::New, DialogMode::Modify}) {
+            auto *d = new DemoDialog(&w);
+            d->setup(mode, mode == DialogMode::New ? QString() : w.keyOfRow(0), &w);
+            d->show();
+            QVERIFY(d->findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled());
+            QVERIFY(d->findChild<QPushButton *>(QStringLiteral("btn_Next"))->isEnabled());
+            delete d;
+        }
+        DemoDialog alone;
+        alone.setup(DialogMode::Modify, w.keyOfRow(0));
+        alone.show();
+        QVERIFY(!alone.findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled());
+    }
+
+    // A list whose code lists fail to load still knows its rights (and says
+    // what failed).
+    void rightsLoadEvenWhenTheListsFail()
+    {
+        ListScreen w(QStringLiteral("FRMDEMO02"), QStringLiteral("데모"), SearchSpec(QStringLiteral("SELECT D_NO FROM DISTRIBU")));
+        w.setCriteria({CriteriaField::combo(QStringLiteral("cb_Broken"), QStringLiteral("고장"), []() -> CodeList {
+            throw DbError(QStringLiteral("목록을 읽지 못했습니다"));
+        })});
+        w.commands({Command::Search, Command::Close});
+        w.show();
+        QCOMPARE(w.rights(), QStringLiteral("YYYYYY"));
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("목록을 읽지 못했습니다")});
+    }
+
     // The columns and their captions are there before the first search.
     void headersBeforeTheFirstSearch()
     {

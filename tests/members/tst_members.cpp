@@ -311,6 +311,24 @@ private slots:
                  QStringLiteral("0002/04"));
     }
 
+    // Enter in a typing combo never makes the typed text an item: an unknown
+    // bank is refused at Enter and again at the save.
+    void typedNamesNeverBecomeItems()
+    {
+        MemberDialog d;
+        d.setup(0, QString());
+        d.show();
+        auto *bank = d.findChild<TComboBoxQel *>(QStringLiteral("cb_Bank"));
+        const int items = bank->count();
+        bank->setFocus();
+        bank->setEditText(QStringLiteral("없는은행"));
+        QTest::keyClick(bank->lineEdit(), Qt::Key_Return);
+        QCOMPARE(bank->count(), items);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("이름을 정확히 입력하세요.")});
+        QCOMPARE(bank->currentText(), QStringLiteral("없는은행"));
+        QVERIFY(bank->GetItemKey().isEmpty() || bank->itemText(bank->currentIndex()) != QStringLiteral("없는은행"));
+    }
+
     void renameRefreshesNamesDownstream()
     {
         const QString head = QStringLiteral("10003");
