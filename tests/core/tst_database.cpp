@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDatabase : public QObject
@@ -218,6 +219,32 @@ class TestConnectionFailures : public QObject
 {
     Q_OBJECT
 private slots:
+    // Another program holding the write lock: a few seconds' wait, then a
+    // plain "busy" message (never minutes of a frozen window).
+    void busyDatabaseIsReportedAfterAShortWait()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.sqlitePath = dir.filePath(QStringLiteral("busy.db"));
+        Connection a = Connection::open(s, QStringLiteral("busy-a"));
+        Connection b = Connection::open(s, QStringLiteral("busy-b"));
+        a.execRaw(QStringLiteral("CREATE TABLE T (K INTEGER)"));
+        a.begin();
+        a.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+        QElapsedTimer t;
+        t.start();
+        try {
+            b.begin();
+            QFAIL("the second writer was let in");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("다른 작업")), qPrintable(e.text()));
+        }
+        QVERIFY(t.elapsed() < 15000);
+        a.commit();
+        b.close();
+        a.close();
+    }
+
     void refusedConnectionsReportTheDriversMessage_data()
     {
         QTest::addColumn<QString>("profile");

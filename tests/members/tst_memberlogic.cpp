@@ -141,6 +141,27 @@ private slots:
         QVERIFY(text(MemberLogic::load(c, s("10003")), s("P_NO")) != below);
     }
 
+    // A save the database refuses reports the database's own reason, not an
+    // empty text from undoing the number's savepoint.
+    void failedSaveKeepsTheFirstError()
+    {
+        Connection &c = Db::main();
+        if (c.dialect().isSQLite()) {
+            c.execRaw(s("CREATE TRIGGER NO_NEW BEFORE INSERT ON DISTRIBU BEGIN SELECT RAISE(ABORT, 'blocked by test'); END"));
+        } else {
+            c.execRaw(s("CREATE FUNCTION NO_NEW() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'blocked by test'; END $$ LANGUAGE plpgsql"));
+            c.execRaw(s("CREATE TRIGGER NO_NEW BEFORE INSERT ON DISTRIBU FOR EACH ROW EXECUTE FUNCTION NO_NEW()"));
+        }
+        QString error;
+        try {
+            inTransaction(c, [&] { MemberLogic::save(c, valid(), DialogMode::New, s("10001")); });
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        c.execRaw(c.dialect().isSQLite() ? s("DROP TRIGGER NO_NEW") : s("DROP TRIGGER NO_NEW ON DISTRIBU"));
+        QVERIFY2(error.contains(s("blocked by test")), qPrintable(error));
+    }
+
     void renameRefreshesCopiesAgainstTheStoredName()
     {
         Connection &c = Db::main();

@@ -329,6 +329,22 @@ private slots:
         QVERIFY(bank->GetItemKey().isEmpty() || bank->itemText(bank->currentIndex()) != QStringLiteral("없는은행"));
     }
 
+    // A double click on 주소(동) opens the address look-up, as F1 does.
+    void doubleClickOnTheAddressLooksUp()
+    {
+        MemberDialog d;
+        d.setup(0, QString());
+        d.show();
+        bool asked = false;
+        onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {
+            asked = true;
+            f->reject();
+        });
+        auto *addr = d.findChild<TEditColor *>(QStringLiteral("edt_Addr1"));
+        QTest::mouseDClick(addr, Qt::LeftButton);
+        QTRY_VERIFY(asked);
+    }
+
     void renameRefreshesNamesDownstream()
     {
         const QString head = QStringLiteral("10003");
