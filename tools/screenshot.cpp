@@ -13,6 +13,7 @@
 #include "members/memberlist.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     MainWindow w;
     w.setWindowTitle(QStringLiteral("누리판매망 - ") + AppContext().CompanyName);
     w.statusPanel(3)->setText(AppContext().UserName + QLatin1Char('(') + AppContext().UserNo + QLatin1Char(')'));
+    w.statusPanel(5)->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     w.resize(QApplication::primaryScreen()->size());
     w.show();
     for (const QString &a : args.mid(1)) {

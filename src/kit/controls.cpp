@@ -251,13 +251,13 @@ QIcon Ui::programIcon()
         p.setBrush(QColor(0x0F, 0x4E, 0x7B));
         p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
         p.setBrush(QColor(0x4E, 0xB1, 0xDA));
-        p.drawRoundedRect(QRectF(size * 0.08, size * 0.62, size * 0.84, size * 0.26), size * 0.06, size * 0.06);
+        p.drawRoundedRect(QRectF(size * 0.14, size * 0.76, size * 0.72, size * 0.12), size * 0.05, size * 0.05);
         QFont f(QStringLiteral("NanumGothic"));
         f.setBold(true);
-        f.setPixelSize(qMax(8, int(size * 0.56)));
+        f.setPixelSize(qMax(8, int(size * 0.54)));
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, size, size * 0.66), Qt::AlignCenter, QStringLiteral("누"));
+        p.drawText(QRectF(0, size * 0.02, size, size * 0.72), Qt::AlignCenter, QStringLiteral("누"));
         p.end();
         icon.addPixmap(pm);
     }
