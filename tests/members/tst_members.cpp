@@ -20,6 +20,7 @@
 #include "workstations.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
 #include <QPushButton>
@@ -327,6 +328,26 @@ private slots:
         QCOMPARE(cap.texts(), QStringList{QStringLiteral("이름을 정확히 입력하세요.")});
         QCOMPARE(bank->currentText(), QStringLiteral("없는은행"));
         QVERIFY(bank->GetItemKey().isEmpty() || bank->itemText(bank->currentIndex()) != QStringLiteral("없는은행"));
+    }
+
+    // Every field shows its label, and a hidden criterion leaves none behind.
+    void labelsBelongToShownFields()
+    {
+        MemberDialog d;
+        d.setup(0, QString());
+        d.show();
+        auto *center = d.findChild<QLabel *>(QStringLiteral("L_P_CENAME"));
+        QVERIFY(center && center->isVisible());
+        QCOMPARE(center->text(), QStringLiteral("센 터 명"));
+        bool checked = false;
+        onModal(QStringLiteral("FIND_DT"), [&](QDialog *f) {
+            for (QLabel *l : f->findChildren<QLabel *>())
+                QVERIFY2(!(l->isVisible() && l->text() == QStringLiteral("회원구분")), "orphan label");
+            checked = true;
+            f->reject();
+        });
+        Lookup::FindMember(QString());
+        QVERIFY(checked);
     }
 
     // A double click on 주소(동) opens the address look-up, as F1 does.
