@@ -187,23 +187,17 @@ bool Connection::reconnect()
     return true;
 }
 
-QSqlQuery Connection::exec(const QString &sql, const Params &params) const
+// Runs a statement; a connection the server dropped (restart, network cut)
+// is opened again once and the statement run again. Work inside a
+// transaction that was open is lost and reported.
+QSqlQuery Connection::run(const QString &sql, const std::function<bool(QSqlQuery &)> &step) const
 {
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q(db());
         q.setForwardOnly(true);
-        bool ok = q.prepare(sql);
-        if (ok) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                q.bindValue(it.key(), it.value());
-            ok = q.exec();
-        }
-        if (ok)
+        if (step(q))
             return q;
         const QSqlError error = q.lastError();
-        // A connection the server dropped (restart, network cut) is opened
-        // again once and the statement run again; work inside a transaction
-        // that was open is lost and reported.
         if (attempt == 0 && lost()) {
             q = QSqlQuery();
             if (const_cast<Connection *>(this)->reconnect())
@@ -211,6 +205,17 @@ QSqlQuery Connection::exec(const QString &sql, const Params &params) const
         }
         throw DbError(errorText(error), sql);
     }
+}
+
+QSqlQuery Connection::exec(const QString &sql, const Params &params) const
+{
+    return run(sql, [&](QSqlQuery &q) {
+        if (!q.prepare(sql))
+            return false;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        return q.exec();
+    });
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params) const
@@ -221,18 +226,7 @@ QVariant Connection::scalar(const QString &sql, const Params &params) const
 
 void Connection::execRaw(const QString &sql) const
 {
-    for (int attempt = 0;; ++attempt) {
-        QSqlQuery q(db());
-        if (q.exec(sql))
-            return;
-        const QSqlError error = q.lastError();
-        if (attempt == 0 && lost()) {
-            q = QSqlQuery();
-            if (const_cast<Connection *>(this)->reconnect())
-                continue;
-        }
-        throw DbError(errorText(error), sql);
-    }
+    run(sql, [&](QSqlQuery &q) { return q.exec(sql); });
 }
 
 void Connection::cancelRunning() const

@@ -86,6 +86,8 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
+    QSqlQuery run(const QString &sql, const std::function<bool(QSqlQuery &)> &step) const;
+
     QString m_name;
     Dialect m_dialect;
     ConnectionSettings m_settings;

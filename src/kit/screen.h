@@ -170,7 +170,7 @@ public:
     bool deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements);
 
 protected:
-    // The statement of the search: the spec over the criteria's values.
+    // The statement of the search: its declaration over the criteria's values.
     virtual Statement buildSearch();
     virtual CriteriaValues criteriaValues() const;
     virtual void print() {}
