@@ -84,6 +84,16 @@ void GridProxy::setColumns(const QList<GridColumn> &columns)
     endResetModel();
 }
 
+void GridProxy::setSourceModel(QAbstractItemModel *source)
+{
+    if (sourceModel())
+        disconnect(sourceModel(), &QAbstractItemModel::modelReset, this, nullptr);
+    if (source)
+        connect(source, &QAbstractItemModel::modelReset, this, [this] { remap(); });
+    QIdentityProxyModel::setSourceModel(source);
+    remap();
+}
+
 void GridProxy::remap()
 {
     m_bySource.clear();
@@ -335,7 +345,6 @@ void DataGrid::setQueryModel(LazyQueryModel *model)
     m_proxy->setSourceModel(model);
     m_proxy->setColumns(m_columns);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        m_proxy->setColumns(m_columns);
         applyColumns();
         refreshFooter();
     });

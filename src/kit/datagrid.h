@@ -47,6 +47,9 @@ class GridProxy : public QIdentityProxyModel
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     void setColumns(const QList<GridColumn> &columns);
+    // The declared columns are matched to a new result's fields before the
+    // views hear of it, so a search resets them once.
+    void setSourceModel(QAbstractItemModel *source) override;
     const GridColumn *columnAt(int sourceColumn) const;
     int sourceColumnOf(const QString &field) const;
 
