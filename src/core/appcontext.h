@@ -15,6 +15,9 @@ struct CommissionItem
     QString number, name, printLabel, kind;
 };
 
+// The editions of the program's rules (LoginMode "0", "1", "2").
+enum class Edition { HeadOffice, Center, Member };
+
 struct AppContextData
 {
     QString LoginMode = QStringLiteral("1"); // "0" head office, "1" center, "2" member
@@ -40,6 +43,12 @@ struct AppContextData
 
     // Modes compare as text: "mode 1 or higher" fixes centers to the user's.
     bool centerFixed() const { return LoginMode >= QLatin1String("1"); }
+    Edition edition() const
+    {
+        return LoginMode == QLatin1String("0") ? Edition::HeadOffice
+             : LoginMode == QLatin1String("1") ? Edition::Center
+                                               : Edition::Member;
+    }
     bool memberFixed() const { return LoginMode >= QLatin1String("2"); }
 
     void clearLookup(int from, int to);

@@ -12,19 +12,29 @@ void BeginWork() { Db::main().begin(); }
 void CommitWork() { Db::main().commit(); }
 void RollbackWork() { Db::main().rollback(); }
 
-bool IsDuplicate(const QString &kind, const QString &ownKey, const QString &value)
+bool IsDuplicate(const Connection &c, DuplicateKind kind, const QString &ownKey, const QString &value)
 {
     if (value.isEmpty())
         return false;
-    QString column;
-    if (kind == QLatin1String("DT_IDNO"))
-        column = QStringLiteral("D_IDNO");
-    else if (kind == QLatin1String("DT_UID"))
-        column = QStringLiteral("D_UID");
-    else
-        return false;
+    const QString column = kind == DuplicateKind::ResidentNo ? QStringLiteral("D_IDNO") : QStringLiteral("D_UID");
     const QString sql = QStringLiteral("SELECT COUNT(*) CNT FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> :CD1 AND %1 = :CD2").arg(column);
-    return Db::main().scalar(sql, {{QStringLiteral(":CD1"), ownKey}, {QStringLiteral(":CD2"), value}}).toInt() > 0;
+    // A new member has no number yet: an empty key, never NULL (which would match nothing).
+    const QString own = ownKey.isNull() ? QStringLiteral("") : ownKey;
+    return c.scalar(sql, {{QStringLiteral(":CD1"), own}, {QStringLiteral(":CD2"), value}}).toInt() > 0;
+}
+
+bool IsDuplicate(DuplicateKind kind, const QString &ownKey, const QString &value)
+{
+    return IsDuplicate(Db::main(), kind, ownKey, value);
+}
+
+bool IsDuplicate(const QString &kind, const QString &ownKey, const QString &value)
+{
+    if (kind == QLatin1String("DT_IDNO"))
+        return IsDuplicate(DuplicateKind::ResidentNo, ownKey, value);
+    if (kind == QLatin1String("DT_UID"))
+        return IsDuplicate(DuplicateKind::LoginId, ownKey, value);
+    return false;
 }
 
 QString AccessRights(const QString &userNo, const QString &screen)
@@ -240,6 +250,24 @@ bool LoadProduct(const QString &code)
 bool LoadCenter(const QString &code)
 {
     return loadRow(QStringLiteral("SELECT * FROM CENTER WHERE C_CODE = :CD1"), code, 4, {"C_CODE", "C_NAME", "C_OWN", "C_PNO"});
+}
+
+std::optional<MemberRow> findMemberRow(const QString &text)
+{
+    const QString key = FindMember(text);
+    if (key.isEmpty())
+        return std::nullopt;
+    const auto &slot = AppContext().Lookup;
+    return MemberRow{slot[1], slot[2], slot[3], slot[4], slot[5]};
+}
+
+std::optional<AddressRow> findAddressRow(const QString &text)
+{
+    const QString key = FindAddress(text);
+    if (key.isEmpty())
+        return std::nullopt;
+    const auto &slot = AppContext().Lookup;
+    return AddressRow{key, slot[1], slot[2], slot[3]};
 }
 
 QString FindAddress(const QString &text)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Data services every screen uses: transactions on the shared connection,
 // duplicate checks, rights, running document numbers, code lists and the
@@ -14,8 +15,15 @@ void BeginWork();
 void CommitWork();
 void RollbackWork();
 
-// True when another member already holds `value` ("DT_IDNO" resident number,
-// "DT_UID" login id). Empty value: false without asking the database.
+// What a duplicate check looks at: the resident number ("DT_IDNO") or the
+// login id ("DT_UID") of the members.
+enum class DuplicateKind { ResidentNo, LoginId };
+
+// True when another member already holds `value`. Empty value: false without
+// asking the database.
+bool IsDuplicate(const Connection &c, DuplicateKind kind, const QString &ownKey, const QString &value);
+bool IsDuplicate(DuplicateKind kind, const QString &ownKey, const QString &value);
+// By the kind's name ("DT_IDNO", "DT_UID"); any other name: false.
 bool IsDuplicate(const QString &kind, const QString &ownKey, const QString &value);
 
 // Six "Y"/"N" flags: search/view, new, modify, delete, print, export.
@@ -88,6 +96,19 @@ QString FindCustomer(const QString &center, const QString &member, const QString
 QString FindProduct(const QString &purpose, const QString &flags, const QString &text);
 QString FindCenter(const QString &text);
 void FindStyle(const QString &group, const QString &product);
+
+// The same look-ups handing back the row they settled on (the slots are
+// filled as well); empty when none was chosen.
+struct MemberRow
+{
+    QString no, name, idno, centerName, center;
+};
+std::optional<MemberRow> findMemberRow(const QString &text);
+struct AddressRow
+{
+    QString sn, code, address, street;
+};
+std::optional<AddressRow> findAddressRow(const QString &text);
 
 // Loaders: fill the slots from the row of a key; false when it does not exist.
 bool LoadAddress(const QString &sn);

@@ -52,7 +52,7 @@ SearchSpec product()
         // A center orders only the products released for viewing.
         .custom(QStringLiteral("purpose"),
                 [](const QVariant &purpose, Binder &, const Dialect &) {
-                    return purpose.toString() == QStringLiteral("주문") && AppContext().LoginMode == QLatin1String("1")
+                    return purpose.toString() == QStringLiteral("주문") && AppContext().edition() == Edition::Center
                         ? QStringLiteral("A.G_VIEW = 'Y'")
                         : QString();
                 })

@@ -208,12 +208,12 @@ bool MemberDialog::loadRecord(const QString &key)
 void MemberDialog::findRecommender(bool openPicker)
 {
     runGuarded(messageCaption(), [&] {
-        const QString key = Lookup::FindMember(openPicker ? QString() : value("P_NO"));
-        if (key.isEmpty())
+        const auto m = Lookup::findMemberRow(openPicker ? QString() : value("P_NO"));
+        if (!m)
             return;
-        set("P_NO", AppContext().Lookup[1]);
-        set("P_NAME_H", AppContext().Lookup[2]);
-        set("P_CENAME", AppContext().Lookup[4]);
+        set("P_NO", m->no);
+        set("P_NAME_H", m->name);
+        set("P_CENAME", m->centerName);
         m_form->focus(s("D_NAME_H"));
     });
 }
@@ -247,7 +247,7 @@ void MemberDialog::checkResidentNo()
 void MemberDialog::checkLoginId()
 {
     runGuarded(messageCaption(), [&] {
-        if (Services::IsDuplicate(s("DT_UID"), value("D_NO"), value("D_UID"))) {
+        if (Services::IsDuplicate(Services::DuplicateKind::LoginId, value("D_NO"), value("D_UID"))) {
             m_form->focus(s("D_UID"));
             MsgBox::info(s("로그인ID가 중복입니다."), messageCaption());
             return;
@@ -259,10 +259,11 @@ void MemberDialog::checkLoginId()
 void MemberDialog::findAddress(bool withText)
 {
     runGuarded(messageCaption(), [&] {
-        if (Lookup::FindAddress(withText ? value("D_ADDR1") : QString()).isEmpty())
+        const auto a = Lookup::findAddressRow(withText ? value("D_ADDR1") : QString());
+        if (!a)
             return;
-        set("D_POST", AppContext().Lookup[1]);
-        set("D_ADDR1", AppContext().Lookup[2]);
+        set("D_POST", a->code);
+        set("D_ADDR1", a->address);
         m_form->focus(s("D_ADDR2"));
     });
 }

@@ -3,6 +3,7 @@
 #include "core/cp949.h"
 #include "core/helpers.h"
 #include "core/password.h"
+#include "core/services.h"
 #include "schema/schema.h"
 #include "server/procedures.h"
 
@@ -124,9 +125,7 @@ QString stamp(const QVariant &t)
 
 bool uidTaken(const Connection &c, const QString &ownNo, const QString &uid)
 {
-    return !uid.isEmpty()
-        && c.scalar(s("SELECT COUNT(*) CNT FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> :CD1 AND D_UID = :CD2"),
-                    {{s(":CD1"), ownNo}, {s(":CD2"), uid}}).toInt() > 0;
+    return Services::IsDuplicate(c, Services::DuplicateKind::LoginId, ownNo, uid);
 }
 
 const QString kDownline = QStringLiteral("추천인 변경에 문제가 있습니다.\r\n하부의 추천인을 선택했습니다.");
@@ -295,7 +294,7 @@ QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
         // number read next is not taken by anyone else meanwhile.
         c.scalar(c.dialect().upsertIncrement(s("TJUNPYO"), {s("V_GUBUN"), s("V_DATE")}, s("V_ONO")),
                  {{s(":K0"), s("DN")}, {s(":K1"), s("MEMBER")}});
-        if (uidTaken(c, s(""), text(r, s("D_UID"))))
+        if (uidTaken(c, QString(), text(r, s("D_UID"))))
             throw SaveRefused(s("로그인ID가 중복입니다."));
         // A row written outside the program can still hold the number: then the
         // next one is taken.
