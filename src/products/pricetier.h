@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// The five numbered prices of a product. Tier n is the column PRICE + n of a
+// product (G_), a center's supply price (P_) or a set part (S_); order
+// registration chooses its price by the tier's number.
+namespace PriceTier {
+
+enum Tier { Consumer = 1, Purchase = 2, Supply = 3, InitialSupply = 4, ReserveSupply = 5 };
+
+bool valid(int tier);
+// "G_PRICE3" for ("G_", 3); empty for a tier outside 1..5, so that a choice
+// read from a screen never becomes SQL text of its own.
+QString column(const QString &prefix, int tier);
+QString column(const QString &prefix, const QString &tierKey);
+// 소비자가, 매입가, 공급가, 초기공급가, 예비공급가.
+QString name(int tier);
+
+} // namespace PriceTier
+
+// A line's display name: the product's name, then "/" and the name of its
+// first and its second style where it has them.
+namespace StyledProductName {
+
+QString compose(const QString &name, const QString &style1, const QString &style2);
+// The select-list expression for a line table aliased `line`, named `alias`;
+// it reads the two style joins CC and DD of joins().
+QString expression(const QString &line, const QString &nameColumn = QStringLiteral("D_GNAME"),
+                   const QString &alias = QStringLiteral("D_GNAME_F"));
+// "LEFT JOIN SSMOT_ST CC ... LEFT JOIN SSMOT_ST DD ..." on the line's product
+// code and its two style codes.
+QString joins(const QString &line, const QString &productColumn = QStringLiteral("D_GCODE"),
+              const QString &type1Column = QStringLiteral("D_TYPE1"), const QString &type2Column = QStringLiteral("D_TYPE2"));
+
+} // namespace StyledProductName
