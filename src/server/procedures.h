@@ -12,4 +12,8 @@ namespace Procedures {
 // Cycles in stored data end the walk.
 int IS_EXIST_LINE_PNO(const Connection &c, const QString &member, const QString &recommender);
 
+// 0 when the recommending center may be set for the center (empty, or not
+// below it along C_SNO); 1 when it is the center itself or below it.
+int IS_EXIST_LINE_CENTER(const Connection &c, const QString &center, const QString &recommendingCenter);
+
 } // namespace Procedures
