@@ -4,6 +4,7 @@
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
+#include "products/categorydialog.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -26,6 +27,8 @@ void registerAllScreens()
     Pickers::install();
     FindDialog::setRegistrar(Lookup::Kind::Member, QStringLiteral("FRMDIST01"),
                              [](QWidget *parent) -> EditDialog * { return new MemberDialog(parent); });
+    FindDialog::setRegistrar(Lookup::Kind::Category, QStringLiteral("FRMGOOD03"),
+                             [](QWidget *parent) -> EditDialog * { return new CategoryDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Address, QStringLiteral("FRMCDADDR"),
                              [](QWidget *parent) -> EditDialog * { return new PostalCodeDialog(parent); });
 }

@@ -6,6 +6,7 @@
 #include "schema/schema.h"
 
 #include <QDate>
+#include <limits>
 
 const Field *FieldSet::field(const QString &column) const
 {
@@ -49,7 +50,9 @@ Checks FieldSet::formatChecks(const Record &r) const
                 out << Check::refuse(f.label.trimmed() + QStringLiteral(" 날짜가 올바르지 않습니다."), f.column);
             continue;
         }
-        const QString fit = Cp949::fitMessage(f.label.trimmed(), value, width(f.column));
+        // a field that is no column of the table has no width of its own
+        const int w = width(f.column);
+        const QString fit = Cp949::fitMessage(f.label.trimmed(), value, w > 0 ? w : std::numeric_limits<int>::max());
         if (!fit.isEmpty())
             out << Check::refuse(fit, f.column);
     }

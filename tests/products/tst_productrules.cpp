@@ -1,4 +1,5 @@
 // Price tiers and styled product names, the one definition every line list uses.
+#include "products/categorylogic.h"
 #include "products/productrules.h"
 #include "server/procedures.h"
 #include "testdb.h"
@@ -139,6 +140,55 @@ private slots:
             c.exec(QStringLiteral("UPDATE CENTER SET C_SNO = :P WHERE C_CODE = :C"),
                    {{QStringLiteral(":P"), QString::fromLatin1(parent)}, {QStringLiteral(":C"), QString::fromLatin1(code)}});
         QCOMPARE(Procedures::IS_EXIST_LINE_CENTER(c, center, recommending), result);
+    }
+
+    // Category entry: the full key from parent and own code, the level from
+    // its length, suggestions, and the refusals.
+    void categorySaves_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("major") << QString() << QStringLiteral("55") << QString() << QStringLiteral("1");
+        QTest::newRow("minor under a middle") << QStringLiteral("0101") << QStringLiteral("07") << QString() << QStringLiteral("3");
+        QTest::newRow("unknown parent") << QStringLiteral("77") << QStringLiteral("01") << QStringLiteral("상위코드를 정확히 입력하세요.") << QString();
+        QTest::newRow("parent of 6") << QStringLiteral("010101") << QStringLiteral("01") << QStringLiteral("상위코드를 정확히 입력하세요.") << QString();
+        QTest::newRow("own not two letters") << QString() << QStringLiteral("가") << QStringLiteral("분류코드를 정확히 입력하세요.") << QString();
+        QTest::newRow("no own code") << QString() << QString() << QStringLiteral("분류코드를 입력하세요.") << QString();
+    }
+    void categorySaves()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, own);
+        QFETCH(QString, refusal);
+        QFETCH(QString, type);
+        Connection &c = Db::main();
+        const Record r{{QStringLiteral("PARENT"), parent}, {QStringLiteral("OWN"), own}, {QStringLiteral("PC_NAME"), QStringLiteral("시험분류")}};
+        const Checks checks = CategoryLogic::check(c, r, DialogMode::New);
+        QCOMPARE(checks.isEmpty() ? QString() : checks.first().message, refusal);
+        if (!refusal.isEmpty())
+            return;
+        const QString code = inTransaction(c, [&] { return CategoryLogic::save(c, r, DialogMode::New); });
+        QCOMPARE(code, parent + own);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT PC_TYPE FROM SSMOT_CATE WHERE PC_CODE = :C"), {{QStringLiteral(":C"), code}}).toString(), type);
+        const Record back = CategoryLogic::load(c, code);
+        QCOMPARE(text(back, QStringLiteral("PARENT")), parent);
+        QCOMPARE(text(back, QStringLiteral("OWN")), own);
+        // the same key twice: the database refuses it
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { CategoryLogic::save(c, r, DialogMode::New); }));
+    }
+
+    void categorySuggestions()
+    {
+        Connection &c = Db::main();
+        c.exec(QStringLiteral("INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME) VALUES ('88', '1', '제안')"));
+        QCOMPARE(CategoryLogic::suggestCode(c, QStringLiteral("88")), QStringLiteral("01"));
+        c.exec(QStringLiteral("INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME) VALUES ('8807', '2', 'a'), ('88AB', '2', 'b')"));
+        QCOMPARE(CategoryLogic::suggestCode(c, QStringLiteral("88")), QStringLiteral("08"));
+        c.exec(QStringLiteral("INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME) VALUES ('8899', '2', 'c')"));
+        QCOMPARE(CategoryLogic::suggestCode(c, QStringLiteral("88")), QStringLiteral("00")); // only two digits remain
+        QVERIFY(!CategoryLogic::suggestCode(c, QString()).isEmpty());
     }
 
     // The SQL expression gives what compose() gives, for every sale line of
