@@ -11,6 +11,7 @@
 #include "kit/controls.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
+#include "products/categorydialog.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -88,6 +89,11 @@ int main(int argc, char **argv)
             shoot(out.filePath(QStringLiteral("member-dialog.png")));
             d->close();
             delete d;
+        } else if (a == QLatin1String("category")) {
+            CategoryDialog d(&w);
+            d.setup(DialogMode::New, QString());
+            d.show();
+            shoot(out.filePath(QStringLiteral("category-dialog.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);
