@@ -16,6 +16,7 @@
 #include "server/demodata.h"
 #include "server/procedures.h"
 #include "capture.h"
+#include "modal.h"
 #include "testdb.h"
 #include "workstations.h"
 
@@ -29,22 +30,6 @@
 #include <QtTest>
 #include <atomic>
 
-namespace {
-
-// Runs `act` on the next modal dialog named `name` once it is shown.
-void onModal(const QString &name, std::function<void(QDialog *)> act)
-{
-    QTimer::singleShot(20, [=] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name)
-            return onModal(name, act);
-        act(d);
-        if (QTest::currentTestFailed() && d->isVisible())
-            d->reject(); // a failed check inside must not leave the test waiting
-    });
-}
-
-} // namespace
 
 class TestMembers : public QObject
 {

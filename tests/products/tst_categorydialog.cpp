@@ -6,24 +6,12 @@
 #include "kit/controls.h"
 #include "kit/finddialog.h"
 #include "capture.h"
+#include "modal.h"
 #include "testdb.h"
 
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-void onModal(const QString &name, std::function<void(QDialog *)> act)
-{
-    QTimer::singleShot(20, [=] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name)
-            return onModal(name, act);
-        act(d);
-        if (QTest::currentTestFailed() && d->isVisible())
-            d->reject();
-    });
-}
-} // namespace
 
 class TestCategoryDialog : public QObject
 {
