@@ -91,6 +91,13 @@ void loadList(const QString &firstItem, const QString &sql, const Params &params
 }
 } // namespace
 
+void SerializeNumbering(const Connection &c, const QString &what)
+{
+    c.scalar(c.dialect().upsertIncrement(QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE")},
+                                         QStringLiteral("V_ONO")),
+             {{QStringLiteral(":K0"), QStringLiteral("DN")}, {QStringLiteral(":K1"), what}});
+}
+
 QString ScreenCaption(const QString &windowName)
 {
     return Db::main().scalar(QStringLiteral("SELECT P_NAME FROM TPROGRAM_CEN WHERE P_CODE = :P_CODE"),

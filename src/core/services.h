@@ -38,6 +38,12 @@ int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, 
 // The caption of a screen in the registry (TPROGRAM_CEN), by window name.
 QString ScreenCaption(const QString &windowName);
 
+// Codes computed from the largest one (member, product and center numbers)
+// are handed out one workstation at a time: the counter row "DN"/`what` is
+// locked until the caller's transaction ends, so the code read next is not
+// taken by anyone else meanwhile.
+void SerializeNumbering(const Connection &c, const QString &what);
+
 // Code lists for combo boxes; `firstItem` (e.g. "전체") goes first with an empty key.
 void LoadCodeGroup(const QString &firstItem, const QString &group, QStringList &items, QStringList &keys);
 void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys);

@@ -289,11 +289,8 @@ QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
     if (mode == DialogMode::New) {
         const QString insert = f.insertSql(savedColumns() + QStringList{s("D_PASS"), s("D_IUSER")},
                                            {{s("D_IDATE"), now}, {s("D_DELETE"), s("'N'")}});
-        // Member numbers are handed out one workstation at a time: the counter
-        // row "DN"/"MEMBER" is locked until this transaction ends, so the
-        // number read next is not taken by anyone else meanwhile.
-        c.scalar(c.dialect().upsertIncrement(s("TJUNPYO"), {s("V_GUBUN"), s("V_DATE")}, s("V_ONO")),
-                 {{s(":K0"), s("DN")}, {s(":K1"), s("MEMBER")}});
+        // Member numbers are handed out one workstation at a time.
+        Services::SerializeNumbering(c, s("MEMBER"));
         if (uidTaken(c, QString(), text(r, s("D_UID"))))
             throw SaveRefused(s("로그인ID가 중복입니다."));
         // A row written outside the program can still hold the number: then the
