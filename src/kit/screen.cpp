@@ -223,6 +223,8 @@ void ListScreen::setCriteria(std::initializer_list<CriteriaField> fields, int co
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_criteria);
     connect(m_criteria, &CriteriaPanel::searchRequested, this, &ListScreen::search);
     m_criteria->add(fields);
+    if (QPushButton *search = button(Command::Search))
+        m_criteria->setAfterLast(search);
     setFirstInput(m_criteria->first());
 }
 

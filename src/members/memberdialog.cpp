@@ -160,7 +160,10 @@ void MemberDialog::clearInputs()
     auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
     center->setCurrentIndex(-1);
     center->setEditText(QString());
-    m_form->load(MemberLogic::blank(Db::main()));
+    // A new member's defaults; the business fields keep what they hold.
+    const Record blank = MemberLogic::blank(Db::main());
+    for (auto it = blank.cbegin(); it != blank.cend(); ++it)
+        m_form->setValue(it.key(), it.value().toString());
     m_deleted->hide();
     m_audit1->clear();
     m_audit2->clear();

@@ -315,6 +315,28 @@ private slots:
         QVERIFY(bank->GetItemKey().isEmpty() || bank->itemText(bank->currentIndex()) != QStringLiteral("없는은행"));
     }
 
+    // After a new member is saved the dialog clears for the next one, but the
+    // business fields keep what they hold.
+    void businessFieldsSurviveTheClearing()
+    {
+        MemberList w; // opened from the list: it stays open for the next member
+        w.show();
+        MemberDialog d;
+        d.setup(DialogMode::New, QString(), &w);
+        d.show();
+        auto *pno = d.findChild<TEditColor *>(QStringLiteral("edt_PNo"));
+        pno->setText(QStringLiteral("10001"));
+        QTest::keyClick(pno, Qt::Key_Return);
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("사업회원"));
+        d.findChild<QCheckBox *>(QStringLiteral("chk_UseYn"))->setChecked(false);
+        d.findChild<TEditColor *>(QStringLiteral("edt_CoName"))->setText(QStringLiteral("누리상사"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
+        QCOMPARE(cap.texts().last(), QStringLiteral("자료가 등록되었습니다."));
+        QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->text(), QString());
+        QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_CoName"))->text(), QStringLiteral("누리상사"));
+        QCOMPARE(value(QStringLiteral("SELECT D_CO_NAME FROM DISTRIBU WHERE D_NAME_H = '사업회원'")), QStringLiteral("누리상사"));
+    }
+
     // Every field shows its label, and a hidden criterion leaves none behind.
     void labelsBelongToShownFields()
     {
