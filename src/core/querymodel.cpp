@@ -218,14 +218,11 @@ void LazyQueryModel::sort(int column, Qt::SortOrder order)
     const QString field = m_fields.at(column);
     const QString base = m_baseSql;
     const Params params = m_params;
-    // The totals stay those of the same rows: a running job goes on.
-    const TotalsService::Ticket pending = std::exchange(m_totalsTicket, nullptr);
     setQuery(m_connection,
              QStringLiteral("SELECT * FROM (%1) S ORDER BY S.%2 %3")
                  .arg(base, field, order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")),
              params);
     m_baseSql = base;
-    m_totalsTicket = pending;
 }
 
 void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> &)> &row) const
