@@ -1,6 +1,7 @@
 #include "core/services.h"
 
 #include "core/appcontext.h"
+#include "core/searchspec.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -180,6 +181,10 @@ QString like(const QString &column, const QString &param)
 // Runs a quick search; the key of its only row, or empty when 0 or several rows.
 QString unique(const QString &sql, const Params &params, const QString &keyColumn)
 {
+    // A typed text with control characters matches nothing: it is not sent.
+    for (const QVariant &v : params)
+        if (SearchSpec::hasControlCharacters(v.toString()))
+            return {};
     QSqlQuery q = Db::main().exec(sql, params);
     if (!q.next())
         return {};

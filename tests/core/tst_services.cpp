@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("backslash") << QStringLiteral("\\");
         QTest::newRow("long") << QString(5000, QLatin1Char('a'));
         QTest::newRow("outside cp949") << QStringLiteral("😀");
+        QTest::newRow("NUL") << QStringLiteral("김") + QChar(0);
+        QTest::newRow("line break") << QStringLiteral("10001\n");
     }
     void hostileTextFindsNothing()
     {
