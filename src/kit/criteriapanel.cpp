@@ -57,15 +57,15 @@ void CriteriaPanel::add(const CriteriaField &field)
 {
     m_fields << field;
     QWidget *control = nullptr;
-    auto makeEdit = [this](const QString &name) {
-        auto *e = new TEditColor(this);
+    auto makeEdit = [this](const QString &name, QWidget *parent) {
+        auto *e = new TEditColor(parent);
         e->setObjectName(name);
         m_widgets.insert(name, e);
         return e;
     };
     switch (field.kind) {
     case CriteriaField::Kind::Text: {
-        TEditColor *e = makeEdit(field.key);
+        TEditColor *e = makeEdit(field.key, this);
         m_texts << e;
         FieldNav::NextPos(e);
         FieldNav::NextReturn(e, [this, e, field] {
@@ -103,10 +103,8 @@ void CriteriaPanel::add(const CriteriaField &field)
         auto *box = new QWidget(this);
         auto *l = new QHBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
-        TEditColor *from = makeEdit(field.key);
-        TEditColor *to = makeEdit(field.key2);
-        from->setParent(box);
-        to->setParent(box);
+        TEditColor *from = makeEdit(field.key, box);
+        TEditColor *to = makeEdit(field.key2, box);
         l->addWidget(from);
         l->addWidget(new QLabel(QStringLiteral("~"), box));
         l->addWidget(to);

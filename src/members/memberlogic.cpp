@@ -325,9 +325,13 @@ QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
     if (Procedures::IS_EXIST_LINE_PNO(c, no, text(r, s("P_NO"))) != 0)
         throw SaveRefused(kDownline);
     const QString storedName = c.scalar(s("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), no}}).toString();
-    c.exec(f.updateSql(savedColumns(), {s("D_NO")},
-                       {{s("D_PASS"), s("COALESCE(:D_PASS, D_PASS)")}, {s("D_UUSER"), s(":D_IUSER")}, {s("D_UDATE"), now}}),
-           bindings(r, userNo));
+    QSqlQuery updated = c.exec(f.updateSql(savedColumns(), {s("D_NO")},
+                                           {{s("D_PASS"), s("COALESCE(:D_PASS, D_PASS)")}, {s("D_UUSER"), s(":D_IUSER")}, {s("D_UDATE"), now}}),
+                               bindings(r, userNo));
+    // A member deleted meanwhile is never reported as saved.
+    if (updated.numRowsAffected() == 0)
+        throw SaveRefused(s("수정할 회원이 없습니다: ") + no);
+    updated.finish();
     if (text(r, s("D_NAME_H")) != storedName) {
         const Params p{{s(":D_NAME_H"), text(r, s("D_NAME_H"))}, {s(":D_NO"), no}};
         c.exec(s("UPDATE DISTRIBU SET S_NAME_H = :D_NAME_H WHERE S_NO = :D_NO"), p);

@@ -35,7 +35,7 @@ QString suggestCode(const Connection &c, const QString &parent)
 {
     // Children of the parent: its code followed by two characters.
     QSqlQuery q = c.exec(s("SELECT PC_CODE FROM SSMOT_CATE WHERE LENGTH(PC_CODE) = :L AND SUBSTR(PC_CODE, 1, :N) = :P"),
-                         {{s(":L"), int(parent.size()) + 2}, {s(":N"), int(qMax<qsizetype>(parent.size(), 0))}, {s(":P"), parent}});
+                         {{s(":L"), int(parent.size()) + 2}, {s(":N"), int(parent.size())}, {s(":P"), parent}});
     static const QRegularExpression digits(s("^[0-9]+$"));
     qint64 largest = 0;
     while (q.next()) {

@@ -39,9 +39,7 @@ private slots:
     void init()
     {
         asked.clear();
-        AppContext().LoginMode = QStringLiteral("1");
-        AppContext().UserNo = QStringLiteral("10001");
-        AppContext().UserCenter = QStringLiteral("0001");
+        actAsCenterHead();
     }
 
     void accessRights()

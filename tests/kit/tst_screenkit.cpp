@@ -163,9 +163,7 @@ private slots:
     void init()
     {
         cap.reset();
-        AppContext().LoginMode = QStringLiteral("1");
-        AppContext().UserNo = QStringLiteral("10001");
-        AppContext().UserCenter = QStringLiteral("0001");
+        actAsCenterHead();
     }
 
     void centerIsFixedAndFooterCountsTheWholeSearch()

@@ -162,6 +162,15 @@ private slots:
         QVERIFY2(error.contains(s("blocked by test")), qPrintable(error));
     }
 
+    // A member deleted by another workstation is not "saved" by a modify.
+    void modifyOfAVanishedMemberIsRefused()
+    {
+        Connection &c = Db::main();
+        Record m = MemberLogic::load(c, s("10003"));
+        m.insert(s("D_NO"), s("19998"));
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { MemberLogic::save(c, m, DialogMode::Modify, s("10001")); }));
+    }
+
     void renameRefreshesCopiesAgainstTheStoredName()
     {
         Connection &c = Db::main();

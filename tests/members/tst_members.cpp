@@ -58,10 +58,7 @@ private slots:
     void init()
     {
         cap.reset();
-        AppContextData &ctx = AppContext();
-        ctx.LoginMode = QStringLiteral("1");
-        ctx.UserNo = QStringLiteral("10001");
-        ctx.UserCenter = QStringLiteral("0001");
+        actAsCenterHead();
     }
 
     // ---- the procedure ----

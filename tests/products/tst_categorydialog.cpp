@@ -25,9 +25,7 @@ private slots:
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
         db->openDemoAsMain(QDate(2026, 12, 12));
-        AppContext().LoginMode = QStringLiteral("1");
-        AppContext().UserNo = QStringLiteral("10001");
-        AppContext().UserCenter = QStringLiteral("0001");
+        actAsCenterHead();
         ScreenRegistry::registerAllScreens();
         cap.install();
     }

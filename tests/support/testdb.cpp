@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "core/appcontext.h"
+
 #include "schema/schema.h"
 #include "server/demodata.h"
 
@@ -77,4 +79,12 @@ void TestDb::openDemoAsMain(const QDate &today)
     Schema::ensure(c);
     DemoData::load(c, today);
     Db::setMain(c);
+}
+
+void actAsCenterHead()
+{
+    AppContextData &ctx = AppContext();
+    ctx.LoginMode = QStringLiteral("1");
+    ctx.UserNo = QStringLiteral("10001");
+    ctx.UserCenter = QStringLiteral("0001");
 }

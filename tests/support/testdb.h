@@ -31,6 +31,10 @@ private:
     QString m_schema;
 };
 
+// The demo database's head of center 0001 (member 10001), logged in at the
+// center edition.
+void actAsCenterHead();
+
 // Use at the start of a test function or initTestCase().
 #define TESTDB_REQUIRE()                                                         \
     do {                                                                        \
