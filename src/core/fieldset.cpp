@@ -6,6 +6,7 @@
 #include "schema/schema.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <limits>
 
 const Field *FieldSet::field(const QString &column) const
@@ -66,6 +67,51 @@ Checks FieldSet::requiredChecks(const Record &r) const
         if (!f.required.isEmpty() && r.value(f.column).toString().trimmed().isEmpty())
             out << Check::refuse(f.required, f.column);
     return out;
+}
+
+Record FieldSet::read(const QSqlRecord &row) const
+{
+    Record r;
+    for (const Field &f : m_fields) {
+        if (row.indexOf(f.column) < 0)
+            continue;
+        const QString v = Helpers::VarToText(row.value(f.column));
+        r.insert(f.column, f.kind == Field::Kind::Date ? Helpers::FormatStoredDate(v) : v);
+    }
+    return r;
+}
+
+Params FieldSet::bind(const Record &r, const QStringList &columns) const
+{
+    Params p;
+    for (const QString &column : columns) {
+        const Field *f = field(column);
+        const QVariant v = r.value(column);
+        if (f && f->kind == Field::Kind::Date)
+            p.insert(QLatin1Char(':') + column, Helpers::StripDateSeparators(v.toString()));
+        else
+            p.insert(QLatin1Char(':') + column, v.isNull() ? QVariant(QString()) : v);
+    }
+    return p;
+}
+
+namespace {
+QString stampText(const QVariant &t)
+{
+    QDateTime dt = t.toDateTime();
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : t.toString();
+}
+} // namespace
+
+void readAudit(const QSqlRecord &row, const QString &prefix, Record &r)
+{
+    r.insert(QStringLiteral("AUDIT1"), QStringLiteral("등록:") + Helpers::VarToText(row.value(prefix + QStringLiteral("IUSER"))) + QStringLiteral(" (")
+                                           + stampText(row.value(prefix + QStringLiteral("IDATE"))) + QStringLiteral(")"));
+    if (!row.value(prefix + QStringLiteral("UDATE")).isNull())
+        r.insert(QStringLiteral("AUDIT2"), QStringLiteral("수정:") + Helpers::VarToText(row.value(prefix + QStringLiteral("UUSER"))) + QStringLiteral(" (")
+                                               + stampText(row.value(prefix + QStringLiteral("UDATE"))) + QStringLiteral(")"));
 }
 
 QString FieldSet::insertSql(const QStringList &columns, const QList<QPair<QString, QString>> &extra) const

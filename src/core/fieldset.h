@@ -1,5 +1,8 @@
 #pragma once
+#include "core/database.h"
+
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -45,6 +48,35 @@ public:
 private:
     QString m_message;
 };
+
+// A failed step of a save made of several: the dialog reports the step's
+// own prefix ("세트 등록 실패") instead of its general one.
+class StepFailed : public DbError
+{
+public:
+    StepFailed(const QString &prefix, const DbError &e) : DbError(e.text(), e.sql()), m_prefix(prefix) {}
+    const QString &prefix() const { return m_prefix; }
+
+private:
+    QString m_prefix;
+};
+
+// Runs one step of a save; a database error leaves it as StepFailed.
+template <typename F>
+void saveStep(const QString &prefix, F &&fn)
+{
+    try {
+        fn();
+    } catch (const StepFailed &) {
+        throw;
+    } catch (const DbError &e) {
+        throw StepFailed(prefix, e);
+    }
+}
+
+// "등록:" + user + " (" + time + ")" and, once changed, "수정:" ... of a
+// row's stamps <prefix>IUSER/IDATE/UUSER/UDATE, as AUDIT1 and AUDIT2.
+void readAudit(const QSqlRecord &row, const QString &prefix, Record &r);
 
 // One field of a record: its column, its label (as the screen shows it) and
 // what it holds.
@@ -93,6 +125,11 @@ public:
     Checks formatChecks(const Record &r) const;
     // The declared required messages of empty fields, in field order.
     Checks requiredChecks(const Record &r) const;
+
+    // The declared columns of a row (dates in their display form).
+    Record read(const QSqlRecord &row) const;
+    // The bindings ":column" of the given columns (dates without separators).
+    Params bind(const Record &r, const QStringList &columns) const;
 
     // "INSERT INTO T (a, b, extra) VALUES (:a, :b, expr)" and
     // "UPDATE T SET a = :a, b = :b, extra = expr WHERE k = :k" for the given

@@ -99,6 +99,13 @@ void SerializeNumbering(const Connection &c, const QString &what)
              {{QStringLiteral(":K0"), QStringLiteral("DN")}, {QStringLiteral(":K1"), what}});
 }
 
+QString KeyOfName(const Connection &c, const QString &sql, const QString &currentKey, const QString &name, const QString &nameSql)
+{
+    if (!currentKey.isEmpty() && c.scalar(nameSql, {{QStringLiteral(":K"), currentKey}}).toString() == name)
+        return currentKey;
+    return c.scalar(sql, {{QStringLiteral(":N"), name}}).toString();
+}
+
 QString ScreenCaption(const QString &windowName)
 {
     return Db::main().scalar(QStringLiteral("SELECT P_NAME FROM TPROGRAM_CEN WHERE P_CODE = :P_CODE"),
@@ -148,6 +155,21 @@ CodeList banks()
     Services::loadList(QString(), QStringLiteral("SELECT B_NAME, B_CODE FROM BANK WHERE B_CHECK = '1' ORDER BY B_NAME"), {}, l.items, l.keys);
     l.items.prepend(QString());
     l.keys.prepend(QString());
+    return l;
+}
+
+CodeList fromQuery(const Connection &c, const QString &sql, bool blankFirst)
+{
+    CodeList l;
+    if (blankFirst) {
+        l.items << QString();
+        l.keys << QString();
+    }
+    QSqlQuery q = c.exec(sql);
+    while (q.next()) {
+        l.items << q.value(0).toString();
+        l.keys << q.value(1).toString();
+    }
     return l;
 }
 

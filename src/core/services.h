@@ -44,6 +44,11 @@ QString ScreenCaption(const QString &windowName);
 // taken by anyone else meanwhile.
 void SerializeNumbering(const Connection &c, const QString &what);
 
+// The key of a name typed into a keyed combo: the current key while its name
+// (`nameSql` with :K) still reads so, else the first key of the name (`sql`
+// with :N); empty when no row has that name.
+QString KeyOfName(const Connection &c, const QString &sql, const QString &currentKey, const QString &name, const QString &nameSql);
+
 // Code lists for combo boxes; `firstItem` (e.g. "전체") goes first with an empty key.
 void LoadCodeGroup(const QString &firstItem, const QString &group, QStringList &items, QStringList &keys);
 void LoadCenters(const QString &firstItem, QStringList &items, QStringList &keys);
@@ -66,6 +71,8 @@ CodeList group(const QString &group, const QString &first = {});
 CodeList positions(const QString &first = {});
 // An empty item, then the banks in use by name.
 CodeList banks();
+// Items and keys from the first two columns of a statement; an empty item first when asked.
+CodeList fromQuery(const Connection &c, const QString &sql, bool blankFirst = false);
 } // namespace CodeLists
 
 // The look-ups. Each returns the key it settled on (empty when none) and

@@ -81,6 +81,9 @@ QWidget *Form::add(const FormField &f)
         w = c;
         break;
     }
+    case FormField::Kind::Number:
+        w = edit(new TNumEdit(m_owner));
+        break;
     case FormField::Kind::Check: {
         auto *c = new QCheckBox(f.choices.value(0).text, m_owner);
         c->setObjectName(f.name);
@@ -175,6 +178,12 @@ void Form::setValue(const QString &column, const QString &value)
         case FormField::Kind::Combo:
             static_cast<TComboBoxQel *>(w)->SetItemKey(value);
             break;
+        case FormField::Kind::Number: {
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            static_cast<TNumEdit *>(w)->setValue(ok ? v : 0.0);
+            break;
+        }
         case FormField::Kind::Check:
             static_cast<QCheckBox *>(w)->setChecked(value == f.choices.value(0).value);
             break;
@@ -215,8 +224,14 @@ Record Form::collect() const
             break;
         }
         case FormField::Kind::Check:
-            r.insert(f.column, static_cast<QCheckBox *>(w)->isChecked() ? f.choices.value(0).value : QStringLiteral("N"));
+            r.insert(f.column, static_cast<QCheckBox *>(w)->isChecked() ? f.choices.value(0).value : f.choices.value(1).value);
             break;
+        case FormField::Kind::Number: {
+            auto *n = static_cast<TNumEdit *>(w);
+            n->commitText();
+            r.insert(f.column, n->value());
+            break;
+        }
         case FormField::Kind::Radio:
             for (const FormField::Choice &c : f.choices)
                 if (auto *b = w->findChild<QRadioButton *>(c.name); b && b->isChecked())

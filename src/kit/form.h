@@ -14,7 +14,7 @@ class QWidget;
 // How a column of a record is edited.
 struct FormField
 {
-    enum class Kind { Text, ReadOnly, Password, Date, DateOrToday, Mask, Combo, Check, Radio };
+    enum class Kind { Text, ReadOnly, Password, Date, DateOrToday, Mask, Combo, Check, Radio, Number };
     struct Choice
     {
         QString name, text, value;
@@ -50,12 +50,15 @@ struct FormField
         f.codes = std::move(codes);
         return f;
     }
-    static FormField check(const QString &column, const QString &name, const QString &text)
+    // A check box stores "Y" when ticked and `off` otherwise.
+    static FormField check(const QString &column, const QString &name, const QString &text, const QString &off = QStringLiteral("N"))
     {
         FormField f = make(Kind::Check, column, name);
-        f.choices = {{name, text, QStringLiteral("Y")}};
+        f.choices = {{name, text, QStringLiteral("Y")}, {QString(), QString(), off}};
         return f;
     }
+    // A number shown with thousands separators; the record holds a double.
+    static FormField number(const QString &column, const QString &name) { return make(Kind::Number, column, name); }
     static FormField radio(const QString &column, const QList<Choice> &choices)
     {
         FormField f = make(Kind::Radio, column, choices.value(0).name);

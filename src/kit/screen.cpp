@@ -549,10 +549,14 @@ void EditDialog::save()
         return;
     Connection &c = Db::main();
     QString failure;
+    QString prefix = failurePrefix();
     {
         WaitCursor wait;
         try {
             inTransaction(c, [&] { writeRecord(c); });
+        } catch (const StepFailed &e) {
+            prefix = e.prefix();
+            failure = e.text();
         } catch (const DbError &e) {
             failure = e.text();
         } catch (const std::exception &e) {
@@ -560,13 +564,12 @@ void EditDialog::save()
         }
     }
     if (!failure.isNull()) {
-        MsgBox::error((m_mode == 0 ? QStringLiteral("등록 실패\r\n\r\n") : QStringLiteral("수정 실패\r\n\r\n")) + failure,
-                      messageCaption());
+        MsgBox::error(prefix + QStringLiteral("\r\n\r\n") + failure, messageCaption());
         return;
     }
     m_saved = true;
     afterSaved();
-    MsgBox::info(m_mode == 0 ? QStringLiteral("자료가 등록되었습니다.") : QStringLiteral("자료가 수정되었습니다."), messageCaption());
+    MsgBox::info(savedMessage(), messageCaption());
     if (openedAlone()) {
         accept();
         return;
@@ -576,6 +579,16 @@ void EditDialog::save()
             clearInputs();
             m_key = proposeKey();
         });
+}
+
+QString EditDialog::failurePrefix() const
+{
+    return m_mode == 0 ? QStringLiteral("등록 실패") : QStringLiteral("수정 실패");
+}
+
+QString EditDialog::savedMessage() const
+{
+    return m_mode == 0 ? QStringLiteral("자료가 등록되었습니다.") : QStringLiteral("자료가 수정되었습니다.");
 }
 
 bool EditDialog::runChecks(const Checks &checks, const std::function<void(const QString &)> &focus)

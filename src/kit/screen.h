@@ -243,6 +243,9 @@ protected:
     virtual void writeRecord(Connection &c) = 0;
     // After the commit: what the dialog remembers of the saved record changes only here.
     virtual void afterSaved() {}
+    // The prefix of a failed save ("등록 실패", "수정 실패") and the message of a saved one.
+    virtual QString failurePrefix() const;
+    virtual QString savedMessage() const;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

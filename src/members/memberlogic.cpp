@@ -115,14 +115,6 @@ QString duplicateResidentQuestion(const Connection &c, const QString &idno, cons
 
 namespace {
 
-QString stamp(const QVariant &t)
-{
-    QDateTime dt = t.toDateTime();
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t.toString().left(19), s("yyyy-MM-dd HH:mm:ss"));
-    return dt.isValid() ? dt.toString(s("yyyy/MM/dd HH:mm:ss")) : t.toString();
-}
-
 bool uidTaken(const Connection &c, const QString &ownNo, const QString &uid)
 {
     return Services::IsDuplicate(c, Services::DuplicateKind::LoginId, ownNo, uid);
@@ -132,13 +124,6 @@ const QString kDownline = QStringLiteral("추천인 변경에 문제가 있습�
 
 // The key of a typed name: the current key when its name matches, else the
 // first row of that name; empty when the name is unknown.
-QString keyOfName(const Connection &c, const QString &sql, const QString &currentKey, const QString &name, const QString &nameSql)
-{
-    if (!currentKey.isEmpty() && c.scalar(nameSql, {{s(":K"), currentKey}}).toString() == name)
-        return currentKey;
-    return c.scalar(sql, {{s(":N"), name}}).toString();
-}
-
 } // namespace
 
 Record load(const Connection &c, const QString &no)
@@ -148,16 +133,10 @@ Record load(const Connection &c, const QString &no)
     if (!q.next())
         return r;
     const QSqlRecord row = q.record();
-    for (const QString &column : fields().columns()) {
-        const Field *f = fields().field(column);
-        const QString v = Helpers::VarToText(row.value(column));
-        r.insert(column, f->kind == Field::Kind::Date ? Helpers::FormatStoredDate(v) : v);
-    }
+    r = fields().read(row);
     r.insert(s("D_PASS"), QString()); // never shown: an empty field keeps the stored one
     r.insert(s("D_DELETE"), Helpers::VarToText(row.value(s("D_DELETE"))));
-    r.insert(s("AUDIT1"), s("등록:") + Helpers::VarToText(row.value(s("D_IUSER"))) + s(" (") + stamp(row.value(s("D_IDATE"))) + s(")"));
-    if (!row.value(s("D_UDATE")).isNull())
-        r.insert(s("AUDIT2"), s("수정:") + Helpers::VarToText(row.value(s("D_UUSER"))) + s(" (") + stamp(row.value(s("D_UDATE"))) + s(")"));
+    readAudit(row, s("D_"), r);
     q.finish();
     // The recommender as it is now.
     QSqlQuery p = c.exec(s("SELECT D_NAME_H, D_CENAME FROM DISTRIBU WHERE D_NO = :CD1"), {{s(":CD1"), text(r, s("P_NO"))}});
@@ -208,7 +187,7 @@ Checks check(const Connection &c, Record &r, DialogMode mode)
         if ((!pass.isEmpty() || !stored) && pass.size() <= 3)
             return refuse(s("비밀번호를 4자이상 입력하세요."), "D_PASS");
     }
-    const QString center = keyOfName(c, s("SELECT MIN(C_CODE) FROM CENTER WHERE C_NAME = :N"), text(r, s("D_CENTER")),
+    const QString center = Services::KeyOfName(c, s("SELECT MIN(C_CODE) FROM CENTER WHERE C_NAME = :N"), text(r, s("D_CENTER")),
                                      text(r, s("D_CENAME")), s("SELECT C_NAME FROM CENTER WHERE C_CODE = :K"));
     if (center.isEmpty())
         return refuse(s("센터명을 정확히 입력하세요."), "D_CENTER");
@@ -216,7 +195,7 @@ Checks check(const Connection &c, Record &r, DialogMode mode)
     if (text(r, s("B_NAME")).isEmpty()) {
         r.insert(s("B_CODE"), QString());
     } else {
-        const QString bank = keyOfName(c, s("SELECT MIN(B_CODE) FROM BANK WHERE B_CHECK = '1' AND B_NAME = :N"), text(r, s("B_CODE")),
+        const QString bank = Services::KeyOfName(c, s("SELECT MIN(B_CODE) FROM BANK WHERE B_CHECK = '1' AND B_NAME = :N"), text(r, s("B_CODE")),
                                        text(r, s("B_NAME")), s("SELECT B_NAME FROM BANK WHERE B_CHECK = '1' AND B_CODE = :K"));
         if (bank.isEmpty())
             return refuse(s("은행명을 정확히 입력하세요."), "B_CODE");
@@ -262,12 +241,7 @@ const QStringList &savedColumns()
 
 Params bindings(const Record &r, const QString &userNo)
 {
-    Params p;
-    for (const QString &column : savedColumns()) {
-        const Field *f = fields().field(column);
-        const QString v = text(r, column);
-        p.insert(QLatin1Char(':') + column, f && f->kind == Field::Kind::Date ? Helpers::StripDateSeparators(v) : v);
-    }
+    Params p = fields().bind(r, savedColumns());
     p.insert(s(":D_GUBUN"), s("2"));
     p.insert(s(":S_NO"), text(r, s("P_NO")));
     p.insert(s(":S_NAME_H"), text(r, s("P_NAME_H")));
