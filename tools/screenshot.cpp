@@ -12,6 +12,9 @@
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
+#include "products/productdialog.h"
+
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QDateTime>
@@ -94,6 +97,17 @@ int main(int argc, char **argv)
             d.setup(DialogMode::New, QString());
             d.show();
             shoot(out.filePath(QStringLiteral("category-dialog.png")));
+        } else if (a == QLatin1String("product")) {
+            ProductDialog d(&w);
+            d.setup(DialogMode::Modify, QStringLiteral("10010"));
+            d.show();
+            shoot(out.filePath(QStringLiteral("product-styles.png")));
+            d.findChild<QTabWidget *>(QStringLiteral("tab_Pages"))->setCurrentIndex(1);
+            shoot(out.filePath(QStringLiteral("product-style1.png")));
+            ProductDialog set(&w);
+            set.setup(DialogMode::Modify, QStringLiteral("10015"));
+            set.show();
+            shoot(out.filePath(QStringLiteral("product-set.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

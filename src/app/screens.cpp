@@ -5,6 +5,7 @@
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
+#include "products/productdialog.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -29,6 +30,8 @@ void registerAllScreens()
                              [](QWidget *parent) -> EditDialog * { return new MemberDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Category, QStringLiteral("FRMGOOD03"),
                              [](QWidget *parent) -> EditDialog * { return new CategoryDialog(parent); });
+    FindDialog::setRegistrar(Lookup::Kind::Product, QStringLiteral("FRMGOOD01"),
+                             [](QWidget *parent) -> EditDialog * { return new ProductDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Address, QStringLiteral("FRMCDADDR"),
                              [](QWidget *parent) -> EditDialog * { return new PostalCodeDialog(parent); });
 }

@@ -92,6 +92,9 @@ public:
 
     int currentRow() const;
     void setCurrentRow(int row);
+    // The field of the current cell, and moving to a cell by field.
+    QString currentField() const;
+    void setCurrentCell(int row, const QString &field);
     int rowCount() const;
     QVariant value(int row, const QString &field) const;
     void setValue(int row, const QString &field, const QVariant &v);
@@ -118,9 +121,27 @@ public:
     // click still reports doubleClicked()).
     void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
 
+    // Editable grids: a typed cell passes `check` before it is stored. Number
+    // columns are read as amounts first ("abc" is refused). A refusal is shown
+    // (information icon, `caption`) and the cell opens again with the typed
+    // text; otherwise `value` is stored and cellCommitted() follows.
+    using CellCheck = std::function<QString(int row, const QString &field, const QString &typed, QVariant &value)>;
+    void setCellCheck(const QString &caption, CellCheck check);
+    // Opening a cell editor starts from an empty text.
+    void setClearOnEdit(bool on);
+    const QString &messageCaption() const { return m_caption; }
+    const CellCheck &cellCheck() const { return m_cellCheck; }
+    // A cell editor is open; commitEdit() stores what it holds (as leaving it would).
+    bool editing() const;
+    void commitEdit();
+    // Opens the editor of a cell again with a text (after a refusal).
+    void reopenCell(int row, const QString &field, const QString &text);
+
 signals:
     void activated(int row); // Enter or double click on a row
     void doubleClicked(int row);
+    // A typed cell was stored (after the event that stored it).
+    void cellCommitted(int row, const QString &field);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -139,5 +160,8 @@ private:
     qint64 m_count = 0;
     bool m_footerPending = false;
     bool m_enterMovesOn = false;
+    QString m_caption;
+    CellCheck m_cellCheck;
+    class CellDelegate *m_delegate = nullptr;
     QStringList sumFields() const;
 };
