@@ -13,6 +13,7 @@
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
+#include "products/supplyprices.h"
 
 #include <QTabWidget>
 
@@ -108,6 +109,16 @@ int main(int argc, char **argv)
             set.setup(DialogMode::Modify, QStringLiteral("10015"));
             set.show();
             shoot(out.filePath(QStringLiteral("product-set.png")));
+        } else if (a == QLatin1String("prices")) {
+            auto *list = static_cast<SupplyPriceList *>(w.OpenScreen(QStringLiteral("FRMGOOD05")));
+            list->search();
+            shoot(out.filePath(QStringLiteral("supply-price-list.png")));
+            AppContext().LoginMode = QStringLiteral("0");
+            SupplyPriceDialog d(&w);
+            d.setup(DialogMode::Modify, QStringLiteral("0002"));
+            d.show();
+            shoot(out.filePath(QStringLiteral("supply-price-dialog.png")));
+            AppContext().LoginMode = QStringLiteral("1");
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -6,6 +6,7 @@
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
+#include "products/supplyprices.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -23,6 +24,7 @@ void registerAllScreens()
 {
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
+    add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.
     Pickers::install();

@@ -89,6 +89,9 @@ void CriteriaPanel::add(const CriteriaField &field)
     case CriteriaField::Kind::Combo: {
         auto *c = new TComboBoxQel(this);
         c->setObjectName(field.key);
+        // wide enough for a center's or a code's name beside stretching texts
+        c->setMinimumWidth(120);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_widgets.insert(field.key, c);
         FieldNav::NextReturn(c, [this, c, key = field.key] {
             if (const auto action = m_enter.value(key))

@@ -496,6 +496,14 @@ QStandardItemModel *DataGrid::unboundModel()
     return m_unbound;
 }
 
+void DataGrid::setTableModel(QAbstractItemModel *model)
+{
+    m_proxy->setSourceModel(model);
+    m_proxy->setColumns(m_columns);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+    applyColumns();
+}
+
 void DataGrid::setEditable(bool on)
 {
     m_proxy->editable = on;
@@ -565,8 +573,8 @@ QVariant DataGrid::value(int row, const QString &field) const
 void DataGrid::setValue(int row, const QString &field, const QVariant &v)
 {
     const int c = m_proxy->sourceColumnOf(field);
-    if (c >= 0 && m_unbound)
-        m_unbound->setData(m_unbound->index(row, c), v, Qt::EditRole);
+    if (c >= 0 && !m_query && sourceModel())
+        sourceModel()->setData(sourceModel()->index(row, c), v, Qt::EditRole);
 }
 
 QString DataGrid::displayText(int row, const QString &field) const
@@ -645,18 +653,25 @@ void DataGrid::ensureFooter()
     m_footer->update();
 }
 
+void DataGrid::setHeaderTicked(bool on)
+{
+    m_proxy->headerTicked = on;
+    emit m_proxy->headerDataChanged(Qt::Horizontal, 0, qMax(0, m_proxy->columnCount() - 1));
+}
+
 void DataGrid::toggleAllTicks()
 {
     int tickColumn = -1;
     for (const GridColumn &c : m_columns)
         if (c.tick)
             tickColumn = m_proxy->sourceColumnOf(c.field);
-    if (tickColumn < 0 || !m_unbound)
+    QAbstractItemModel *m = sourceModel();
+    if (tickColumn < 0 || !m || m_query)
         return;
     m_proxy->headerTicked = !m_proxy->headerTicked;
     const QString v = m_proxy->headerTicked ? QStringLiteral("Y") : QStringLiteral("N");
-    for (int r = 0; r < m_unbound->rowCount(); ++r)
-        m_unbound->setData(m_unbound->index(r, tickColumn), v, Qt::EditRole);
+    for (int r = 0; r < m->rowCount(); ++r)
+        m->setData(m->index(r, tickColumn), v, Qt::EditRole);
     emit m_proxy->headerDataChanged(Qt::Horizontal, tickColumn, tickColumn);
 }
 

@@ -83,6 +83,9 @@ public:
     void setQueryModel(LazyQueryModel *model);
     // ... or rows added by the screen (unbound); editable grids let the user type.
     QStandardItemModel *unboundModel();
+    // ... or a screen's own table model (header data of Qt::UserRole names
+    // each column's field).
+    void setTableModel(QAbstractItemModel *model);
     void setEditable(bool on);
     int addRow(const QVariantList &values); // values in column order
 
@@ -111,6 +114,8 @@ public:
 
     // Tick column: toggles every row, as a click on its header does.
     void toggleAllTicks();
+    // The tick header's picture: ticked or not (a new list starts unticked).
+    void setHeaderTicked(bool on);
     QList<int> tickedRows() const;
 
     // The right-click on a cell: stores its text in AppContext().LastCellText

@@ -319,4 +319,34 @@ void preview(const Layout &layout, const QList<Row> &rows, QWidget *parent)
     dlg.exec();
 }
 
+Layout listing(const QString &title, const QList<ListingColumn> &columns)
+{
+    Layout l;
+    l.title = title;
+    int total = 0;
+    for (const ListingColumn &c : columns)
+        total += qMax(1, c.width);
+    l.orientation = total > 700 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const qreal page = l.orientation == QPageLayout::Landscape ? 297.0 : 210.0;
+    const qreal usable = page - l.margins.left() - l.margins.right();
+    const qreal scale = total > 0 ? usable / total : 1.0;
+    l.pageHeader.height = 22;
+    l.pageHeader.elements << Element::label({0, 0, usable, 9}, title, Qt::AlignCenter).size(14).strong()
+                          << Element::printDate({usable - 60, 10, 60, 5}).size(8);
+    l.pageHeader.elements << Element::line({0, 16}, {usable, 16}) << Element::line({0, 22}, {usable, 22});
+    l.detail.height = 6;
+    qreal x = 0;
+    for (const ListingColumn &c : columns) {
+        const qreal w = qMax(1, c.width) * scale;
+        l.pageHeader.elements << Element::label({x + 0.5, 16, w - 1, 6}, c.caption, Qt::AlignCenter).size(8).strong();
+        l.detail.elements << Element::field({x + 0.5, 0, w - 1, 6}, c.field.toUpper(), c.mask, c.align).size(8);
+        x += w;
+    }
+    l.detail.elements << Element::line({0, 6}, {usable, 6}, 0.1);
+    l.pageFooter.height = 8;
+    l.pageFooter.elements << Element::pageNumber({0, 2, usable, 5}).size(8);
+    l.pageFooter.elements.last().align = Qt::AlignCenter;
+    return l;
+}
+
 } // namespace Report

@@ -80,6 +80,17 @@ struct Layout
     int maxPages = 9999;
 };
 
+// A plain listing of rows under a title: one column per entry, widths scaled
+// to the page (landscape when the columns are wide), captions repeated on
+// every page, the page number at the foot.
+struct ListingColumn
+{
+    QString caption, field, mask;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    int width = 100; // relative (screen pixels)
+};
+Layout listing(const QString &title, const QList<ListingColumn> &columns);
+
 // Rows of a query, field names upper-cased.
 QList<Row> rowsOf(const Connection &c, const QString &sql, const Params &params = {});
 

@@ -6,10 +6,12 @@
 #include "kit/exporter.h"
 #include "core/helpers.h"
 #include "kit/msgbox.h"
+#include "kit/report.h"
 #include "core/querymodel.h"
 #include "core/services.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,6 +84,11 @@ bool KeyMap::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
+    // Esc in a cell editor cancels the cell, not the window.
+    if (k->key() == Qt::Key_Escape)
+        for (QWidget *p = w->parentWidget(); p && p != m_window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(p))
+                return false;
     const QPointer<QAbstractButton> b = m_keys.value(k->key());
     if (!b || !b->isVisible() || !b->isEnabled())
         return false;
@@ -210,9 +217,13 @@ ListScreen::ListScreen(const QString &windowName, const QString &caption, const 
     lay->addWidget(m_grid, 1);
     m_grid->setQueryModel(m_model);
     connect(m_criteria, &CriteriaPanel::searchRequested, this, &ListScreen::search);
+    // Enter or a double click: 수정 while that button is there and enabled, else 보기.
     connect(m_grid, &DataGrid::activated, this, [this] {
-        if (button(Command::Modify))
+        QPushButton *modify = button(Command::Modify), *view = button(Command::View);
+        if (modify && modify->isEnabled())
             modifyRecord();
+        else if (view && view->isEnabled())
+            viewRecord();
     });
 }
 
@@ -398,16 +409,42 @@ void ListScreen::deleteRecord()
             return;
         }
     }
-    if (m_deleteStatements)
-        deleteWithConfirm(m_grid->value(row, m_deleteName).toString(),
-                          [this, key](Connection &c) { m_deleteStatements(c, key); });
+    if (!m_deleteStatements)
+        return;
+    const QString question = m_deleteQuestion
+        ? m_deleteQuestion(row)
+        : QStringLiteral("[") + m_grid->value(row, m_deleteName).toString() + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?");
+    deleteAsking(question, [this, key](Connection &c) { m_deleteStatements(c, key); });
 }
 
 void ListScreen::exportList() { Exporter::runExportButton(this, m_grid, button(Command::Excel)); }
 
 bool ListScreen::deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements)
 {
-    if (!MsgBox::confirm(QStringLiteral("[") + name + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?")))
+    return deleteAsking(QStringLiteral("[") + name + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?"), statements);
+}
+
+void ListScreen::printList()
+{
+    if (!m_searched || m_model->sql().isEmpty()) {
+        MsgBox::info(QStringLiteral("출력할 자료가 존재하지 않습니다."), caption());
+        return;
+    }
+    QList<Report::ListingColumn> columns;
+    for (const GridColumn &c : m_grid->columns())
+        if (c.visible && !c.tick)
+            columns << Report::ListingColumn{c.caption, c.field, c.format, c.align, c.width};
+    QList<Report::Row> rows;
+    {
+        WaitCursor wait;
+        rows = Report::rowsOf(Db::main(), m_model->sql(), m_model->params());
+    }
+    Report::preview(Report::listing(caption(), columns), rows, this);
+}
+
+bool ListScreen::deleteAsking(const QString &question, const std::function<void(Connection &)> &statements)
+{
+    if (!MsgBox::confirm(question))
         return false;
     Connection &c = Db::main();
     QString failure;

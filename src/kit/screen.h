@@ -147,11 +147,13 @@ public:
     // of the row and the statements in one transaction.
     void setDeleting(const QString &nameField, std::function<QString(const Connection &, const QString &key)> refusal,
                      std::function<void(Connection &, const QString &key)> statements);
+    // The question of "삭제(F6)" for a row, instead of "[name] 을 삭제하시겠습니까?".
+    void setDeleteQuestion(std::function<QString(int row)> question) { m_deleteQuestion = std::move(question); }
 
     // Search "검색(F5)": the search right, wait cursor, grid frozen, focus rules.
     void search();
     // Key of a grid row (the field named by keyField()).
-    QString keyOfRow(int row) const;
+    virtual QString keyOfRow(int row) const;
     virtual QString keyField() const { return m_keyField; }
     // Moves to the row of a key, reading further batches as needed; false when absent.
     bool selectKey(const QString &key);
@@ -168,6 +170,10 @@ public:
     // Asks "[name] 을 삭제하시겠습니까?" and runs `statements` in one transaction;
     // reports "삭제 실패" or "자료가 삭제되었습니다." and searches again.
     bool deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements);
+    bool deleteAsking(const QString &question, const std::function<void(Connection &)> &statements);
+    // "출력(F9)" of a plain list: the whole result of the last search, in the
+    // grid's visible columns, in the print preview.
+    void printList();
 
 protected:
     // The statement of the search: its declaration over the criteria's values.
@@ -193,6 +199,7 @@ private:
     QString m_deleteName;
     std::function<QString(const Connection &, const QString &)> m_deleteRefusal;
     std::function<void(Connection &, const QString &)> m_deleteStatements;
+    std::function<QString(int)> m_deleteQuestion;
     bool m_searched = false;
 };
 

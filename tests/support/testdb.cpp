@@ -81,6 +81,21 @@ void TestDb::openDemoAsMain(const QDate &today)
     Db::setMain(c);
 }
 
+void actAsHeadOffice(const QStringList &screens)
+{
+    AppContextData &ctx = AppContext();
+    ctx.LoginMode = QStringLiteral("0");
+    ctx.UserNo = QStringLiteral("10000");
+    ctx.UserCenter = QString();
+    for (const QString &screen : screens) {
+        const Params p{{QStringLiteral(":R"), ctx.UserNo}, {QStringLiteral(":P"), screen}};
+        Db::main().exec(QStringLiteral("DELETE FROM TAUTHOR WHERE R_CODE = :R AND P_CODE = :P"), p);
+        Db::main().exec(QStringLiteral("INSERT INTO TAUTHOR (R_CODE, P_CODE, P_RYN, P_IYN, P_MYN, P_DYN, P_PYN, P_EYN) "
+                                       "VALUES (:R, :P, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"),
+                        p);
+    }
+}
+
 void actAsCenterHead()
 {
     AppContextData &ctx = AppContext();

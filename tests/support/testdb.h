@@ -34,6 +34,9 @@ private:
 // The demo database's head of center 0001 (member 10001), logged in at the
 // center edition.
 void actAsCenterHead();
+// A head-office user (LoginMode "0", member 10000) with every right on the
+// given screens.
+void actAsHeadOffice(const QStringList &screens);
 
 // Use at the start of a test function or initTestCase().
 #define TESTDB_REQUIRE()                                                         \
