@@ -144,17 +144,17 @@ private slots:
     // other, so the center ends with exactly one of the two sets.
     void concurrentSavesNeverMix()
     {
-        QList<PriceRow> base = load(Db::main(), s("0003"));
+        QList<PriceRow> base = load(Db::main(), s("0001")); // no overrides yet
         QList<PriceRow> sets[2] = {base, base};
         for (int w = 0; w < 2; ++w)
             for (int i = w; i < base.size(); i += 2)
                 setPrice(sets[w][i], 3, 100 + w);
         const int failures = runWorkstations(*db, 2, [&](int w, Connection &c) {
             for (int round = 0; round < 5; ++round)
-                inTransaction(c, [&] { save(c, s("0003"), sets[w]); });
+                inTransaction(c, [&] { save(c, s("0001"), sets[w]); });
         });
         QCOMPARE(failures, 0);
-        const QStringList rows = stored(Db::main(), s("0003"));
+        const QStringList rows = stored(Db::main(), s("0001"));
         QVERIFY(!rows.isEmpty());
         const int expected = int(rows.first().split(QLatin1Char(' ')).at(1).toDouble()) - 100;
         QCOMPARE(rows.size(), (int(base.size()) + 1 - expected) / 2);
