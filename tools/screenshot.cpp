@@ -14,6 +14,7 @@
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
+#include "orders/centerdialog.h"
 
 #include <QTabWidget>
 
@@ -119,6 +120,17 @@ int main(int argc, char **argv)
             d.show();
             shoot(out.filePath(QStringLiteral("supply-price-dialog.png")));
             AppContext().LoginMode = QStringLiteral("1");
+        } else if (a == QLatin1String("center")) {
+            AppContext().LoginMode = QStringLiteral("0");
+            CenterDialog d(&w);
+            d.setup(DialogMode::Modify, QStringLiteral("0002"));
+            d.show();
+            shoot(out.filePath(QStringLiteral("center-dialog-head-office.png")));
+            AppContext().LoginMode = QStringLiteral("1");
+            CenterDialog own(&w);
+            own.setup(DialogMode::Modify, QStringLiteral("0001"));
+            own.show();
+            shoot(out.filePath(QStringLiteral("center-dialog-center.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -218,6 +218,8 @@ void MainWindow::buildMenu()
             a->setEnabled(ScreenRegistry::has(e.screen));
             const QString screen = e.screen;
             connect(a, &QAction::triggered, this, [this, screen] { OpenScreen(screen); });
+        } else if (const ScreenRegistry::MenuCommand command = ScreenRegistry::menuCommand(e.name)) {
+            connect(a, &QAction::triggered, this, [this, command] { command(this); });
         } else {
             a->setEnabled(false); // no action in this edition
         }

@@ -23,4 +23,15 @@ QWidget *create(const QString &windowName, QWidget *parent)
 
 QStringList names() { return map().keys(); }
 
+namespace {
+QHash<QString, MenuCommand> &commands()
+{
+    static QHash<QString, MenuCommand> c;
+    return c;
+}
+} // namespace
+
+void addMenuCommand(const QString &menuName, MenuCommand command) { commands().insert(menuName, std::move(command)); }
+MenuCommand menuCommand(const QString &menuName) { return commands().value(menuName); }
+
 } // namespace ScreenRegistry

@@ -17,6 +17,11 @@ bool has(const QString &windowName);
 QWidget *create(const QString &windowName, QWidget *parent);
 QStringList names();
 
+// Menu items that run a command instead of opening a screen ("센터정보").
+using MenuCommand = std::function<void(QWidget *mainWindow)>;
+void addMenuCommand(const QString &menuName, MenuCommand command);
+MenuCommand menuCommand(const QString &menuName);
+
 // The attachment server the notice screen downloads from.
 void setFtpSettings(const FtpSettings &ftp);
 

@@ -7,6 +7,7 @@
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
+#include "orders/centerdialog.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -34,6 +35,9 @@ void registerAllScreens()
                              [](QWidget *parent) -> EditDialog * { return new CategoryDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Product, QStringLiteral("FRMGOOD01"),
                              [](QWidget *parent) -> EditDialog * { return new ProductDialog(parent); });
+    FindDialog::setRegistrar(Lookup::Kind::Center, QStringLiteral("FRMCENT01"),
+                             [](QWidget *parent) -> EditDialog * { return new CenterDialog(parent); });
+    addMenuCommand(QStringLiteral("N_CENTINFO"), [](QWidget *main) { CenterDialog::openOwnCenter(main); });
     FindDialog::setRegistrar(Lookup::Kind::Address, QStringLiteral("FRMCDADDR"),
                              [](QWidget *parent) -> EditDialog * { return new PostalCodeDialog(parent); });
 }
