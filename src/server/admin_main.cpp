@@ -41,9 +41,10 @@ int main(int argc, char **argv)
         "  demo         load the demo data into an empty database\n"
         "  check        report differences between the database and the program\n"
         "  generate     add a large data set for benchmarks (see --members, --customers, --lines)\n"
+        "  catalogue    add a large catalogue for benchmarks (see --products, --centers, --prices)\n"
         "  ddl          print the CREATE statements for the chosen engine"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | ddl"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl"));
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
         {QStringLiteral("sqlite"), QStringLiteral("use this SQLite database file"), QStringLiteral("file")},
@@ -55,6 +56,9 @@ int main(int argc, char **argv)
         {QStringLiteral("members"), QStringLiteral("generate: members"), QStringLiteral("n"), QStringLiteral("200000")},
         {QStringLiteral("customers"), QStringLiteral("generate: customers"), QStringLiteral("n"), QStringLiteral("50000")},
         {QStringLiteral("lines"), QStringLiteral("generate: sale lines"), QStringLiteral("n"), QStringLiteral("2000000")},
+        {QStringLiteral("products"), QStringLiteral("catalogue: products"), QStringLiteral("n"), QStringLiteral("20000")},
+        {QStringLiteral("centers"), QStringLiteral("catalogue: centers"), QStringLiteral("n"), QStringLiteral("300")},
+        {QStringLiteral("prices"), QStringLiteral("catalogue: center supply prices"), QStringLiteral("n"), QStringLiteral("1000000")},
     });
     p.process(app);
     const QStringList args = p.positionalArguments();
@@ -118,6 +122,12 @@ int main(int argc, char **argv)
             s.customers = p.value(QStringLiteral("customers")).toInt();
             s.saleLines = p.value(QStringLiteral("lines")).toInt();
             DemoData::generateLarge(c, s);
+        } else if (cmd == QLatin1String("catalogue")) {
+            DemoData::CatalogueScale s;
+            s.products = p.value(QStringLiteral("products")).toInt();
+            s.centers = p.value(QStringLiteral("centers")).toInt();
+            s.overrides = p.value(QStringLiteral("prices")).toInt();
+            DemoData::generateCatalogue(c, s);
         } else {
             err() << "unknown command: " << cmd << "\n";
             return 2;

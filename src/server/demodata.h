@@ -36,4 +36,16 @@ struct Scale
 // recommender tree, customers and sales with lines. Reports progress on stderr.
 void generateLarge(Connection &c, const Scale &scale, const QDate &today = QDate::currentDate());
 
+struct CatalogueScale
+{
+    int products = 20000;
+    int centers = 300;
+    int overrides = 1000000; // center prices, spread evenly over the centers
+};
+
+// Adds a large catalogue for benchmarks on top of the demo data: products
+// (codes after the largest one), centers (codes from 1001) and their supply
+// prices. Checked first, written in one transaction.
+void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &today = QDate::currentDate());
+
 } // namespace DemoData

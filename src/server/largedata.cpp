@@ -185,4 +185,84 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
 
 } // namespace
 
+void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &today)
+{
+    const QStringList problems = Schema::check(c);
+    if (!problems.isEmpty())
+        throw DbError(QStringLiteral("데이터베이스가 준비되지 않았습니다 (init 먼저): ") + problems.first());
+    const qint64 perCenter = scale.centers > 0 ? (scale.overrides + scale.centers - 1) / scale.centers : 0;
+    if (perCenter > scale.products)
+        throw DbError(QStringLiteral("센터마다 상품보다 많은 공급가를 만들 수 없습니다."));
+    inTransaction(c, [&] {
+        std::mt19937 rng(777);
+        auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        QElapsedTimer t;
+        t.start();
+        const QVariant max = c.scalar(QStringLiteral("SELECT MAX(CAST(G_PCODE AS BIGINT)) FROM SSMOT WHERE ") + c.dialect().isNumeric(QStringLiteral("G_PCODE")));
+        const qint64 first = (max.isNull() ? 10000 : max.toLongLong()) + 1;
+        static const QStringList words = {QStringLiteral("수분"), QStringLiteral("영양"), QStringLiteral("비타민"), QStringLiteral("홍삼"), QStringLiteral("세정"),
+                                          QStringLiteral("보습"), QStringLiteral("미백"), QStringLiteral("탄력"), QStringLiteral("유기농"), QStringLiteral("프리미엄")};
+        static const QStringList kinds = {QStringLiteral("크림"), QStringLiteral("토너"), QStringLiteral("세럼"), QStringLiteral("정"), QStringLiteral("스틱"),
+                                          QStringLiteral("세제"), QStringLiteral("샴푸"), QStringLiteral("캡슐")};
+        struct Base
+        {
+            QString code;
+            double p[5];
+        };
+        QList<Base> bases;
+        {
+            BulkInsert b(c, QStringLiteral("SSMOT"),
+                         QStringLiteral("G_PCODE G_NAME G_STATUS G_CATE G_UNIT G_SETYN G_PRICE1 G_PRICE2 G_PRICE3 G_PRICE4 G_PRICE5 "
+                                        "G_PV G_BV G_VATYN G_NATION G_KEY G_IUSER G_IDATE G_VIEW G_ACCCHECK")
+                             .split(QLatin1Char(' ')));
+            for (int i = 0; i < scale.products; ++i) {
+                const double consumer = rand(10, 300) * 1000.0;
+                Base base{QString::number(first + i), {consumer, consumer * 0.4, consumer * 0.7, consumer * 0.66, consumer * 0.68}};
+                b.add({base.code, words.at(rand(0, 9)) + QLatin1Char(' ') + kinds.at(rand(0, 7)) + QLatin1Char(' ') + QString::number(i + 1),
+                       QStringLiteral("Y"), QStringLiteral("0101"), QStringLiteral("01"), QStringLiteral("N"), base.p[0], base.p[1], base.p[2], base.p[3],
+                       base.p[4], consumer / 1000, consumer / 1100, QStringLiteral("Y"), QStringLiteral("01"), QString(), QStringLiteral("H0001"),
+                       today.toString(QStringLiteral("yyyy-MM-dd 09:00:00")), QStringLiteral("Y"), QStringLiteral("2")});
+                bases << base;
+            }
+            b.flush();
+        }
+        progress(QStringLiteral("products"), scale.products, scale.products, t);
+        QStringList centers;
+        {
+            BulkInsert b(c, QStringLiteral("CENTER"), QStringLiteral("C_CODE C_NAME C_OWN C_TYPE C_SN C_NATION C_JISA C_JYN C_ODATE C_SNO C_LEVEL C_IUSER C_IDATE")
+                                                         .split(QLatin1Char(' ')));
+            for (int i = 0; i < scale.centers; ++i) {
+                const QString code = pad(1001 + i, 4);
+                centers << code;
+                b.add({code, QStringLiteral("센터") + code, QStringLiteral("센터장") + code, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("01"),
+                       QStringLiteral("1000"), QStringLiteral("N"), today.addYears(-1).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("0001"),
+                       QStringLiteral("01"), QStringLiteral("H0001"), today.toString(QStringLiteral("yyyy-MM-dd 09:00:00"))});
+            }
+            b.flush();
+        }
+        progress(QStringLiteral("centers"), scale.centers, scale.centers, t);
+        const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+        BulkInsert b(c, QStringLiteral("SSMOT_PRICE"),
+                     QStringLiteral("P_CODE P_CENTER P_DATE1 P_DATE2 P_PRICE1 P_PRICE2 P_PRICE3 P_PRICE4 P_PRICE5 "
+                                    "P_PRICE1X P_PRICE2X P_PRICE3X P_PRICE4X P_PRICE5X")
+                         .split(QLatin1Char(' ')));
+        qint64 written = 0;
+        for (int ci = 0; ci < centers.size() && written < scale.overrides; ++ci) {
+            // Each center deviates on a run of products of its own.
+            const int start = rand(0, scale.products - 1);
+            for (qint64 k = 0; k < perCenter && written < scale.overrides; ++k, ++written) {
+                const Base &base = bases.at(int((start + k) % scale.products));
+                const double cut = 1.0 - rand(1, 10) / 100.0;
+                b.add({base.code, centers.at(ci), day, day, base.p[0], base.p[1], base.p[2] * cut, base.p[3] * cut, base.p[4] * cut,
+                       base.p[0], base.p[1], base.p[2], base.p[3], base.p[4]});
+            }
+            if (ci % 50 == 49)
+                progress(QStringLiteral("center prices"), written, scale.overrides, t);
+        }
+        b.flush();
+        progress(QStringLiteral("center prices"), written, scale.overrides, t);
+    });
+    c.execRaw(QStringLiteral("ANALYZE"));
+}
+
 } // namespace DemoData

@@ -67,6 +67,31 @@ private slots:
         c.close();
     }
 
+    // The catalogue: products after the demo's, centers from 1001, supply
+    // prices spread over the centers, each one deviating from its base.
+    void catalogue()
+    {
+        TestDb db;
+        QString out;
+        QCOMPARE(run(target(db) << QStringLiteral("catalogue"), &out), 1);
+        QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("catalogue") << QStringLiteral("--products") << QStringLiteral("50") << QStringLiteral("--centers")
+                                << QStringLiteral("4") << QStringLiteral("--prices") << QStringLiteral("100"),
+                     &out),
+                 0);
+        Connection c = db.open(QStringLiteral("look"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SSMOT WHERE G_PCODE >= '10016' AND G_PCODE <= '10065'")).toInt(), 50);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER WHERE C_CODE >= '1001'")).toInt(), 4);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SSMOT_PRICE WHERE P_CENTER >= '1001'")).toInt(), 100);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SSMOT_PRICE WHERE P_CENTER >= '1001' AND P_PRICE3 = P_PRICE3X")).toInt(), 0);
+        c.close();
+        // More prices per center than products: refused before anything is written.
+        QCOMPARE(run(target(db) << QStringLiteral("catalogue") << QStringLiteral("--products") << QStringLiteral("2") << QStringLiteral("--centers")
+                                << QStringLiteral("1") << QStringLiteral("--prices") << QStringLiteral("3"),
+                     &out),
+                 1);
+    }
+
     void refusedConnectionEndsWithAnError()
     {
         QString out;
