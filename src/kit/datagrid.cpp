@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -239,6 +240,10 @@ std::function<void(const QPoint &)> &popupHandler()
 
 void DataGrid::setPopupHandler(std::function<void(const QPoint &)> handler) { popupHandler() = std::move(handler); }
 
+namespace {
+QStyle *gridStyle();
+}
+
 DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
 {
     m_view = new QTableView(this);
@@ -256,14 +261,20 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
     QFont f(QStringLiteral("NanumGothicCoding"));
     f.setPixelSize(12);
     m_view->setFont(f);
-    m_view->setStyleSheet(QStringLiteral(
-        "QTableView { background: #F3F3F3; alternate-background-color: #F5F5F5; gridline-color: #FFFFCE;"
-        " selection-background-color: #FFE6C1; selection-color: black; }"
-        "QTableView::item { background: #FFFFFF; }"
-        "QTableView::item:alternate { background: #F5F5F5; }"
-        "QTableView::item:selected { background: #FFE6C1; color: black; }"
-        "QTableView::item:selected:!active { background: #FFEFD7; }"
-        "QHeaderView::section { background: #4EB1DA; color: white; border: 0px; border-right: 1px solid #3A90B5; }"));
+    // Colours by palette: a style sheet on the cells would style every cell
+    // it paints, which costs more than the rows' reading.
+    QPalette pal = m_view->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+    pal.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, g == QPalette::Active ? QColor(0xFF, 0xE6, 0xC1) : QColor(0xFF, 0xEF, 0xD7));
+        pal.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    m_view->setPalette(pal);
+    m_view->setStyle(gridStyle());
+    m_view->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #4EB1DA; color: white; border: 0px; border-right: 1px solid #3A90B5; }"));
     m_proxy = new GridProxy(this);
     m_view->setModel(m_proxy);
     m_footer = new FooterBar(this, m_view);
@@ -300,6 +311,32 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
     });
     m_view->installEventFilter(this);
 }
+
+// ---- look -------------------------------------------------------------------
+
+namespace {
+// The grid lines' colour, without a style sheet on the cells.
+class GridStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *ret) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return int(QColor(0xFF, 0xFF, 0xCE).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+QStyle *gridStyle()
+{
+    static GridStyle *style = [] {
+        auto *s = new GridStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+} // namespace
 
 // ---- cell editing ---------------------------------------------------------
 

@@ -100,7 +100,8 @@ int save(Connection &c, const QString &center, const QList<PriceRow> &rows)
         columns << PriceTier::column(s("P_"), t);
     for (int t = 1; t <= 5; ++t)
         columns << PriceTier::column(s("P_"), t) + s("X");
-    BulkInsert insert(c, s("SSMOT_PRICE"), columns);
+    // Rows of a hundred: as quick as single prepared inserts on both engines, fewer round trips.
+    BulkInsert insert(c, s("SSMOT_PRICE"), columns, 100);
     for (const PriceRow &r : rows) {
         if (!r.ticked || r.code.isEmpty() || !r.deviates())
             continue;
