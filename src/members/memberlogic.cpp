@@ -38,7 +38,10 @@ QString proposeNumber(const Connection &c)
     const QVariant max = c.scalar(QStringLiteral("SELECT MAX(CAST(D_NO AS INTEGER)) FROM DISTRIBU WHERE D_GUBUN > '0' AND ")
                                   + c.dialect().isNumeric(QStringLiteral("D_NO")));
     const qint64 next = (max.isNull() ? 10000 : max.toLongLong()) + 1;
-    return QString::number(next).right(5);
+    // Past the five digits the number is refused, never cut to "00000".
+    if (next > 99999)
+        throw SaveRefused(QStringLiteral("회원No가 99999까지 모두 쓰여 새 회원No를 만들 수 없습니다."));
+    return QString::number(next);
 }
 
 QStringList residentHolders(const Connection &c, const QString &idno, const QString &ownNo)

@@ -47,6 +47,20 @@ private slots:
         db.reset();
     }
 
+    // The next member number continues the largest one; past 99999 it is
+    // refused in plain words, never cut to five digits.
+    void numberRange()
+    {
+        Connection &c = Db::main();
+        const QString next = MemberLogic::proposeNumber(c);
+        QCOMPARE(next.size(), 5);
+        c.begin();
+        c.exec(s("INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H) VALUES ('99999', '2', 'x')"));
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, MemberLogic::proposeNumber(c));
+        c.rollback();
+        QCOMPARE(MemberLogic::proposeNumber(c), next);
+    }
+
     void firstRefusal_data()
     {
         QTest::addColumn<QString>("column");
