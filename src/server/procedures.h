@@ -16,4 +16,10 @@ int IS_EXIST_LINE_PNO(const Connection &c, const QString &member, const QString 
 // below it along C_SNO); 1 when it is the center itself or below it.
 int IS_EXIST_LINE_CENTER(const Connection &c, const QString &center, const QString &recommendingCenter);
 
+// After a sale is saved: 3 when `type` is not "0" (insert) or "1"
+// (modification); 1 when the sale does not exist; 2 when its header totals
+// disagree with its stored lines and payments (nothing changed); else the
+// payment state O_OUTSTATUS becomes "1" when O_REST <= 0, otherwise "0".
+int SALE_CHECK(const Connection &c, const QString &ono, const QString &type);
+
 } // namespace Procedures

@@ -1,0 +1,489 @@
+#include "sales/salelogic.h"
+
+#include "core/helpers.h"
+#include "core/services.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+
+namespace SaleLogic {
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+QString v(const QSqlQuery &q, const char *column) { return Helpers::VarToText(q.value(s(column))); }
+QString date(const QSqlQuery &q, const char *column) { return Helpers::FormatStoredDate(v(q, column)); }
+
+// The header columns written from the dialog's fields.
+const QStringList &headerColumns()
+{
+    static const QStringList c{s("O_DNO"), s("O_DNAME"), s("O_ACCNO"), s("O_ACCNAME"), s("O_CENCODE"), s("O_CENNAME"), s("O_DATE"),
+                               s("O_JUNGDATE"), s("O_RDATE"), s("O_RNAME"), s("O_RTEL"), s("O_RHP"), s("O_RPOST"), s("O_RADDR1"),
+                               s("O_RADDR2"), s("O_REM"), s("O_OFF"), s("O_SELLGUBUN"), s("O_ACCCHECK"), s("O_PAYGUBUN")};
+    return c;
+}
+
+struct Movement
+{
+    qint64 g, o, c, d, b;
+    bool operator==(const Movement &m) const { return g == m.g && o == m.o && c == m.c && d == m.d && b == m.b; }
+};
+} // namespace
+
+const FieldSet &fields()
+{
+    static const FieldSet f(s("SSOMT"), {
+        Field::code(s("O_ONO"), s("판매No")),
+        Field::code(s("O_DNO"), s("회원No")),
+        Field::text(s("O_DNAME"), s("회원명")),
+        Field::code(s("O_ACCNO"), s("고객No")),
+        Field::text(s("O_ACCNAME"), s("고객명")),
+        Field::date(s("O_DATE"), s("판매일"), s("판매일을 입력하세요.")),
+        Field::date(s("O_JUNGDATE"), s("정산일"), s("정산일을 입력하세요.")),
+        Field::code(s("O_CENCODE"), s("센 터 명")),
+        Field::text(s("O_CENNAME"), s("센 터 명")),
+        Field::code(s("O_OFF"), s("구매구분")),
+        Field::code(s("O_SELLGUBUN"), s("판매구분")),
+        Field::code(s("O_ACCCHECK"), s("배송구분")),
+        Field::code(s("O_PAYGUBUN"), s("결재유형")),
+        Field::text(s("O_REM"), s("비고사항")),
+        Field::text(s("O_RNAME"), s("수취인")),
+        Field::date(s("O_RDATE"), s("배송일")),
+        Field::text(s("O_RTEL"), s("전화")),
+        Field::text(s("O_RHP"), s("핸드폰")),
+        Field::code(s("O_RPOST"), s("우편번호")),
+        Field::text(s("O_RADDR1"), s("주소(동)")),
+        Field::text(s("O_RADDR2"), s("주소(번지)")),
+    });
+    return f;
+}
+
+double Line::priceOf(const QString &basis) const
+{
+    bool ok = false;
+    const int tier = basis.toInt(&ok);
+    return ok && tier >= 1 && tier <= 4 ? tiers[tier - 1] : 0.0;
+}
+
+Totals totals(const QList<Line> &lines, const QList<Payment> &payments, double deliveryFee)
+{
+    Totals t;
+    for (const Line &l : lines) {
+        const double amount = l.amount();
+        t.amount += amount;
+        t.pv += l.pv * double(l.qty);
+        t.bv += l.bv * double(l.qty);
+        if (!l.code.isEmpty() && l.vatyn == QLatin1String("Y"))
+            t.taxable += amount;
+    }
+    // Once per sale, toward zero (a negative taxable amount too).
+    t.vat = std::trunc(t.taxable / 11.0);
+    t.price = t.amount - t.vat;
+    for (const Payment &p : payments) {
+        if (p.type.isEmpty() || p.cancelled())
+            continue;
+        if (p.type == QLatin1String("1"))
+            t.cash += p.amount;
+        else if (p.type == QLatin1String("2"))
+            t.bank += p.amount;
+        else if (p.type == QLatin1String("3"))
+            t.card += p.amount;
+        t.paid += p.amount;
+    }
+    t.rest = t.amount + deliveryFee - t.paid;
+    t.payType = QString(t.cash > 0 ? QLatin1Char('1') : QLatin1Char('0')) + (t.bank > 0 ? QLatin1Char('1') : QLatin1Char('0'))
+        + (t.card > 0 ? QLatin1Char('1') : QLatin1Char('0'));
+    return t;
+}
+
+QString saleNumber(const QString &saleDate, int counter)
+{
+    const QString day = Helpers::StripDateSeparators(saleDate);
+    return day.mid(2, 6) + Helpers::ZeroPad(counter, 4);
+}
+
+QString previewNumber(const Connection &c, const QString &saleDate)
+{
+    const QString day = Helpers::StripDateSeparators(saleDate).mid(2, 6);
+    return saleNumber(saleDate, Services::NextVoucherNo(c, s("SA"), day, false));
+}
+
+int nextSerial(const QList<Line> &lines, int row)
+{
+    return row > 0 && row - 1 < lines.size() ? lines.at(row - 1).serial + 1 : 1;
+}
+
+Line lineFromProduct(const Connection &c, const QString &code, const QString &basis)
+{
+    Line l;
+    QSqlQuery q = c.exec(s("SELECT * FROM SSMOT WHERE G_PCODE = :CD"), {{s(":CD"), code}});
+    if (!q.next())
+        return l;
+    l.code = v(q, "G_PCODE");
+    l.name = v(q, "G_NAME");
+    l.vatyn = v(q, "G_VATYN");
+    l.pv = q.value(s("G_PV")).toDouble();
+    l.bv = q.value(s("G_BV")).toDouble();
+    for (int t = 0; t < 4; ++t)
+        l.tiers[t] = q.value(s("G_PRICE") + QString::number(t + 1)).toDouble();
+    l.deliCheck = v(q, "G_DELICHECK");
+    l.price = l.priceOf(basis);
+    return l;
+}
+
+QString quantityRefusal(const QString &typed, qint64 *qty)
+{
+    const QString refusal = s("수량을 정확히 입력하세요.");
+    double value = 0;
+    try {
+        value = Helpers::ParseAmount(typed);
+    } catch (const ConversionError &) {
+        return refusal;
+    }
+    const double whole = std::trunc(value);
+    if (whole == 0 || std::fabs(whole) > double(std::numeric_limits<qint32>::max()))
+        return refusal;
+    if (qty)
+        *qty = qint64(whole);
+    return {};
+}
+
+Sale load(const Connection &c, const QString &ono)
+{
+    Sale sale;
+    {
+        QSqlQuery q = c.exec(s("SELECT * FROM SSOMT WHERE O_ONO = :CODE"), {{s(":CODE"), ono}});
+        if (!q.next())
+            return sale;
+        const QSqlRecord row = q.record();
+        sale.header = fields().read(row);
+        sale.header.insert(s("O_ONO"), v(q, "O_ONO").trimmed());
+        sale.deliveryFee = q.value(s("O_DELIAMT")).toDouble();
+        for (const char *extra : {"O_USE", "O_OUTSTATUS", "O_PAYED"})
+            sale.header.insert(s(extra), v(q, extra));
+        readAudit(row, s("O_"), sale.header);
+    }
+    QSqlQuery l = c.exec(s("SELECT A.*, B.PS_NAME D_TYPE1NM, C.PS_NAME D_TYPE2NM, D.SD_RDATE, D.SD_RNAME, D.SD_RTEL, D.SD_RHP, D.SD_RPOST, "
+                           "D.SD_RADDR1, D.SD_RADDR2 FROM SSODT A "
+                           "LEFT JOIN SSMOT_ST B ON (A.D_GCODE = B.PS_PCODE AND B.PS_STGRP = '1' AND A.D_TYPE1 = B.PS_CODE) "
+                           "LEFT JOIN SSMOT_ST C ON (A.D_GCODE = C.PS_PCODE AND C.PS_STGRP = '2' AND A.D_TYPE2 = C.PS_CODE) "
+                           "LEFT JOIN SSODTADDR D ON (A.D_ONOSN = D.SD_NO) WHERE A.D_ONO = :CD ORDER BY A.D_SERIALNO"),
+                         {{s(":CD"), ono}});
+    while (l.next()) {
+        Line line;
+        line.serial = l.value(s("D_SERIALNO")).toInt();
+        line.code = v(l, "D_GCODE");
+        line.name = v(l, "D_GNAME");
+        line.vatyn = v(l, "D_VATYN");
+        line.type1 = v(l, "D_TYPE1");
+        line.type2 = v(l, "D_TYPE2");
+        line.type1Name = v(l, "D_TYPE1NM");
+        line.type2Name = v(l, "D_TYPE2NM");
+        line.deliCheck = v(l, "D_DELICHECK");
+        line.qty = l.value(s("D_QTY")).toLongLong();
+        line.price = l.value(s("D_PRICE")).toDouble();
+        line.pv = l.value(s("D_PV")).toDouble();
+        line.bv = l.value(s("D_BV")).toDouble();
+        for (int t = 0; t < 4; ++t)
+            line.tiers[t] = l.value(s("D_PRICE") + QString::number(t + 1)).toDouble();
+        line.gqty = l.value(s("D_GQTY")).toLongLong();
+        line.oqty = l.value(s("D_OQTY")).toLongLong();
+        line.cqty = l.value(s("D_CQTY")).toLongLong();
+        line.dqty = l.value(s("D_DQTY")).toLongLong();
+        line.bqty = l.value(s("D_BQTY")).toLongLong();
+        line.outDate = v(l, "D_OUTDATE");
+        line.cDate = v(l, "D_CDATE");
+        line.outStatus = v(l, "D_OUTSTATUS");
+        if (!v(l, "SD_RADDR1").isEmpty())
+            line.address = Address{date(l, "SD_RDATE"), v(l, "SD_RNAME"), v(l, "SD_RTEL"), v(l, "SD_RHP"),
+                                   v(l, "SD_RPOST"), v(l, "SD_RADDR1"), v(l, "SD_RADDR2")};
+        sale.lines << line;
+    }
+    l.finish();
+    QSqlQuery p = c.exec(s("SELECT A.*, CASE WHEN C_TYPE = '1' THEN '현금' WHEN C_TYPE = '2' THEN '은행' WHEN C_TYPE = '3' THEN '카드' "
+                           "WHEN C_TYPE = '4' THEN '선수' ELSE C_TYPE END C_TYPENM, B.B_NAME BANKNM, C.C_NAME CARDNM, D.Q_KNAME C_GUBUNNM "
+                           "FROM SSOCT A LEFT JOIN BANK B ON (A.C_BANKCD = B.B_CODE) LEFT JOIN CARDCODE C ON (A.C_CARDCD = C.C_CODE) "
+                           "LEFT JOIN TETCCOD D ON (A.C_GUBUN = D.Q_CODE AND D.Q_GCODE = '52') WHERE C_ONO = :CD ORDER BY C_SEQ"),
+                         {{s(":CD"), ono}});
+    while (p.next()) {
+        Payment pay;
+        pay.seq = p.value(s("C_SEQ")).toInt();
+        pay.key = v(p, "C_KEY");
+        pay.del = v(p, "C_DEL");
+        pay.type = v(p, "C_TYPE");
+        pay.typeName = v(p, "C_TYPENM");
+        pay.gubun = v(p, "C_GUBUN");
+        pay.gubunName = v(p, "C_GUBUNNM");
+        pay.date = date(p, "C_DATE");
+        pay.amount = p.value(s("C_AMOUNT")).toDouble();
+        pay.bankCode = v(p, "C_BANKCD");
+        pay.bankName = v(p, "BANKNM");
+        pay.sender = v(p, "C_BSENDER");
+        pay.cardCode = v(p, "C_CARDCD");
+        pay.cardName = v(p, "CARDNM");
+        pay.month = v(p, "C_CMONTH");
+        pay.cardNo = v(p, "C_CARDNO");
+        pay.okNo = v(p, "C_COKNO");
+        pay.okDate = date(p, "C_COKDATE");
+        pay.rem = v(p, "C_REM");
+        sale.payments << pay;
+    }
+    return sale;
+}
+
+Checks check(const Connection &c, Sale &sale, DialogMode mode)
+{
+    Q_UNUSED(mode);
+    Record &r = sale.header;
+    auto refuse = [](const QString &m, const char *column) { return Checks{Check::refuse(m, s(column))}; };
+    if (text(r, s("O_DNO")).isEmpty() || text(r, s("O_DNAME")).isEmpty())
+        return refuse(s("회원No를 입력하세요."), "O_DNO");
+    if (text(r, s("O_ACCNO")).isEmpty() || text(r, s("O_ACCNAME")).isEmpty()) {
+        r.insert(s("O_ACCNO"), s("50000"));
+        r.insert(s("O_ACCNAME"), s("소비자"));
+    }
+    const QString center = text(r, s("O_CENCODE"));
+    if (center.isEmpty())
+        return refuse(s("센터을 선택하세요."), "O_CENCODE");
+    if (c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C_CODE AND COALESCE(C_CDATE, '') = ''"), {{s(":C_CODE"), center}}).toInt() == 0)
+        return refuse(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), "O_CENCODE");
+    if (sale.lines.isEmpty() || sale.lines.first().code.isEmpty())
+        return refuse(s("상품을 입력하세요."), "LINES");
+    for (const Line &l : sale.lines)
+        if (l.hasProduct() && l.qty == 0)
+            return refuse(s("수량을 정확히 입력하세요."), "LINES");
+    if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
+        if (text(r, s("O_RNAME")).isEmpty())
+            return refuse(s("인수자를 입력하세요."), "O_RNAME");
+        if (text(r, s("O_RADDR1")).isEmpty() || text(r, s("O_RADDR2")).isEmpty())
+            return refuse(s("배달 주소를 입력하세요."), "O_RADDR1");
+    }
+    // Texts and dates as they will be stored.
+    if (const Checks f = fields().requiredChecks(r); !f.isEmpty())
+        return {f.first()};
+    if (const Checks f = fields().formatChecks(r); !f.isEmpty())
+        return {f.first()};
+    for (int i = 0; i < sale.lines.size(); ++i) {
+        const Address &a = sale.lines.at(i).address;
+        if (a.isEmpty() || !sale.lines.at(i).hasProduct())
+            continue;
+        static const FieldSet lineAddress(s("SSODTADDR"), {Field::date(s("SD_RDATE"), s("배 송 일")), Field::text(s("SD_RNAME"), s("수취인")),
+                                                           Field::text(s("SD_RTEL"), s("전화번호")), Field::text(s("SD_RHP"), s("핸드폰")),
+                                                           Field::code(s("SD_RPOST"), s("우편번호")), Field::text(s("SD_RADDR1"), s("주소(동)")),
+                                                           Field::text(s("SD_RADDR2"), s("주소(번지)"))});
+        const Record ar{{s("SD_RDATE"), a.rdate}, {s("SD_RNAME"), a.rname}, {s("SD_RTEL"), a.rtel}, {s("SD_RHP"), a.rhp},
+                        {s("SD_RPOST"), a.rpost}, {s("SD_RADDR1"), a.raddr1}, {s("SD_RADDR2"), a.raddr2}};
+        if (const Checks f = lineAddress.formatChecks(ar); !f.isEmpty())
+            return refuse(QString::number(sale.lines.at(i).serial) + s("번 상품의 배송지: ") + f.first().message, "LINES");
+    }
+    static const FieldSet payment(s("SSOCT"), {Field::text(s("C_BSENDER"), s("입금자")), Field::text(s("C_CARDNO"), s("카드번호")),
+                                                Field::text(s("C_COKNO"), s("승인번호")), Field::text(s("C_REM"), s("비고")),
+                                                Field::code(s("C_CMONTH"), s("할부")), Field::date(s("C_DATE"), s("입금일")),
+                                                Field::date(s("C_COKDATE"), s("승인일자"))});
+    for (int i = 0; i < sale.payments.size(); ++i) {
+        const Payment &p = sale.payments.at(i);
+        const Record pr{{s("C_BSENDER"), p.sender}, {s("C_CARDNO"), p.cardNo}, {s("C_COKNO"), p.okNo}, {s("C_REM"), p.rem},
+                        {s("C_CMONTH"), p.month}, {s("C_DATE"), p.date}, {s("C_COKDATE"), p.okDate}};
+        if (const Checks f = payment.formatChecks(pr); !f.isEmpty())
+            return refuse(QString::number(i + 1) + s("번 결재: ") + f.first().message, "PAYMENTS");
+    }
+    const Totals t = totals(sale);
+    Checks out;
+    if (t.amount == 0)
+        out << Check::confirm(s("판매금액이 없습니다.\r\n저장하시겠습니까?"), s("LINES"));
+    if (t.rest != 0)
+        out << Check::confirm(s("결재금액이 틀립니다.\r\n등록 하시겠습니까?"), s("PAYMENTS"));
+    return out;
+}
+
+QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
+{
+    Record &r = sale.header;
+    const bool isNew = mode == DialogMode::New;
+    const QString failed = isNew ? s("등록 실패") : s("수정 실패");
+    const Totals t = totals(sale);
+    QString ono = text(r, s("O_ONO"));
+    if (isNew) {
+        saveStep(failed, [&] {
+            const QString day = Helpers::StripDateSeparators(text(r, s("O_DATE"))).mid(2, 6);
+            ono = saleNumber(text(r, s("O_DATE")), Services::NextVoucherNo(c, s("SA"), day, true));
+        });
+    } else {
+        // The sale as another workstation may have left it: held, then compared.
+        saveStep(failed, [&] {
+            QSqlQuery held = c.exec(s("UPDATE SSOMT SET O_ONO = O_ONO WHERE O_ONO = :O"), {{s(":O"), ono}});
+            if (held.numRowsAffected() == 0)
+                throw SaveRefused(s("판매 No[") + ono + s("]가 삭제되어 저장할 수 없습니다."));
+        });
+        if (c.scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString() == QLatin1String("1"))
+            throw SaveRefused(s("승인처리된 판매는 수정할 수 없습니다."));
+        QHash<int, Movement> stored;
+        QSqlQuery m = c.exec(s("SELECT D_SERIALNO, D_GQTY, D_OQTY, D_CQTY, D_DQTY, D_BQTY FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}});
+        while (m.next())
+            stored.insert(m.value(0).toInt(), Movement{m.value(1).toLongLong(), m.value(2).toLongLong(), m.value(3).toLongLong(),
+                                                       m.value(4).toLongLong(), m.value(5).toLongLong()});
+        m.finish();
+        QHash<int, Movement> shown;
+        for (const Line &l : std::as_const(sale.lines))
+            if (l.hasProduct())
+                shown.insert(l.serial, Movement{l.gqty, l.oqty, l.cqty, l.dqty, l.bqty});
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const Movement none{0, 0, 0, 0, 0};
+            if (shown.value(it.key(), none) == it.value())
+                continue;
+            if (!shown.contains(it.key()) && it.value() == none)
+                continue;
+            throw SaveRefused(s("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요."));
+        }
+    }
+
+    Params p = fields().bind(r, headerColumns());
+    p.insert(s(":O_ONO"), ono);
+    p.insert(s(":O_VAT"), t.vat);
+    p.insert(s(":O_PRICE"), t.price);
+    p.insert(s(":O_AMOUNT"), t.amount);
+    p.insert(s(":O_DELIAMT"), sale.deliveryFee);
+    p.insert(s(":O_PV"), t.pv);
+    p.insert(s(":O_BV"), t.bv);
+    p.insert(s(":O_REST"), t.rest);
+    p.insert(s(":O_CASH"), t.cash);
+    p.insert(s(":O_BAMOUNT"), t.bank);
+    p.insert(s(":O_CAMOUNT"), t.card);
+    p.insert(s(":O_PAYTYPE"), t.payType);
+    p.insert(s(":O_IUSER"), userNo);
+    const QStringList written = QStringList{s("O_ONO")} + headerColumns()
+        + QStringList{s("O_VAT"), s("O_PRICE"), s("O_AMOUNT"), s("O_DELIAMT"), s("O_PV"), s("O_BV"), s("O_REST"), s("O_CASH"), s("O_BAMOUNT"),
+                      s("O_CAMOUNT"), s("O_PAYTYPE")};
+    const QString now = c.dialect().now();
+    saveStep(failed, [&] {
+        if (isNew)
+            c.exec(fields().insertSql(written + QStringList{s("O_IUSER")}, {{s("O_IDATE"), now}}), p);
+        else
+            c.exec(FieldSet(s("SSOMT"), {}).updateSql(written, {s("O_ONO")}, {{s("O_UUSER"), s(":O_IUSER")}, {s("O_UDATE"), now}}), p);
+    });
+
+    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(failed, [&] {
+        for (const Line &l : std::as_const(sale.lines)) {
+            if (!l.hasProduct())
+                continue;
+            Params lp{{s(":D_ONO"), ono},
+                      {s(":D_SERIALNO"), l.serial},
+                      {s(":D_ONOSN"), ono + Helpers::ZeroPad(l.serial, 2)},
+                      {s(":D_GCODE"), l.code},
+                      {s(":D_GNAME"), l.name},
+                      {s(":D_VATYN"), l.vatyn},
+                      {s(":D_QTY"), l.qty},
+                      {s(":D_PV"), l.pv},
+                      {s(":D_BV"), l.bv},
+                      {s(":D_PRICE"), l.price},
+                      {s(":D_AMOUNT"), l.amount()},
+                      {s(":D_CDATE"), l.cDate},
+                      {s(":D_OUTDATE"), l.outDate},
+                      {s(":D_GQTY"), l.gqty},
+                      {s(":D_CQTY"), l.cqty},
+                      {s(":D_DQTY"), l.dqty},
+                      {s(":D_BQTY"), l.bqty},
+                      {s(":D_OQTY"), l.oqty},
+                      {s(":D_OUTSTATUS"), l.outStatus},
+                      {s(":D_DELICHECK"), l.deliCheck},
+                      {s(":D_TYPE1"), l.type1},
+                      {s(":D_TYPE2"), l.type2}};
+            for (int tier = 0; tier < 4; ++tier)
+                lp.insert(s(":D_PRICE") + QString::number(tier + 1), l.tiers[tier]);
+            c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT, "
+                     "D_PRICE1, D_PRICE2, D_PRICE3, D_PRICE4, D_CDATE, D_OUTDATE, D_GQTY, D_CQTY, D_DQTY, D_BQTY, D_OQTY, D_OUTSTATUS, "
+                     "D_DELICHECK, D_TYPE1, D_TYPE2) VALUES (:D_ONO, :D_SERIALNO, :D_ONOSN, :D_GCODE, :D_GNAME, :D_VATYN, :D_QTY, :D_PV, "
+                     ":D_BV, :D_PRICE, :D_AMOUNT, :D_PRICE1, :D_PRICE2, :D_PRICE3, :D_PRICE4, :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, "
+                     ":D_DQTY, :D_BQTY, :D_OQTY, :D_OUTSTATUS, :D_DELICHECK, :D_TYPE1, :D_TYPE2)"),
+                   lp);
+        }
+    });
+    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(failed, [&] {
+        for (const Line &l : std::as_const(sale.lines)) {
+            if (!l.hasProduct() || l.address.isEmpty())
+                continue;
+            const Address &a = l.address;
+            c.exec(s("INSERT INTO SSODTADDR (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
+                     "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"),
+                   {{s(":SD_ONO"), ono},
+                    {s(":SD_NO"), ono + Helpers::ZeroPad(l.serial, 2)},
+                    {s(":SD_RDATE"), Helpers::StripDateSeparators(a.rdate)},
+                    {s(":SD_RNAME"), a.rname},
+                    {s(":SD_RTEL"), a.rtel},
+                    {s(":SD_RHP"), a.rhp},
+                    {s(":SD_RPOST"), a.rpost},
+                    {s(":SD_RADDR1"), a.raddr1},
+                    {s(":SD_RADDR2"), a.raddr2},
+                    {s(":SD_EQUAL"), s("")}});
+        }
+    });
+    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(failed, [&] {
+        int seq = 0;
+        for (const Payment &pay : std::as_const(sale.payments))
+            c.exec(s("INSERT INTO SSOCT (C_ONO, C_SEQ, C_DEL, C_TYPE, C_GUBUN, C_DNO, C_DNAME, C_ACCNO, C_ACCNAME, C_CENTER, C_DATE, C_AMOUNT, "
+                     "C_BANKCD, C_BSENDER, C_CARDCD, C_CMONTH, C_CARDNO, C_COKNO, C_COKDATE, C_REM) VALUES (:C_ONO, :C_SEQ, :C_DEL, :C_TYPE, "
+                     ":C_GUBUN, :C_DNO, :C_DNAME, :C_ACCNO, :C_ACCNAME, :C_CENTER, :C_DATE, :C_AMOUNT, :C_BANKCD, :C_BSENDER, :C_CARDCD, "
+                     ":C_CMONTH, :C_CARDNO, :C_COKNO, :C_COKDATE, :C_REM)"),
+                   {{s(":C_ONO"), ono},
+                    {s(":C_SEQ"), ++seq},
+                    {s(":C_DEL"), pay.del},
+                    {s(":C_TYPE"), pay.type},
+                    {s(":C_GUBUN"), pay.gubun},
+                    {s(":C_DNO"), text(r, s("O_DNO"))},
+                    {s(":C_DNAME"), text(r, s("O_DNAME"))},
+                    {s(":C_ACCNO"), text(r, s("O_ACCNO"))},
+                    {s(":C_ACCNAME"), text(r, s("O_ACCNAME"))},
+                    {s(":C_CENTER"), text(r, s("O_CENCODE"))},
+                    {s(":C_DATE"), Helpers::StripDateSeparators(pay.date)},
+                    {s(":C_AMOUNT"), pay.amount},
+                    {s(":C_BANKCD"), pay.bankCode},
+                    {s(":C_BSENDER"), pay.sender},
+                    {s(":C_CARDCD"), pay.cardCode},
+                    {s(":C_CMONTH"), pay.month},
+                    {s(":C_CARDNO"), pay.cardNo},
+                    {s(":C_COKNO"), pay.okNo},
+                    {s(":C_COKDATE"), Helpers::StripDateSeparators(pay.okDate)},
+                    {s(":C_REM"), pay.rem}});
+    });
+    return ono;
+}
+
+QString deleteRefusal(const Connection &c, const QString &ono, const QString &movementMessage, bool *unsettled)
+{
+    if (unsettled)
+        *unsettled = false;
+    if (c.scalar(s("SELECT SUM(D_BQTY + D_CQTY + D_DQTY + D_GQTY + D_OQTY) CNT FROM SSODT A WHERE A.D_ONO = :CD"), {{s(":CD"), ono}}).toDouble() > 0)
+        return movementMessage;
+    QSqlQuery h = c.exec(s("SELECT O_USE, O_PAYED FROM SSOMT WHERE O_ONO = :CD"), {{s(":CD"), ono}});
+    if (!h.next())
+        return {};
+    if (h.value(0).toString() == QLatin1String("1"))
+        return s("승인처리되어 삭제할 수 없습니다.");
+    const QString payed = Helpers::VarToText(h.value(1));
+    h.finish();
+    if (payed.isEmpty())
+        return {};
+    const QVariant status = c.scalar(s("SELECT SU_STATUS FROM SU_STATUS WHERE SU_WEEK = :SU_WEEK AND SU_ISWEEK = :SU_ISWEEK"),
+                                     {{s(":SU_WEEK"), payed}, {s(":SU_ISWEEK"), s("M")}});
+    if (status.toString() == QLatin1String("0"))
+        return s("정산에 반영이 되어서 삭제할수 없습니다.");
+    if (unsettled)
+        *unsettled = true;
+    return {};
+}
+
+void remove(Connection &c, const QString &ono)
+{
+    const Params p{{s(":CD"), ono}};
+    c.exec(s("DELETE FROM SSOMT WHERE O_ONO = :CD"), p);
+    c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), p);
+    c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), p);
+    c.exec(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), p);
+}
+
+} // namespace SaleLogic

@@ -1,0 +1,111 @@
+#pragma once
+#include "core/database.h"
+#include "core/fieldset.h"
+
+#include <QList>
+#include <QString>
+
+// The rules of a sale (SSOMT with its lines SSODT, line addresses SSODTADDR
+// and payments SSOCT), without widgets: the model, the totals, numbering,
+// the checks of a save, load, save and delete on a given connection.
+namespace SaleLogic {
+
+// The header fields the dialog edits (dates as YYYY/MM/DD, the post code
+// with its hyphen); O_CENNAME is the center as shown.
+const FieldSet &fields();
+
+// A line's own delivery address (SSODTADDR); empty when 주소(동) is empty.
+struct Address
+{
+    QString rdate, rname, rtel, rhp, rpost, raddr1, raddr2;
+    bool isEmpty() const { return raddr1.isEmpty(); }
+};
+
+struct Line
+{
+    int serial = 0; // D_SERIALNO; 0 until the line gets a product
+    QString code, name, vatyn, type1, type2, type1Name, type2Name, deliCheck;
+    qint64 qty = 0;
+    double price = 0, pv = 0, bv = 0;
+    double tiers[4] = {0, 0, 0, 0}; // D_PRICE1..4
+    // Kept by the server; a saved line carries them unchanged.
+    qint64 gqty = 0, oqty = 0, cqty = 0, dqty = 0, bqty = 0;
+    QString outDate, cDate, outStatus;
+    Address address;
+
+    double amount() const { return price * double(qty); }
+    bool hasProduct() const { return !code.isEmpty() && !name.isEmpty(); }
+    bool hasMovements() const { return gqty + oqty + cqty + dqty + bqty > 0; }
+    // The price of a basis ("1".."4": D_PRICE1..4, else 0).
+    double priceOf(const QString &basis) const;
+};
+
+struct Payment
+{
+    int seq = 0;
+    QString del, type, typeName, gubun, gubunName, date, bankCode, bankName, sender, cardCode, cardName, month, cardNo, okNo, okDate,
+        rem, key;
+    double amount = 0;
+    bool cancelled() const { return del == QLatin1String("Y"); }
+};
+
+struct Sale
+{
+    Record header; // O_ columns as the dialog holds them
+    double deliveryFee = 0;
+    QList<Line> lines;
+    QList<Payment> payments;
+};
+
+struct Totals
+{
+    double amount = 0, taxable = 0, vat = 0, price = 0, pv = 0, bv = 0;
+    double cash = 0, bank = 0, card = 0, paid = 0, rest = 0;
+    QString payType = QStringLiteral("000");
+    bool isPaid() const { return rest <= 0; }
+};
+
+// Every total of a sale, computed one way for the screen and the save:
+// VAT once per sale, truncated toward zero; cancelled payments count
+// nowhere; kind "4" only in the paid total.
+Totals totals(const QList<Line> &lines, const QList<Payment> &payments, double deliveryFee);
+inline Totals totals(const Sale &s) { return totals(s.lines, s.payments, s.deliveryFee); }
+
+// The sale number: YYMMDD of the sale date (YYYY/MM/DD or YYYYMMDD) and the
+// day's running number, four digits (more when a day has more).
+QString saleNumber(const QString &saleDate, int counter);
+// The next number without drawing it (a preview).
+QString previewNumber(const Connection &c, const QString &saleDate);
+
+// A line's number: the line above's plus one (1 for the first); numbers are
+// never changed afterwards, so removed lines leave gaps.
+int nextSerial(const QList<Line> &lines, int row);
+// A line filled from a product at a price basis; empty code when none.
+Line lineFromProduct(const Connection &c, const QString &code, const QString &basis);
+// A typed quantity: truncated to a whole number first; 0 (or nothing
+// numeric, or beyond 32 bits) is refused with "수량을 정확히 입력하세요.".
+QString quantityRefusal(const QString &typed, qint64 *qty);
+
+// The sale with its lines, their addresses and its payments; an empty
+// header when there is none.
+Sale load(const Connection &c, const QString &ono);
+
+// The checks of "저장(F2)" in order (refusals and the two questions);
+// settles the anonymous customer into the header.
+Checks check(const Connection &c, Sale &s, DialogMode mode);
+
+// Writes the sale inside the caller's transaction: a new sale draws its
+// number for the day of 판매일; a modified one is locked first and refused
+// when it is gone, approved or its movements changed meanwhile. Each
+// statement fails with its prefix (삭제 실패 / 등록 실패 / 수정 실패).
+// Returns the number saved.
+QString save(Connection &c, Sale s, DialogMode mode, const QString &userNo);
+
+// Why a sale cannot be deleted (movements, approval, a closed settlement),
+// or empty; `unsettled` is set when the settlement is still running (the
+// caller asks before deleting then).
+QString deleteRefusal(const Connection &c, const QString &ono, const QString &movementMessage, bool *unsettled);
+// Deletes the sale whole, inside the caller's transaction.
+void remove(Connection &c, const QString &ono);
+
+} // namespace SaleLogic
