@@ -15,6 +15,9 @@
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
 #include "orders/centerdialog.h"
+#include "sales/saledialog.h"
+#include "sales/salesubdialogs.h"
+#include "core/database.h"
 
 #include <QTabWidget>
 
@@ -131,6 +134,26 @@ int main(int argc, char **argv)
             own.setup(DialogMode::Modify, QStringLiteral("0001"));
             own.show();
             shoot(out.filePath(QStringLiteral("center-dialog-center.png")));
+        } else if (a == QLatin1String("sale")) {
+            const QString ono = Db::main().scalar(QStringLiteral("SELECT MAX(D_ONO) FROM SSODT WHERE D_SERIALNO = 2")).toString();
+            SaleDialog d(&w);
+            d.setup(DialogMode::Modify, ono);
+            d.show();
+            shoot(out.filePath(QStringLiteral("sale-dialog.png")));
+            QList<SaleLogic::Payment> payments;
+            PaymentDialog p(payments, 52500, 0, -1, &d);
+            p.show();
+            shoot(out.filePath(QStringLiteral("sale-payment.png")));
+            p.close();
+            SaleLogic::Address addr{QStringLiteral("2026/12/05"), QStringLiteral("박바다"), QStringLiteral("02-111-2222"), QStringLiteral("010-1111-2222"),
+                                    QStringLiteral("463-400"), QStringLiteral("경기도 성남시 분당구"), QStringLiteral("정자동 1")};
+            LineAddressDialog la(addr, &d);
+            la.show();
+            shoot(out.filePath(QStringLiteral("sale-line-address.png")));
+            la.close();
+            LinePriceDialog pr(38000, &d);
+            pr.show();
+            shoot(out.filePath(QStringLiteral("sale-price.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -160,7 +160,8 @@ Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
     const GridColumn *col = columnAt(index.column());
     if (col && col->tick)
         f |= Qt::ItemIsUserCheckable;
-    if (editable && col && col->editable)
+    // The source model may lock a cell of an editable column (a row's own rule).
+    if (editable && col && col->editable && (QIdentityProxyModel::flags(index) & Qt::ItemIsEditable))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -548,7 +549,10 @@ void DataGrid::setEditable(bool on)
         m_delegate = new CellDelegate(this, m_proxy);
         m_view->setItemDelegate(m_delegate);
     }
-    m_view->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // Not on a mere move: a cell opens when typed into, F2 or a click on the current cell.
+    m_view->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                     | QAbstractItemView::SelectedClicked
+                               : QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
 }
 
@@ -665,13 +669,14 @@ void DataGrid::refreshFooter()
     m_sums.clear();
     m_count = 0;
     m_footerPending = false;
-    if (m_unbound) {
-        m_count = m_unbound->rowCount();
+    // Rows the screen holds: added up here.
+    if (QAbstractItemModel *m = sourceModel()) {
+        m_count = m->rowCount();
         for (const QString &f : sumFields()) {
             double s = 0;
             const int c = m_proxy->sourceColumnOf(f);
-            for (int r = 0; c >= 0 && r < m_unbound->rowCount(); ++r)
-                s += m_unbound->index(r, c).data(Qt::EditRole).toDouble();
+            for (int r = 0; c >= 0 && r < m->rowCount(); ++r)
+                s += m->index(r, c).data(Qt::EditRole).toDouble();
             m_sums.insert(f.toUpper(), s);
         }
     }

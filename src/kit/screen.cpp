@@ -504,6 +504,14 @@ void EditDialog::setNavigationButtons(QAbstractButton *prev, QAbstractButton *ne
 
 void EditDialog::clearInputs() { Helpers::ClearInputs(this); }
 
+void EditDialog::switchToModify(const QString &key)
+{
+    m_mode = 1;
+    m_key = key;
+    if (m_title)
+        m_title->setText(titleText());
+}
+
 void EditDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -562,6 +570,12 @@ void EditDialog::move(int step)
             return;
         }
     }
+    // A record shown on several rows (a sale's lines) is passed over whole.
+    if (m_list->keyOfRow(row) == m_key) {
+        g->setCurrentRow(row);
+        move(step);
+        return;
+    }
     for (QAbstractButton *b : {m_prev, m_next})
         if (b)
             b->setEnabled(false);
@@ -605,6 +619,10 @@ void EditDialog::save()
         return;
     }
     m_saved = true;
+    bool followed = false;
+    runGuarded(messageCaption(), [&] { followed = afterCommit(); });
+    if (!followed)
+        return;
     afterSaved();
     MsgBox::info(savedMessage(), messageCaption());
     if (openedAlone()) {

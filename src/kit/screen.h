@@ -248,6 +248,10 @@ protected:
     virtual bool validate() = 0;
     // The statements of the save, inside the transaction; a DbError rolls back.
     virtual void writeRecord(Connection &c) = 0;
+    // Right after the commit, before anything is said: work that follows the
+    // save on its own (a server check). False ends the save there: no
+    // message, no clearing (the record is stored all the same).
+    virtual bool afterCommit() { return true; }
     // After the commit: what the dialog remembers of the saved record changes only here.
     virtual void afterSaved() {}
     // The prefix of a failed save ("등록 실패", "수정 실패") and the message of a saved one.
@@ -257,6 +261,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
     void setKey(const QString &key) { m_key = key; }
+    // A new record that is stored from now on is changed, not added again.
+    void switchToModify(const QString &key);
 
 private:
     void enter();

@@ -150,6 +150,97 @@ QString quantityRefusal(const QString &typed, qint64 *qty)
     return {};
 }
 
+namespace {
+bool pick(const Connection &c, const QString &table, const QString &no, Record &h, const char *noColumn, const char *nameColumn)
+{
+    QSqlQuery q = c.exec(s("SELECT * FROM %1 WHERE D_NO = :CD").arg(table), {{s(":CD"), no}});
+    if (!q.next())
+        return false;
+    h.insert(s(noColumn), v(q, "D_NO"));
+    h.insert(s(nameColumn), v(q, "D_NAME_H"));
+    h.insert(s("O_RTEL"), v(q, "D_TEL"));
+    h.insert(s("O_RHP"), v(q, "D_HP"));
+    h.insert(s("O_RPOST"), v(q, "D_POST"));
+    h.insert(s("O_RADDR1"), v(q, "D_ADDR1"));
+    h.insert(s("O_RADDR2"), v(q, "D_ADDR2"));
+    h.insert(s("O_RNAME"), v(q, "D_NAME_H"));
+    h.insert(s("O_RDATE"), text(h, s("O_DATE")));
+    if (table == QLatin1String("DISTRIBU"))
+        h.insert(s("O_CENCODE"), v(q, "D_CENTER"));
+    return true;
+}
+} // namespace
+
+bool pickMember(const Connection &c, const QString &no, Record &header) { return pick(c, s("DISTRIBU"), no, header, "O_DNO", "O_DNAME"); }
+bool pickCustomer(const Connection &c, const QString &no, Record &header) { return pick(c, s("ACCOUNT"), no, header, "O_ACCNO", "O_ACCNAME"); }
+
+const FieldSet &paymentFields()
+{
+    static const FieldSet f(s("SSOCT"), {Field::code(s("C_GUBUN"), s("결재유형")), Field::code(s("C_AMOUNT"), s("결재금액")),
+                                         Field::code(s("C_BANKCD"), s("은행명")), Field::text(s("C_BSENDER"), s("입금자")),
+                                         Field::code(s("C_CARDCD"), s("카드사")), Field::code(s("C_CMONTH"), s("할부")),
+                                         Field::text(s("C_CARDNO"), s("카드번호")), Field::text(s("C_COKNO"), s("승인번호")),
+                                         Field::date(s("C_DATE"), s("입금일")), Field::date(s("C_COKDATE"), s("승인일자")),
+                                         Field::text(s("C_REM"), s("비고"))});
+    return f;
+}
+
+Payment paymentOf(const QString &kind, const Record &r, const QString &del)
+{
+    static const char *names[] = {"현금", "은행", "카드"};
+    Payment p;
+    p.type = kind;
+    p.typeName = s(names[qBound(1, kind.toInt(), 3) - 1]);
+    p.del = del;
+    p.gubun = text(r, s("C_GUBUN"));
+    p.gubunName = text(r, s("C_GUBUNNM"));
+    p.amount = r.value(s("C_AMOUNT")).toDouble();
+    p.date = text(r, s("C_DATE"));
+    p.rem = text(r, s("C_REM"));
+    p.okNo = text(r, s("C_COKNO"));
+    if (kind == QLatin1String("2")) {
+        p.bankCode = text(r, s("C_BANKCD"));
+        p.bankName = text(r, s("BANKNM"));
+        p.sender = text(r, s("C_BSENDER"));
+    } else if (kind == QLatin1String("3")) {
+        p.cardCode = text(r, s("C_CARDCD"));
+        p.cardName = text(r, s("CARDNM"));
+        p.month = text(r, s("C_CMONTH"));
+        p.cardNo = text(r, s("C_CARDNO"));
+        p.okDate = text(r, s("C_COKDATE"));
+    }
+    return p;
+}
+
+Record paymentRecord(const Payment &p)
+{
+    return {{s("C_GUBUN"), p.gubun}, {s("C_GUBUNNM"), p.gubunName}, {s("C_AMOUNT"), p.amount}, {s("C_DATE"), p.date},
+            {s("C_REM"), p.rem}, {s("C_COKNO"), p.okNo}, {s("C_BANKCD"), p.bankCode}, {s("BANKNM"), p.bankName},
+            {s("C_BSENDER"), p.sender}, {s("C_CARDCD"), p.cardCode}, {s("CARDNM"), p.cardName}, {s("C_CMONTH"), p.month},
+            {s("C_CARDNO"), p.cardNo}, {s("C_COKDATE"), p.okDate}};
+}
+
+const FieldSet &addressFields()
+{
+    static const FieldSet f(s("SSODTADDR"), {Field::code(s("SD_RPOST"), s("우편번호")), Field::text(s("SD_RADDR1"), s("주소(동)")),
+                                             Field::text(s("SD_RADDR2"), s("주소(번지)")), Field::text(s("SD_RTEL"), s("전화번호")),
+                                             Field::text(s("SD_RHP"), s("핸드폰")), Field::text(s("SD_RNAME"), s("수취인")),
+                                             Field::date(s("SD_RDATE"), s("배 송 일"))});
+    return f;
+}
+
+Record addressRecord(const Address &a)
+{
+    return {{s("SD_RDATE"), a.rdate}, {s("SD_RNAME"), a.rname}, {s("SD_RTEL"), a.rtel}, {s("SD_RHP"), a.rhp},
+            {s("SD_RPOST"), a.rpost}, {s("SD_RADDR1"), a.raddr1}, {s("SD_RADDR2"), a.raddr2}};
+}
+
+Address addressOf(const Record &r)
+{
+    return {text(r, s("SD_RDATE")), text(r, s("SD_RNAME")), text(r, s("SD_RTEL")), text(r, s("SD_RHP")),
+            text(r, s("SD_RPOST")), text(r, s("SD_RADDR1")), text(r, s("SD_RADDR2"))};
+}
+
 Sale load(const Connection &c, const QString &ono)
 {
     Sale sale;
@@ -269,24 +360,14 @@ Checks check(const Connection &c, Sale &sale, DialogMode mode)
         const Address &a = sale.lines.at(i).address;
         if (a.isEmpty() || !sale.lines.at(i).hasProduct())
             continue;
-        static const FieldSet lineAddress(s("SSODTADDR"), {Field::date(s("SD_RDATE"), s("배 송 일")), Field::text(s("SD_RNAME"), s("수취인")),
-                                                           Field::text(s("SD_RTEL"), s("전화번호")), Field::text(s("SD_RHP"), s("핸드폰")),
-                                                           Field::code(s("SD_RPOST"), s("우편번호")), Field::text(s("SD_RADDR1"), s("주소(동)")),
-                                                           Field::text(s("SD_RADDR2"), s("주소(번지)"))});
-        const Record ar{{s("SD_RDATE"), a.rdate}, {s("SD_RNAME"), a.rname}, {s("SD_RTEL"), a.rtel}, {s("SD_RHP"), a.rhp},
-                        {s("SD_RPOST"), a.rpost}, {s("SD_RADDR1"), a.raddr1}, {s("SD_RADDR2"), a.raddr2}};
-        if (const Checks f = lineAddress.formatChecks(ar); !f.isEmpty())
+        if (const Checks f = addressFields().formatChecks(addressRecord(a)); !f.isEmpty())
             return refuse(QString::number(sale.lines.at(i).serial) + s("번 상품의 배송지: ") + f.first().message, "LINES");
     }
-    static const FieldSet payment(s("SSOCT"), {Field::text(s("C_BSENDER"), s("입금자")), Field::text(s("C_CARDNO"), s("카드번호")),
-                                                Field::text(s("C_COKNO"), s("승인번호")), Field::text(s("C_REM"), s("비고")),
-                                                Field::code(s("C_CMONTH"), s("할부")), Field::date(s("C_DATE"), s("입금일")),
-                                                Field::date(s("C_COKDATE"), s("승인일자"))});
     for (int i = 0; i < sale.payments.size(); ++i) {
         const Payment &p = sale.payments.at(i);
-        const Record pr{{s("C_BSENDER"), p.sender}, {s("C_CARDNO"), p.cardNo}, {s("C_COKNO"), p.okNo}, {s("C_REM"), p.rem},
-                        {s("C_CMONTH"), p.month}, {s("C_DATE"), p.date}, {s("C_COKDATE"), p.okDate}};
-        if (const Checks f = payment.formatChecks(pr); !f.isEmpty())
+        Record pr = paymentRecord(p);
+        pr.remove(s("C_AMOUNT"));
+        if (const Checks f = paymentFields().formatChecks(pr); !f.isEmpty())
             return refuse(QString::number(i + 1) + s("번 결재: ") + f.first().message, "PAYMENTS");
     }
     const Totals t = totals(sale);
@@ -484,6 +565,102 @@ void remove(Connection &c, const QString &ono)
     c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), p);
+}
+
+QStringList LinesModel::fieldNames()
+{
+    return {s("D_SERIALNO"), s("D_GCODE"), s("D_GNAME"), s("D_QTY"), s("D_PRICE"), s("D_AMOUNT"), s("D_PV"), s("D_BV"),
+            s("D_TYPE1NM"), s("D_TYPE2NM"), s("SD_RADDR1")};
+}
+
+void LinesModel::setLines(QList<Line> lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+void LinesModel::setLine(int row, const Line &line)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    m_lines[row] = line;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int LinesModel::appendBlank()
+{
+    const int row = int(m_lines.size());
+    beginInsertRows({}, row, row);
+    m_lines << Line{};
+    endInsertRows();
+    return row;
+}
+
+void LinesModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+}
+
+int LinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+int LinesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fieldNames().size()); }
+
+QVariant LinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const Line &l = m_lines.at(index.row());
+    switch (index.column()) {
+    case 0: return l.serial > 0 ? QVariant(l.serial) : QVariant();
+    case 1: return l.code;
+    case 2: return l.name;
+    case 3: return double(l.qty);
+    case 4: return l.price;
+    case 5: return l.amount();
+    case 6: return l.pv;
+    case 7: return l.bv;
+    case 8: return l.type1Name;
+    case 9: return l.type2Name;
+    case 10: return l.address.raddr1;
+    }
+    return {};
+}
+
+bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    Line &l = m_lines[index.row()];
+    if (index.column() == 1) {
+        l.code = value.toString().trimmed();
+    } else if (index.column() == 3) {
+        l.qty = qint64(std::trunc(value.toDouble()));
+        l.price = l.priceOf(m_basis);
+    } else {
+        return false;
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::UserRole && role != Qt::DisplayRole))
+        return {};
+    return fieldNames().value(section);
+}
+
+Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    // The line lock: a line with movements keeps its product and quantity.
+    if ((index.column() == 1 || index.column() == 3) && !m_lines.at(index.row()).hasMovements())
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 } // namespace SaleLogic

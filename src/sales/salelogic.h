@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/fieldset.h"
 
+#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
@@ -86,6 +87,25 @@ Line lineFromProduct(const Connection &c, const QString &code, const QString &ba
 // numeric, or beyond 32 bits) is refused with "수량을 정확히 입력하세요.".
 QString quantityRefusal(const QString &typed, qint64 *qty);
 
+// A member picked as the seller: number, name, center and the delivery
+// block from the member (배송일 = 판매일); a customer picked: number, name and
+// the delivery block from the customer. False when there is none.
+bool pickMember(const Connection &c, const QString &no, Record &header);
+bool pickCustomer(const Connection &c, const QString &no, Record &header);
+
+// The fields of a payment as the entry dialog edits them (SSOCT columns,
+// dates as YYYY/MM/DD, names of the chosen codes in C_GUBUNNM, BANKNM, CARDNM).
+const FieldSet &paymentFields();
+// A payment of a kind ("1" cash, "2" bank, "3" card) from the entry's
+// record: the columns of other kinds empty, `del` kept.
+Payment paymentOf(const QString &kind, const Record &r, const QString &del);
+Record paymentRecord(const Payment &p);
+
+// The fields of a line's own address (SD_ columns, the date as YYYY/MM/DD).
+const FieldSet &addressFields();
+Record addressRecord(const Address &a);
+Address addressOf(const Record &r);
+
 // The sale with its lines, their addresses and its payments; an empty
 // header when there is none.
 Sale load(const Connection &c, const QString &ono);
@@ -107,5 +127,40 @@ QString save(Connection &c, Sale s, DialogMode mode, const QString &userNo);
 QString deleteRefusal(const Connection &c, const QString &ono, const QString &movementMessage, bool *unsettled);
 // Deletes the sale whole, inside the caller's transaction.
 void remove(Connection &c, const QString &ono);
+
+// The lines of a sale as a table for the sale screen: D_SERIALNO, D_GCODE,
+// D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1NM, D_TYPE2NM,
+// SD_RADDR1 (header data of Qt::UserRole names the field). Only 상품코드 and
+// 수량 are typed, and only on a line without movements.
+class LinesModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    static QStringList fieldNames();
+
+    void setLines(QList<Line> lines);
+    const QList<Line> &lines() const { return m_lines; }
+    const Line &line(int row) const { return m_lines.at(row); }
+    void setLine(int row, const Line &line);
+    // An empty line at the end; its number comes with its product.
+    int appendBlank();
+    void removeLine(int row);
+    // The price basis (결재유형 key) lines are priced from.
+    void setBasis(const QString &basis) { m_basis = basis; }
+    const QString &basis() const { return m_basis; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // 수량: the whole quantity, the price of the basis, the amount.
+    // 상품코드: the text as typed (the screen settles it into a product).
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QList<Line> m_lines;
+    QString m_basis = QStringLiteral("1");
+};
 
 } // namespace SaleLogic

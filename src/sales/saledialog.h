@@ -1,0 +1,71 @@
+#pragma once
+#include "kit/screen.h"
+#include "sales/salelogic.h"
+
+class DataGrid;
+class Form;
+class QLabel;
+class TComboBoxQel;
+class TNumEdit;
+
+// FRMSALE01A "판매등록": one sale with its lines, line addresses and payments.
+class SaleDialog : public EditDialog
+{
+    Q_OBJECT
+public:
+    explicit SaleDialog(QWidget *parent = nullptr);
+    QString savedName() const override { return m_savedNo; }
+    Form *form() const { return m_form; }
+    DataGrid *linesGrid() const { return m_lines; }
+    DataGrid *paymentsGrid() const { return m_paymentGrid; }
+    SaleLogic::LinesModel *linesModel() const { return m_model; }
+    const QList<SaleLogic::Payment> &payments() const { return m_payments; }
+    SaleLogic::Totals totals() const;
+
+    // The line commands.
+    void addLine();
+    void removeLine();
+    void changeAddress();
+    void changePrice();
+    void pickStyle(int group);
+    // The payment commands.
+    void addPayment();
+    void changePayment();
+    void removePayment();
+    void cancelPayment();
+
+protected:
+    void clearInputs() override;
+    QString proposeKey() override;
+    bool loadRecord(const QString &key) override;
+    bool validate() override;
+    void writeRecord(Connection &c) override;
+    bool afterCommit() override;
+    void afterSaved() override;
+    QString savedMessage() const override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void findMember(bool typed);
+    void findCustomer(bool typed);
+    void findAddress(bool withText);
+    void applyPick(const Record &r);
+    void codeTyped(int row);
+    void pickProduct(int row, const QString &text);
+    void refreshTotals();
+    void showPayments();
+    void focusSaveWhenPaid();
+    bool lineLocked(int row) const;
+    SaleLogic::Sale collect() const;
+
+    Form *m_form;
+    DataGrid *m_lines, *m_paymentGrid;
+    SaleLogic::LinesModel *m_model;
+    QList<SaleLogic::Payment> m_payments;
+    TComboBoxQel *m_outStatus, *m_use;
+    TNumEdit *m_amount, *m_pv, *m_bv, *m_fee, *m_cash, *m_bank, *m_card, *m_paid, *m_rest;
+    QLabel *m_audit1, *m_audit2;
+    SaleLogic::Sale m_sale;
+    QString m_savedNo;
+    bool m_checkFailed = false;
+};
