@@ -3,6 +3,7 @@
 #include "sales/salelogic.h"
 #include "server/procedures.h"
 #include "testdb.h"
+#include "workstations.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -349,6 +350,86 @@ private slots:
         }
         QCOMPARE(counter(c, s("261201")), before);
         QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), previewNumber(c, s("2026/12/01"))}}).toInt(), 0);
+    }
+
+    // A fault at each statement of the save: the statement's prefix, and
+    // nothing of the save stays (header, lines, addresses, payments, counter).
+    void faultAtEachStatement_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("number") << s("TJUNPYO") << s("UPDATE") << 0 << s("등록 실패");
+        QTest::newRow("header insert") << s("SSOMT") << s("INSERT") << 0 << s("등록 실패");
+        QTest::newRow("header update") << s("SSOMT") << s("UPDATE") << 1 << s("수정 실패");
+        QTest::newRow("lines delete") << s("SSODT") << s("DELETE") << 1 << s("삭제 실패");
+        QTest::newRow("lines insert") << s("SSODT") << s("INSERT") << 0 << s("등록 실패");
+        QTest::newRow("addresses delete") << s("SSODTADDR") << s("DELETE") << 1 << s("삭제 실패");
+        QTest::newRow("addresses insert") << s("SSODTADDR") << s("INSERT") << 1 << s("수정 실패");
+        QTest::newRow("payments delete") << s("SSOCT") << s("DELETE") << 1 << s("삭제 실패");
+        QTest::newRow("payments insert") << s("SSOCT") << s("INSERT") << 0 << s("등록 실패");
+    }
+    void faultAtEachStatement()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, op);
+        QFETCH(int, mode);
+        QFETCH(QString, prefix);
+        Connection &c = Db::main();
+        // A stored sale for the modifications, the counter's row for the draws.
+        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, s("10001")); });
+        Sale sale = mode == 0 ? newSale(c) : load(c, ono);
+        sale.header.insert(s("O_REM"), s("고침"));
+        const QString counterBefore = counter(c, s("261201"));
+        const int headers = c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt();
+        const int payments = c.scalar(s("SELECT COUNT(*) FROM SSOCT")).toInt();
+        const int addresses = c.scalar(s("SELECT COUNT(*) FROM SSODTADDR")).toInt();
+        if (c.dialect().isSQLite()) {
+            c.execRaw(s("CREATE TEMP TRIGGER INJECTED BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected fault'); END").arg(op, table));
+        } else {
+            c.execRaw(s("CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"));
+            c.execRaw(s("CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION INJECTED_FAULT()").arg(op, table));
+        }
+        QString got;
+        try {
+            inTransaction(c, [&] { save(c, sale, DialogMode(mode), s("10001")); });
+        } catch (const StepFailed &e) {
+            got = e.prefix();
+            QVERIFY2(e.text().contains(s("injected fault")), qPrintable(e.text()));
+        }
+        c.execRaw(c.dialect().isSQLite() ? s("DROP TRIGGER INJECTED") : s("DROP TRIGGER INJECTED ON %1").arg(table));
+        QCOMPARE(got, prefix);
+        QCOMPARE(counter(c, s("261201")), counterBefore);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), headers);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOCT")).toInt(), payments);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODTADDR")).toInt(), addresses);
+        QCOMPARE(c.scalar(s("SELECT COALESCE(O_REM, '') FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), QString());
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+    }
+
+    // Eight workstations save sales of one day at once: numbers 0001..N,
+    // none twice, none missing.
+    void workstationsNumberWithoutGaps()
+    {
+        QStringList numbers;
+        QMutex lock;
+        const int first = previewNumber(Db::main(), s("2026/10/10")).right(4).toInt();
+        const int failures = runWorkstations(*db, 8, [&](int, Connection &c) {
+            for (int i = 0; i < 6; ++i) {
+                Sale sale = newSale(c);
+                sale.header.insert(s("O_DATE"), s("2026/10/10"));
+                const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
+                QMutexLocker l(&lock);
+                numbers << ono;
+            }
+        });
+        QCOMPARE(failures, 0);
+        numbers.sort();
+        QStringList expected;
+        for (int n = first; n < first + 48; ++n)
+            expected << saleNumber(s("2026/10/10"), n);
+        QCOMPARE(numbers, expected);
     }
 
     void saleCheck()
