@@ -148,6 +148,7 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
+    m_kept->clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid())
@@ -178,6 +179,7 @@ bool Connection::reconnect()
 {
     if (!lost())
         return false;
+    m_kept->clear();
     const bool wasInTransaction = m_inTransaction;
     Connection fresh = Connection::open(m_settings, m_name);
     fresh.m_inTransaction = false;
@@ -216,6 +218,62 @@ QSqlQuery Connection::exec(const QString &sql, const Params &params) const
             q.bindValue(it.key(), it.value());
         return q.exec();
     });
+}
+
+namespace {
+// Runs a kept statement; `read` takes what the statement gives before it is
+// put back for the next call.
+template <typename R, typename Read>
+R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &sql, const Params &params, Read read,
+          const std::function<R(QSqlQuery &)> &fallback)
+{
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+        QSqlQuery q(c.db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            // The usual path reports the error (and opens a lost connection again).
+            QSqlQuery once = c.exec(sql, params);
+            return fallback(once);
+        }
+        it = kept.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (auto p = params.cbegin(); p != params.cend(); ++p)
+        q.bindValue(p.key(), p.value());
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        kept.erase(it);
+        if (c.lost()) {
+            QSqlQuery once = c.exec(sql, params);
+            return fallback(once);
+        }
+        throw DbError(errorText(error), sql);
+    }
+    R result = read(q);
+    q.finish();
+    return result;
+}
+
+QVariantList firstRow(QSqlQuery &q)
+{
+    QVariantList row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+    return row;
+}
+} // namespace
+
+int Connection::execKept(const QString &sql, const Params &params) const
+{
+    const auto affected = [](QSqlQuery &q) { return q.numRowsAffected(); };
+    return runKept<int>(*this, *m_kept, sql, params, affected, affected);
+}
+
+QVariantList Connection::rowKept(const QString &sql, const Params &params) const
+{
+    return runKept<QVariantList>(*this, *m_kept, sql, params, firstRow, firstRow);
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params) const

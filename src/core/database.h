@@ -5,7 +5,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <QHash>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A failure reported by the database. Screens catch it around saves and
@@ -61,6 +63,13 @@ public:
 
     // Prepares, binds and runs a statement; forward-only. Throws DbError.
     QSqlQuery exec(const QString &sql, const Params &params = {}) const;
+    // A statement without a result (an insert, update or delete of a save)
+    // prepared once per connection and kept for the next call with the same
+    // text. Returns the rows it touched. Throws DbError.
+    int execKept(const QString &sql, const Params &params = {}) const;
+    // The same for a statement read for its first row (its columns, or an
+    // empty list when it has none).
+    QVariantList rowKept(const QString &sql, const Params &params = {}) const;
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {}) const;
     // Runs a statement without parameters (DDL, PRAGMA, SET).
@@ -92,6 +101,7 @@ private:
     Dialect m_dialect;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    std::shared_ptr<QHash<QString, QSqlQuery>> m_kept = std::make_shared<QHash<QString, QSqlQuery>>();
 };
 
 // Runs `fn` inside one transaction: commits when it returns, rolls back and

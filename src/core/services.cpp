@@ -72,7 +72,7 @@ int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, 
     const QString sql = c.dialect().upsertIncrement(QStringLiteral("TJUNPYO"),
                                                     {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE")},
                                                     QStringLiteral("V_ONO"));
-    return c.scalar(sql, {{QStringLiteral(":K0"), kind}, {QStringLiteral(":K1"), day}}).toInt();
+    return c.rowKept(sql, {{QStringLiteral(":K0"), kind}, {QStringLiteral(":K1"), day}}).value(0).toInt();
 }
 
 namespace {

@@ -394,8 +394,7 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
     } else {
         // The sale as another workstation may have left it: held, then compared.
         saveStep(failed, [&] {
-            QSqlQuery held = c.exec(s("UPDATE SSOMT SET O_ONO = O_ONO WHERE O_ONO = :O"), {{s(":O"), ono}});
-            if (held.numRowsAffected() == 0)
+            if (c.execKept(s("UPDATE SSOMT SET O_ONO = O_ONO WHERE O_ONO = :O"), {{s(":O"), ono}}) == 0)
                 throw SaveRefused(s("판매 No[") + ono + s("]가 삭제되어 저장할 수 없습니다."));
         });
         if (c.scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString() == QLatin1String("1"))
@@ -440,12 +439,12 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
     const QString now = c.dialect().now();
     saveStep(failed, [&] {
         if (isNew)
-            c.exec(fields().insertSql(written + QStringList{s("O_IUSER")}, {{s("O_IDATE"), now}}), p);
+            c.execKept(fields().insertSql(written + QStringList{s("O_IUSER")}, {{s("O_IDATE"), now}}), p);
         else
-            c.exec(FieldSet(s("SSOMT"), {}).updateSql(written, {s("O_ONO")}, {{s("O_UUSER"), s(":O_IUSER")}, {s("O_UDATE"), now}}), p);
+            c.execKept(FieldSet(s("SSOMT"), {}).updateSql(written, {s("O_ONO")}, {{s("O_UUSER"), s(":O_IUSER")}, {s("O_UDATE"), now}}), p);
     });
 
-    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSODT WHERE D_ONO = :CD"), {{s(":CD"), ono}}); });
     saveStep(failed, [&] {
         for (const Line &l : std::as_const(sale.lines)) {
             if (!l.hasProduct())
@@ -474,7 +473,7 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
                       {s(":D_TYPE2"), l.type2}};
             for (int tier = 0; tier < 4; ++tier)
                 lp.insert(s(":D_PRICE") + QString::number(tier + 1), l.tiers[tier]);
-            c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT, "
+            c.execKept(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT, "
                      "D_PRICE1, D_PRICE2, D_PRICE3, D_PRICE4, D_CDATE, D_OUTDATE, D_GQTY, D_CQTY, D_DQTY, D_BQTY, D_OQTY, D_OUTSTATUS, "
                      "D_DELICHECK, D_TYPE1, D_TYPE2) VALUES (:D_ONO, :D_SERIALNO, :D_ONOSN, :D_GCODE, :D_GNAME, :D_VATYN, :D_QTY, :D_PV, "
                      ":D_BV, :D_PRICE, :D_AMOUNT, :D_PRICE1, :D_PRICE2, :D_PRICE3, :D_PRICE4, :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, "
@@ -482,13 +481,13 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
                    lp);
         }
     });
-    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), {{s(":CD"), ono}}); });
     saveStep(failed, [&] {
         for (const Line &l : std::as_const(sale.lines)) {
             if (!l.hasProduct() || l.address.isEmpty())
                 continue;
             const Address &a = l.address;
-            c.exec(s("INSERT INTO SSODTADDR (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
+            c.execKept(s("INSERT INTO SSODTADDR (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
                      "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"),
                    {{s(":SD_ONO"), ono},
                     {s(":SD_NO"), ono + Helpers::ZeroPad(l.serial, 2)},
@@ -502,11 +501,11 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
                     {s(":SD_EQUAL"), s("")}});
         }
     });
-    saveStep(s("삭제 실패"), [&] { c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), {{s(":CD"), ono}}); });
+    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), {{s(":CD"), ono}}); });
     saveStep(failed, [&] {
         int seq = 0;
         for (const Payment &pay : std::as_const(sale.payments))
-            c.exec(s("INSERT INTO SSOCT (C_ONO, C_SEQ, C_DEL, C_TYPE, C_GUBUN, C_DNO, C_DNAME, C_ACCNO, C_ACCNAME, C_CENTER, C_DATE, C_AMOUNT, "
+            c.execKept(s("INSERT INTO SSOCT (C_ONO, C_SEQ, C_DEL, C_TYPE, C_GUBUN, C_DNO, C_DNAME, C_ACCNO, C_ACCNAME, C_CENTER, C_DATE, C_AMOUNT, "
                      "C_BANKCD, C_BSENDER, C_CARDCD, C_CMONTH, C_CARDNO, C_COKNO, C_COKDATE, C_REM) VALUES (:C_ONO, :C_SEQ, :C_DEL, :C_TYPE, "
                      ":C_GUBUN, :C_DNO, :C_DNAME, :C_ACCNO, :C_ACCNAME, :C_CENTER, :C_DATE, :C_AMOUNT, :C_BANKCD, :C_BSENDER, :C_CARDCD, "
                      ":C_CMONTH, :C_CARDNO, :C_COKNO, :C_COKDATE, :C_REM)"),

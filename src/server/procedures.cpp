@@ -49,37 +49,35 @@ int SALE_CHECK(const Connection &c, const QString &ono, const QString &type)
 {
     if (type != QLatin1String("0") && type != QLatin1String("1"))
         return 3;
-    QSqlQuery h = c.exec(QStringLiteral("SELECT O_AMOUNT, O_VAT, O_PV, O_BV, O_CASH, O_BAMOUNT, O_CAMOUNT, O_REST, O_DELIAMT FROM SSOMT "
-                                        "WHERE O_ONO = :O"),
-                         {{QStringLiteral(":O"), ono}});
-    if (!h.next())
+    const Params key{{QStringLiteral(":O"), ono}};
+    const QVariantList h = c.rowKept(QStringLiteral("SELECT O_AMOUNT, O_VAT, O_PV, O_BV, O_CASH, O_BAMOUNT, O_CAMOUNT, O_REST, O_DELIAMT "
+                                                    "FROM SSOMT WHERE O_ONO = :O"),
+                                     key);
+    if (h.isEmpty())
         return 1;
-    double header[9];
-    for (int i = 0; i < 9; ++i)
-        header[i] = h.value(i).toDouble();
-    h.finish();
-    QSqlQuery l = c.exec(QStringLiteral("SELECT COALESCE(SUM(D_AMOUNT), 0), "
-                                        "COALESCE(SUM(CASE WHEN D_VATYN = 'Y' AND COALESCE(D_GCODE, '') <> '' THEN D_AMOUNT ELSE 0 END), 0), "
-                                        "COALESCE(SUM(D_PV * D_QTY), 0), COALESCE(SUM(D_BV * D_QTY), 0) FROM SSODT WHERE D_ONO = :O"),
-                         {{QStringLiteral(":O"), ono}});
-    l.next();
-    const double amount = l.value(0).toDouble(), vat = std::trunc(l.value(1).toDouble() / 11.0), pv = l.value(2).toDouble(),
-                 bv = l.value(3).toDouble();
-    l.finish();
-    QSqlQuery p = c.exec(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN C_TYPE = '1' THEN C_AMOUNT ELSE 0 END), 0), "
-                                        "COALESCE(SUM(CASE WHEN C_TYPE = '2' THEN C_AMOUNT ELSE 0 END), 0), "
-                                        "COALESCE(SUM(CASE WHEN C_TYPE = '3' THEN C_AMOUNT ELSE 0 END), 0), COALESCE(SUM(C_AMOUNT), 0) "
-                                        "FROM SSOCT WHERE C_ONO = :O AND COALESCE(C_DEL, '') <> 'Y' AND COALESCE(C_TYPE, '') <> ''"),
-                         {{QStringLiteral(":O"), ono}});
-    p.next();
-    const double cash = p.value(0).toDouble(), bank = p.value(1).toDouble(), card = p.value(2).toDouble(), paid = p.value(3).toDouble();
-    p.finish();
-    const double stored[] = {amount, vat, pv, bv, cash, bank, card, amount + header[8] - paid};
+    const QVariantList l = c.rowKept(QStringLiteral("SELECT COALESCE(SUM(D_AMOUNT), 0), "
+                                                    "COALESCE(SUM(CASE WHEN D_VATYN = 'Y' AND COALESCE(D_GCODE, '') <> '' THEN D_AMOUNT ELSE 0 END), 0), "
+                                                    "COALESCE(SUM(D_PV * D_QTY), 0), COALESCE(SUM(D_BV * D_QTY), 0) FROM SSODT WHERE D_ONO = :O"),
+                                     key);
+    const QVariantList p = c.rowKept(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN C_TYPE = '1' THEN C_AMOUNT ELSE 0 END), 0), "
+                                                    "COALESCE(SUM(CASE WHEN C_TYPE = '2' THEN C_AMOUNT ELSE 0 END), 0), "
+                                                    "COALESCE(SUM(CASE WHEN C_TYPE = '3' THEN C_AMOUNT ELSE 0 END), 0), COALESCE(SUM(C_AMOUNT), 0) "
+                                                    "FROM SSOCT WHERE C_ONO = :O AND COALESCE(C_DEL, '') <> 'Y' AND COALESCE(C_TYPE, '') <> ''"),
+                                     key);
+    const double amount = l.value(0).toDouble();
+    const double stored[] = {amount,
+                             std::trunc(l.value(1).toDouble() / 11.0),
+                             l.value(2).toDouble(),
+                             l.value(3).toDouble(),
+                             p.value(0).toDouble(),
+                             p.value(1).toDouble(),
+                             p.value(2).toDouble(),
+                             amount + h.value(8).toDouble() - p.value(3).toDouble()};
     for (int i = 0; i < 8; ++i)
-        if (std::fabs(stored[i] - header[i]) > 0.01)
+        if (std::fabs(stored[i] - h.value(i).toDouble()) > 0.01)
             return 2;
-    c.exec(QStringLiteral("UPDATE SSOMT SET O_OUTSTATUS = :S WHERE O_ONO = :O"),
-           {{QStringLiteral(":S"), header[7] <= 0 ? QStringLiteral("1") : QStringLiteral("0")}, {QStringLiteral(":O"), ono}});
+    c.execKept(QStringLiteral("UPDATE SSOMT SET O_OUTSTATUS = :S WHERE O_ONO = :O"),
+               {{QStringLiteral(":S"), h.value(7).toDouble() <= 0 ? QStringLiteral("1") : QStringLiteral("0")}, {QStringLiteral(":O"), ono}});
     return 0;
 }
 
