@@ -6,6 +6,7 @@
 #include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "kit/form.h"
+#include "kit/screen.h"
 #include "sales/saledialog.h"
 #include "capture.h"
 #include "modal.h"
@@ -184,6 +185,37 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O", ono).toInt(), before - 1);
         QCOMPARE(value("SELECT D_OQTY FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 1", ono).toInt(), 1);
         QCOMPARE(value("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 2", ono).toInt(), 0);
+    }
+
+    // 이전/다음 over a list with a row per sale line pass over every row of
+    // the sale shown.
+    void previousNextOverLines()
+    {
+        ListScreen list(s("FRMTESTSALES"), s("판매내역"),
+                        SearchSpec(s("SELECT D_ONO, D_SERIALNO FROM SSODT")).where(s("D_ONO IN (SELECT D_ONO FROM SSODT WHERE D_SERIALNO = 3)"))
+                            .orderBy(s("D_ONO, D_SERIALNO")));
+        list.commands({Command::Search, Command::Close});
+        list.grid()->setColumns({GridColumn::text(s("판매No"), s("D_ONO")), GridColumn::number(s("No"), s("D_SERIALNO"), 40, {})});
+        list.setKeyField(s("D_ONO"));
+        list.show();
+        list.search();
+        QVERIFY(list.grid()->rowCount() >= 6);
+        const QString first = list.keyOfRow(0), second = list.keyOfRow(3);
+        QVERIFY(first != second);
+        list.grid()->setCurrentRow(0);
+        SaleDialog d;
+        d.setup(DialogMode::View, first, &list);
+        d.show();
+        QVERIFY(d.findChild<QPushButton *>(s("btn_Next"))->isEnabled());
+        d.findChild<QPushButton *>(s("btn_Next"))->click();
+        QCOMPARE(d.key(), second);
+        QCOMPARE(d.findChild<QLineEdit *>(s("edt_Code"))->text(), second);
+        d.findChild<QPushButton *>(s("btn_Prev"))->click();
+        QCOMPARE(d.key(), first);
+        cap.reset();
+        d.findChild<QPushButton *>(s("btn_Prev"))->click();
+        QCOMPARE(cap.texts(), QStringList{s("처음입니다.")});
+        QCOMPARE(d.key(), first);
     }
 
     void viewAndApprovedCannotSave()
