@@ -58,8 +58,9 @@ LineAddressDialog::LineAddressDialog(const Address &address, QWidget *parent) : 
     buttons->insertWidget(0, clear);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(m_form->grid());
+    lay->addStretch();
     lay->addLayout(buttons);
-    resize(480, 300);
+    resize(480, 280);
     m_form->load(addressRecord(address));
 
     connect(find, &QPushButton::clicked, this, [this] { findAddress(false); });
