@@ -408,6 +408,45 @@ private slots:
         QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
     }
 
+    // The server drops the connection in the middle of a save (at each
+    // statement in turn): the save fails, nothing of it stays, the counter
+    // is unchanged, and the same sale saves on the connection opened again.
+    void connectionLostMidSave_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("op");
+        for (const char *t : {"TJUNPYO", "SSOMT", "SSODT", "SSODTADDR", "SSOCT"})
+            QTest::newRow(t) << s(t) << (s(t) == s("TJUNPYO") ? s("UPDATE") : s("INSERT"));
+    }
+    void connectionLostMidSave()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, op);
+        Connection &c = Db::main();
+        if (!c.dialect().isPostgres())
+            QSKIP("a server connection only");
+        inTransaction(c, [&] { save(c, newSale(c), DialogMode::New, s("10001")); }); // the day's counter row exists
+        const QString counterBefore = counter(c, s("261201"));
+        const int headers = c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt();
+        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                    "RETURN NULL; END $$ LANGUAGE plpgsql"));
+        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()").arg(op, table));
+        const Sale sale = newSale(c);
+        bool failed = false;
+        try {
+            inTransaction(c, [&] { save(c, sale, DialogMode::New, s("10001")); });
+        } catch (const DbError &e) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        c.execRaw(s("DROP TRIGGER DROPPED ON %1").arg(table));
+        QCOMPARE(counter(c, s("261201")), counterBefore);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), headers);
+        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
+        QCOMPARE(ono, saleNumber(s("2026/12/01"), counterBefore.toInt() + 1));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+    }
+
     // Eight workstations save sales of one day at once: numbers 0001..N,
     // none twice, none missing.
     void workstationsNumberWithoutGaps()
