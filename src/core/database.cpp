@@ -10,6 +10,28 @@
 
 #include <chrono>
 
+// A statement prepared on the PostgreSQL server and the order of its values.
+struct ServerStatement
+{
+    QByteArray name;
+    QStringList order; // parameter names in $n order
+};
+
+// The statements kept on one connection: Qt's prepared queries (SQLite) or
+// statements prepared on the server through libpq (PostgreSQL, whose Qt
+// driver would send every value as text inside an EXECUTE).
+struct Connection::Kept
+{
+    QHash<QString, QSqlQuery> queries;
+    QHash<QString, ServerStatement> server;
+    int next = 0;
+    void clear()
+    {
+        queries.clear();
+        server.clear();
+    }
+};
+
 namespace {
 
 constexpr int kBusyWaitMs = 5000;
@@ -148,7 +170,8 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
-    m_kept->clear();
+    if (m_kept)
+        m_kept->clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid())
@@ -179,7 +202,8 @@ bool Connection::reconnect()
 {
     if (!lost())
         return false;
-    m_kept->clear();
+    if (m_kept)
+        m_kept->clear();
     const bool wasInTransaction = m_inTransaction;
     Connection fresh = Connection::open(m_settings, m_name);
     fresh.m_inTransaction = false;
@@ -220,12 +244,73 @@ QSqlQuery Connection::exec(const QString &sql, const Params &params) const
     });
 }
 
+Connection::Kept &Connection::kept() const
+{
+    if (!m_kept)
+        m_kept = std::make_shared<Kept>();
+    return *m_kept;
+}
+
 namespace {
-// Runs a kept statement; `read` takes what the statement gives before it is
-// put back for the next call.
-template <typename R, typename Read>
-R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &sql, const Params &params, Read read,
-          const std::function<R(QSqlQuery &)> &fallback)
+
+PGconn *pgHandle(const Connection &c)
+{
+    const QVariant v = c.db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.data());
+}
+
+// ":NAME" placeholders as $1, $2, ... and their order.
+QByteArray numbered(const QString &sql, QStringList *order)
+{
+    QString out;
+    out.reserve(sql.size());
+    bool quoted = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && ch == QLatin1Char(':') && i + 1 < sql.size() && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
+            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            const QString name = sql.mid(i, j - i);
+            if (!order->contains(name))
+                *order << name;
+            out += QLatin1Char('$') + QString::number(order->indexOf(name) + 1);
+            i = j - 1;
+            continue;
+        }
+        out += ch;
+    }
+    return out.toUtf8();
+}
+
+QByteArray pgText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return v.toBool() ? "true" : "false";
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QString pgError(PGresult *r, PGconn *pg)
+{
+    const char *m = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    return QString::fromUtf8(m && *m ? m : PQerrorMessage(pg)).trimmed();
+}
+
+// Runs a kept statement; `read` takes what the statement gives.
+template <typename R>
+R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &sql, const Params &params,
+          const std::function<R(QSqlQuery &)> &read)
 {
     auto it = kept.find(sql);
     if (it == kept.end()) {
@@ -234,7 +319,7 @@ R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &s
         if (!q.prepare(sql)) {
             // The usual path reports the error (and opens a lost connection again).
             QSqlQuery once = c.exec(sql, params);
-            return fallback(once);
+            return read(once);
         }
         it = kept.insert(sql, q);
     }
@@ -246,7 +331,7 @@ R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &s
         kept.erase(it);
         if (c.lost()) {
             QSqlQuery once = c.exec(sql, params);
-            return fallback(once);
+            return read(once);
         }
         throw DbError(errorText(error), sql);
     }
@@ -265,15 +350,85 @@ QVariantList firstRow(QSqlQuery &q)
 }
 } // namespace
 
+// PostgreSQL: prepared once on the server, run with the values apart from
+// the text. Returns the result, or null when the connection is gone (the
+// caller takes the usual path then).
+static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
+                               const Params &params)
+{
+    PGconn *pg = pgHandle(c);
+    if (!pg)
+        return nullptr;
+    auto it = server.find(sql);
+    if (it == server.end()) {
+        ServerStatement p;
+        const QByteArray text = numbered(sql, &p.order);
+        p.name = "nuri_kept_" + QByteArray::number(++next);
+        PGresult *r = PQprepare(pg, p.name.constData(), text.constData(), int(p.order.size()), nullptr);
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = ok ? QString() : pgError(r, pg);
+        PQclear(r);
+        if (!ok) {
+            if (c.lost())
+                return nullptr;
+            throw DbError(error, sql);
+        }
+        it = server.insert(sql, p);
+    }
+    QList<QByteArray> values;
+    std::vector<const char *> pointers;
+    values.reserve(it->order.size());
+    for (const QString &name : std::as_const(it->order)) {
+        const QVariant v = params.value(name);
+        values << (v.isNull() && v.typeId() != QMetaType::QString ? QByteArray() : pgText(v));
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = params.value(it->order.at(i));
+        pointers.push_back(v.isValid() && (!v.isNull() || v.typeId() == QMetaType::QString) ? values.at(i).constData() : nullptr);
+    }
+    PGresult *r = PQexecPrepared(pg, it->name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return r;
+    const QString error = pgError(r, pg);
+    PQclear(r);
+    if (c.lost())
+        return nullptr;
+    throw DbError(error, sql);
+}
+
 int Connection::execKept(const QString &sql, const Params &params) const
 {
-    const auto affected = [](QSqlQuery &q) { return q.numRowsAffected(); };
-    return runKept<int>(*this, *m_kept, sql, params, affected, affected);
+    if (m_dialect.isPostgres()) {
+        Kept &k = kept();
+        if (PGresult *r = runServerKept(*this, k.server, k.next, sql, params)) {
+            const int n = QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+            return n;
+        }
+        k.clear();
+        return exec(sql, params).numRowsAffected();
+    }
+    return runKept<int>(*this, kept().queries, sql, params, [](QSqlQuery &q) { return q.numRowsAffected(); });
 }
 
 QVariantList Connection::rowKept(const QString &sql, const Params &params) const
 {
-    return runKept<QVariantList>(*this, *m_kept, sql, params, firstRow, firstRow);
+    if (m_dialect.isPostgres()) {
+        Kept &k = kept();
+        if (PGresult *r = runServerKept(*this, k.server, k.next, sql, params)) {
+            QVariantList row;
+            if (PQntuples(r) > 0)
+                for (int i = 0; i < PQnfields(r); ++i)
+                    row << (PQgetisnull(r, 0, i) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(r, 0, i))));
+            PQclear(r);
+            return row;
+        }
+        k.clear();
+        QSqlQuery once = exec(sql, params);
+        return firstRow(once);
+    }
+    return runKept<QVariantList>(*this, kept().queries, sql, params, firstRow);
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params) const

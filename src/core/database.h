@@ -101,7 +101,9 @@ private:
     Dialect m_dialect;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
-    std::shared_ptr<QHash<QString, QSqlQuery>> m_kept = std::make_shared<QHash<QString, QSqlQuery>>();
+    struct Kept;
+    Kept &kept() const;
+    mutable std::shared_ptr<Kept> m_kept;
 };
 
 // Runs `fn` inside one transaction: commits when it returns, rolls back and
