@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+#include <atomic>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -132,6 +134,41 @@ QList<Step> steps(const QString &ono)
     return out;
 }
 
+ConnectionSettings g_settings;
+
+// Eight workstations saving sales of one day at once: sales per second
+// together, against one workstation alone (BM_SaleLogicSave).
+void BM_EightWorkstations(benchmark::State &state)
+{
+    const int workers = 8, each = 25;
+    for (auto _ : state) {
+        QList<QThread *> threads;
+        std::atomic<int> failures{0};
+        for (int w = 0; w < workers; ++w)
+            threads << QThread::create([w, &failures] {
+                try {
+                    Connection c = Connection::open(g_settings, QStringLiteral("ws%1").arg(w));
+                    for (int i = 0; i < each; ++i) {
+                        const QString ono = inTransaction(c, [&] { return save(c, g_sale, DialogMode::New, QStringLiteral("10001")); });
+                        inTransaction(c, [&] { return Procedures::SALE_CHECK(c, ono, QStringLiteral("0")); });
+                    }
+                    c.close();
+                } catch (const DbError &) {
+                    ++failures;
+                }
+            });
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        if (failures)
+            state.SkipWithError("a workstation failed");
+    }
+    state.SetItemsProcessed(state.iterations() * workers * each);
+}
+
 int g_bareCounter = 0;
 
 void BM_SqliteCSave(benchmark::State &state)
@@ -231,6 +268,7 @@ void BM_LibpqSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaleLogicSave)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EightWorkstations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SqliteCSave)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_LibpqSave)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -265,10 +303,11 @@ int main(int argc, char **argv)
         DemoData::load(c);
         c.close();
     }
+    g_settings = s;
     g_conn = Connection::open(s, QStringLiteral("bench"));
     Db::setMain(g_conn);
     g_sale = makeSale();
-    const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Sqlite)" : "--benchmark_filter=^(BM_SaleLogic|BM_Libpq)";
+    const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Sqlite|BM_Eight)" : "--benchmark_filter=^(BM_SaleLogic|BM_Libpq|BM_Eight)";
     std::vector<char *> args(argv, argv + argc);
     bool hasFilter = false;
     for (char *a : args)
