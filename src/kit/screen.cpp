@@ -615,8 +615,12 @@ void EditDialog::save()
         }
     }
     if (!failure.isNull()) {
-        MsgBox::error(prefix + QStringLiteral("\r\n\r\n") + failure, messageCaption());
-        return;
+        bool stored = false;
+        runGuarded(messageCaption(), [&] { stored = storedDespiteFailure(); });
+        if (!stored) {
+            MsgBox::error(prefix + QStringLiteral("\r\n\r\n") + failure, messageCaption());
+            return;
+        }
     }
     m_saved = true;
     bool followed = false;

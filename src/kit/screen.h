@@ -254,6 +254,9 @@ protected:
     virtual bool afterCommit() { return true; }
     // After the commit: what the dialog remembers of the saved record changes only here.
     virtual void afterSaved() {}
+    // After a failed transaction whose end is unknown (the connection went
+    // at the commit): true when the record is stored all the same.
+    virtual bool storedDespiteFailure() { return false; }
     // The prefix of a failed save ("등록 실패", "수정 실패") and the message of a saved one.
     virtual QString failurePrefix() const;
     virtual QString savedMessage() const;

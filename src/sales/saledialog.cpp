@@ -361,7 +361,14 @@ QString SaleDialog::proposeKey()
     QString preview;
     runGuarded(messageCaption(), [&] { preview = previewNumber(Db::main(), text(m_form->collect(), s("O_DATE"))); });
     m_form->setValue(s("O_ONO"), preview);
-    if (!customer.isEmpty()) {
+    if (!m_startMember.isEmpty()) {
+        Record r = m_form->collect();
+        runGuarded(messageCaption(), [&] {
+            if (pickMember(Db::main(), m_startMember, r))
+                applyPick(r);
+        });
+        m_form->focus(s("O_ACCNO"));
+    } else if (!customer.isEmpty()) {
         Record r = m_form->collect();
         runGuarded(messageCaption(), [&] {
             if (pickCustomer(Db::main(), customer, r))
@@ -701,7 +708,20 @@ bool SaleDialog::validate()
     });
 }
 
-void SaleDialog::writeRecord(Connection &c) { m_savedNo = SaleLogic::save(c, m_sale, dialogMode(), AppContext().UserNo); }
+void SaleDialog::writeRecord(Connection &c)
+{
+    m_savedNo.clear();
+    m_savedNo = SaleLogic::save(c, m_sale, dialogMode(), AppContext().UserNo);
+}
+
+bool SaleDialog::storedDespiteFailure()
+{
+    // The statements ran and the commit's answer was lost: the number says
+    // whether the new sale is there.
+    if (mode() != 0 || m_savedNo.isEmpty())
+        return false;
+    return Db::main().scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), m_savedNo}}).toInt() > 0;
+}
 
 bool SaleDialog::afterCommit()
 {

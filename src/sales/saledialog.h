@@ -21,6 +21,8 @@ public:
     SaleLogic::LinesModel *linesModel() const { return m_model; }
     const QList<SaleLogic::Payment> &payments() const { return m_payments; }
     SaleLogic::Totals totals() const;
+    // A new sale started for a member (the member information screen).
+    void startWithMember(const QString &no) { m_startMember = no; }
 
     // The line commands.
     void addLine();
@@ -41,6 +43,7 @@ protected:
     bool validate() override;
     void writeRecord(Connection &c) override;
     bool afterCommit() override;
+    bool storedDespiteFailure() override;
     void afterSaved() override;
     QString savedMessage() const override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -68,4 +71,5 @@ private:
     SaleLogic::Sale m_sale;
     QString m_savedNo;
     bool m_checkFailed = false;
+    QString m_startMember;
 };

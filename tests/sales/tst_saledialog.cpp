@@ -218,6 +218,39 @@ private slots:
         QCOMPARE(d.key(), first);
     }
 
+    // SALE_CHECK fails after the commit: the sale is stored, said so, and
+    // the dialog changes it from then on instead of adding a second one.
+    // A sale may start from a member.
+    void failedCheckTurnsToModify()
+    {
+        Connection &c = Db::main();
+        const int before = c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt();
+        SaleDialog d;
+        d.startWithMember(s("10001"));
+        d.setup(DialogMode::New, QString());
+        d.show();
+        QCOMPARE(d.findChild<QLineEdit *>(s("edt_DName"))->text(), s("김하늘"));
+        typeCell(d.linesGrid(), 0, "D_GCODE", s("10002"));
+        typeCell(d.linesGrid(), 0, "D_QTY", s("1"));
+        if (c.dialect().isSQLite()) {
+            c.execRaw(s("CREATE TEMP TRIGGER CHECK_FAILS BEFORE UPDATE OF O_OUTSTATUS ON SSOMT BEGIN SELECT RAISE(ABORT, 'check broken'); END"));
+        } else {
+            c.execRaw(s("CREATE OR REPLACE FUNCTION CHECK_FAILS() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'check broken'; END $$ LANGUAGE plpgsql"));
+            c.execRaw(s("CREATE TRIGGER CHECK_FAILS BEFORE UPDATE OF O_OUTSTATUS ON SSOMT FOR EACH ROW EXECUTE FUNCTION CHECK_FAILS()"));
+        }
+        cap.answer = QMessageBox::Yes; // the balance question
+        QTest::keyClick(d.findChild<QLineEdit *>(s("edt_Rem")), Qt::Key_F2);
+        c.execRaw(c.dialect().isSQLite() ? s("DROP TRIGGER CHECK_FAILS") : s("DROP TRIGGER CHECK_FAILS ON SSOMT"));
+        QVERIFY2(cap.texts().last().startsWith(s("실패\r\n\r\n")), qPrintable(cap.texts().join(s(" | "))));
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.titleText(), s("판매 수정"));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), before + 1);
+        cap.reset();
+        QTest::keyClick(d.findChild<QLineEdit *>(s("edt_Rem")), Qt::Key_F2);
+        QVERIFY(cap.texts().contains(s("자료가 수정되었습니다.")));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), before + 1);
+    }
+
     void viewAndApprovedCannotSave()
     {
         const QString ono = Db::main().scalar(s("SELECT MIN(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
