@@ -106,15 +106,29 @@ bool isEmptyValue(const QVariant &v)
 }
 } // namespace
 
+SearchSpec &SearchSpec::columnChoice(const QString &key, const QStringList &allowed)
+{
+    m_choices << qMakePair(key, allowed);
+    return *this;
+}
+
 Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, const UserScope &scope) const
 {
+    const auto chosen = [&](QString column) {
+        for (const auto &[key, allowed] : m_choices) {
+            const QString v = values.value(key).toString();
+            column.replace(QLatin1Char('{') + key + QLatin1Char('}'), allowed.contains(v) ? v : allowed.value(0));
+        }
+        return column;
+    };
     Statement s;
     Binder bind(s.params);
     QStringList conditions = m_fixed;
     bool impossible = false;
     const QString like = d.likeOp();
     const QString esc = Dialect::likeEscapeClause();
-    for (const Item &item : m_items) {
+    for (const Item &itemDeclared : m_items) {
+        const Item &item = itemDeclared;
         const QVariant v = values.value(item.key);
         if (isEmptyValue(v))
             continue;
@@ -135,29 +149,34 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
             continue;
         }
         const QString text = texts.value(0);
-        switch (item.match) {
+        const Item named = [&] {
+            Item n = itemDeclared;
+            n.column = chosen(n.column);
+            return n;
+        }();
+        switch (named.match) {
         case Match::Equals:
-            conditions << item.column + QStringLiteral(" = ") + bind(text);
+            conditions << named.column + QStringLiteral(" = ") + bind(text);
             break;
         case Match::Contains:
-            conditions << item.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+            conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
                     + bind(QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
             break;
         case Match::StartsWith:
-            conditions << item.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+            conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
                     + bind(Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
             break;
         case Match::From:
-            conditions << item.column + QStringLiteral(" >= ") + bind(text);
+            conditions << named.column + QStringLiteral(" >= ") + bind(text);
             break;
         case Match::To:
-            conditions << item.column + QStringLiteral(" <= ") + bind(text);
+            conditions << named.column + QStringLiteral(" <= ") + bind(text);
             break;
         case Match::InList: {
             QStringList names;
             for (const QString &t : texts)
                 names << bind(t);
-            conditions << item.column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+            conditions << named.column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
             break;
         }
         }

@@ -65,6 +65,10 @@ public:
     SearchSpec &where(const QString &fixedCondition);
     SearchSpec &criterion(const QString &key, const QString &column, Match match);
     SearchSpec &custom(const QString &key, Custom condition);
+    // A column named by another criterion: "{key}" in a column or a sort
+    // stands for the value of `key` when it is one of `allowed`, else for the
+    // first of them (a choice never becomes SQL text of its own).
+    SearchSpec &columnChoice(const QString &key, const QStringList &allowed);
     // The edition's restriction: the center column of a center user, the
     // member column of a member user.
     SearchSpec &scopeCenter(const QString &column);
@@ -99,6 +103,7 @@ private:
     QString m_scopeCenter, m_scopeMember;
     QString m_groupBy;
     QString m_sortKey;
+    QList<QPair<QString, QStringList>> m_choices;
     QList<QPair<QString, QString>> m_sorts;
     QString m_orderBy;
     int m_limit = 0;

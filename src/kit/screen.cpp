@@ -411,6 +411,12 @@ void ListScreen::deleteRecord()
     }
     if (!m_deleteStatements)
         return;
+    if (m_deleteAsk) {
+        bool go = false;
+        runGuarded(caption(), [&] { go = m_deleteAsk(Db::main(), key); });
+        if (!go)
+            return;
+    }
     const QString question = m_deleteQuestion
         ? m_deleteQuestion(row)
         : QStringLiteral("[") + m_grid->value(row, m_deleteName).toString() + QStringLiteral("] 을 ") + QStringLiteral("삭제하시겠습니까?");

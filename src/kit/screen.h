@@ -147,6 +147,9 @@ public:
     // of the row and the statements in one transaction.
     void setDeleting(const QString &nameField, std::function<QString(const Connection &, const QString &key)> refusal,
                      std::function<void(Connection &, const QString &key)> statements);
+    // A question asked after the refusals and before the delete's own
+    // question (a sale in a running settlement); false stops quietly.
+    void setDeleteAsking(std::function<bool(const Connection &, const QString &key)> ask) { m_deleteAsk = std::move(ask); }
     // The question of "삭제(F6)" for a row, instead of "[name] 을 삭제하시겠습니까?".
     void setDeleteQuestion(std::function<QString(int row)> question) { m_deleteQuestion = std::move(question); }
 
@@ -200,6 +203,7 @@ private:
     std::function<QString(const Connection &, const QString &)> m_deleteRefusal;
     std::function<void(Connection &, const QString &)> m_deleteStatements;
     std::function<QString(int)> m_deleteQuestion;
+    std::function<bool(const Connection &, const QString &)> m_deleteAsk;
     bool m_searched = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/helpers.h"
 #include "core/services.h"
+#include "core/appcontext.h"
+#include "products/productrules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,6 +33,53 @@ struct Movement
     bool operator==(const Movement &m) const { return g == m.g && o == m.o && c == m.c && d == m.d && b == m.b; }
 };
 } // namespace
+
+SearchSpec listSpec()
+{
+    // The kinds' names are the program's own (not typed by anyone).
+    QString whens;
+    const auto &names = AppContext().SalesKindNames;
+    for (int k = 1; k <= 4; ++k)
+        if (!names[k].isEmpty())
+            whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
+    const QString kinds = whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
+    const QString select =
+        s("SELECT A.D_ONO, A.D_SERIALNO, B.O_ACCNO, B.O_ACCNAME, B.O_DNO, B.O_DNAME, B.O_CENCODE, B.O_CENNAME, B.O_PAYED, B.O_DATE, "
+          "B.O_JUNGDATE, B.O_OKID, B.O_IDATE, B.O_IUSER, A.D_GCODE, ")
+        + StyledProductName::expression(s("A"))
+        + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_OUTDATE, A.D_CDATE, A.D_CQTY, A.D_DQTY, "
+            "A.D_BQTY, A.D_OQTY, A.D_GQTY, "
+            "CASE B.O_USE WHEN '1' THEN '승인' WHEN '2' THEN '' ELSE B.O_USE END O_USENM, "
+            "CASE B.O_OUTSTATUS WHEN '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, "
+            "CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM, "
+            "CASE B.O_OFF WHEN '0' THEN '오프라인' WHEN '1' THEN '온라인' WHEN '2' THEN '전화주문' ELSE B.O_OFF END O_OFFNM, ")
+        + kinds + s(", B.O_USE FROM SSODT A LEFT JOIN SSOMT B ON (A.D_ONO = B.O_ONO) ") + StyledProductName::joins(s("A"));
+    return SearchSpec(select)
+        .columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
+        .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
+        .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
+        .criterion(s("edt_ONO"), s("A.D_ONO"), Match::StartsWith)
+        .criterion(s("edt_SName"), s("B.O_DNAME"), Match::Contains)
+        .criterion(s("edt_SName1"), s("B.O_DNO"), Match::Equals)
+        .criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains)
+        .criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals)
+        .criterion(s("edt_SName2"), s("B.O_ACCNAME"), Match::Contains)
+        .criterion(s("edt_SName3"), s("B.O_ACCNO"), Match::Equals)
+        .criterion(s("cb_Center"), s("B.O_CENCODE"), Match::Equals)
+        .criterion(s("cb_SaleGubun"), s("B.O_SELLGUBUN"), Match::Equals)
+        .criterion(s("cb_OKYN"), s("B.O_USE"), Match::Equals)
+        .custom(s("cb_OutStatus"), [](const QVariant &v, Binder &, const Dialect &) {
+            return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
+        })
+        .custom(s("cb_Payed"), [](const QVariant &v, Binder &, const Dialect &) {
+            return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
+                 : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
+                                                      : QString();
+        })
+        .scopeCenter(s("B.O_CENCODE"))
+        .scopeMember(s("B.O_DNO"))
+        .sorts(s("cb_Sort"), {{s("1"), s("A.D_ONO DESC, A.D_ONOSN")}, {s("2"), s("B.O_DNAME, A.D_ONOSN")}});
+}
 
 const FieldSet &fields()
 {

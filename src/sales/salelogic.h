@@ -1,6 +1,7 @@
 #pragma once
 #include "core/database.h"
 #include "core/fieldset.h"
+#include "core/searchspec.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -10,6 +11,14 @@
 // and payments SSOCT), without widgets: the model, the totals, numbering,
 // the checks of a save, load, save and delete on a given connection.
 namespace SaleLogic {
+
+// The sales list: one row per sale line; criteria by key (cb_DateType with
+// "O_DATE"/"O_JUNGDATE", edt_SDate1/2, edt_ONO prefix, edt_SName and
+// edt_SName2 names anywhere, edt_SName1 and edt_SName3 numbers exactly,
+// edt_GoodName/edt_GoodCode lines, cb_Center, cb_SaleGubun, cb_OKYN,
+// cb_OutStatus "1"/"2", cb_Payed "1"/"2", cb_Sort "1" 등록순, "2" 회원순); a
+// center user sees the own center only.
+SearchSpec listSpec();
 
 // The header fields the dialog edits (dates as YYYY/MM/DD, the post code
 // with its hyphen); O_CENNAME is the center as shown.
