@@ -134,6 +134,11 @@ int main(int argc, char **argv)
             own.setup(DialogMode::Modify, QStringLiteral("0001"));
             own.show();
             shoot(out.filePath(QStringLiteral("center-dialog-center.png")));
+        } else if (a == QLatin1String("sales")) {
+            auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMSALE01")));
+            list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+            list->search();
+            shoot(out.filePath(QStringLiteral("sale-list.png")));
         } else if (a == QLatin1String("sale")) {
             const QString ono = Db::main().scalar(QStringLiteral("SELECT MAX(D_ONO) FROM SSODT WHERE D_SERIALNO = 2")).toString();
             SaleDialog d(&w);

@@ -62,6 +62,9 @@ QString formatCell(const QVariant &value, const QString &format)
         if (!ok)
             return value.toString();
         const int decimals = int(m.captured(2).size());
+        // A format whose digits are all "#" leaves a zero blank ("#,###").
+        if (v == 0 && !m.captured(0).contains(QLatin1Char('0')))
+            return {};
         QString n = format.contains(QLatin1Char(','))
             ? QLocale(QLocale::English).toString(v, 'f', decimals)
             : QString::number(v, 'f', decimals);

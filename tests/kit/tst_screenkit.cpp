@@ -394,6 +394,10 @@ private slots:
         QTest::newRow("odd date shows as stored") << QVariant(QStringLiteral("2026")) << QStringLiteral("9999/99/99") << QStringLiteral("2026");
         QTest::newRow("null") << QVariant() << QStringLiteral("#,##0") << QStringLiteral("");
         QTest::newRow("plain") << QVariant(QStringLiteral("00123")) << QStringLiteral("") << QStringLiteral("00123");
+        QTest::newRow("zero left blank") << QVariant(0) << QStringLiteral("#,###") << QStringLiteral("");
+        QTest::newRow("blank-zero format, a value") << QVariant(1200) << QStringLiteral("#,###") << QStringLiteral("1,200");
+        QTest::newRow("zero shown") << QVariant(0.0) << QStringLiteral("#,##0") << QStringLiteral("0");
+        QTest::newRow("dashed date") << QVariant(QStringLiteral("20261212")) << QStringLiteral("9999-99-99") << QStringLiteral("2026-12-12");
     }
     void formats()
     {
