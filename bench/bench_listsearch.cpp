@@ -9,6 +9,7 @@
 //   NURI_BENCH_LINES=2000000 bench_listsearch           (builds one in /tmp first)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_listsearch
 //                                (PostgreSQL: schema "bench", filled on first run)
+#include "benchdb.h"
 #include "core/appcontext.h"
 #include "core/querymodel.h"
 #include "kit/datagrid.h"
@@ -252,14 +253,7 @@ int main(int argc, char **argv)
     g_pgConninfo = qgetenv("NURI_BENCH_PG");
     const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
     if (!g_pgConninfo.isEmpty()) {
-        s.profile = QStringLiteral("postgres");
-        for (const QByteArray &kv : g_pgConninfo.split(' ')) {
-            const QString k = QString::fromUtf8(kv.left(kv.indexOf('='))), v = QString::fromUtf8(kv.mid(kv.indexOf('=') + 1));
-            if (k == QLatin1String("host")) s.host = v;
-            else if (k == QLatin1String("port")) s.port = v.toInt();
-            else if (k == QLatin1String("dbname")) s.database = v;
-            else if (k == QLatin1String("user")) s.user = v;
-        }
+        s = benchSettings(g_pgConninfo);
         {
             Connection c = Connection::open(s, QStringLiteral("gen"));
             c.execRaw(QStringLiteral("CREATE SCHEMA IF NOT EXISTS bench"));

@@ -12,6 +12,7 @@
 //   bench_prices                               (SQLite, built in /tmp first)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_prices
 //                                (PostgreSQL: schema "bench_prices", filled on first run)
+#include "benchdb.h"
 #include "core/appcontext.h"
 #include "core/querymodel.h"
 #include "kit/datagrid.h"
@@ -229,14 +230,7 @@ int main(int argc, char **argv)
         }
     };
     if (!pg.isEmpty()) {
-        s.profile = QStringLiteral("postgres");
-        for (const QByteArray &kv : pg.split(' ')) {
-            const QString k = QString::fromUtf8(kv.left(kv.indexOf('='))), v = QString::fromUtf8(kv.mid(kv.indexOf('=') + 1));
-            if (k == QLatin1String("host")) s.host = v;
-            else if (k == QLatin1String("port")) s.port = v.toInt();
-            else if (k == QLatin1String("dbname")) s.database = v;
-            else if (k == QLatin1String("user")) s.user = v;
-        }
+        s = benchSettings(pg);
         {
             Connection c = Connection::open(s, QStringLiteral("gen"));
             c.execRaw(QStringLiteral("CREATE SCHEMA IF NOT EXISTS bench_prices"));

@@ -5,6 +5,7 @@
 //
 //   bench_salesave                 (SQLite file in /tmp, WAL, full sync)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salesave
+#include "benchdb.h"
 #include "core/appcontext.h"
 #include "sales/salelogic.h"
 #include "schema/schema.h"
@@ -278,14 +279,7 @@ int main(int argc, char **argv)
     ConnectionSettings s;
     g_pg = qgetenv("NURI_BENCH_PG");
     if (!g_pg.isEmpty()) {
-        s.profile = QStringLiteral("postgres");
-        for (const QByteArray &kv : g_pg.split(' ')) {
-            const QString k = QString::fromUtf8(kv.left(kv.indexOf('='))), v = QString::fromUtf8(kv.mid(kv.indexOf('=') + 1));
-            if (k == QLatin1String("host")) s.host = v;
-            else if (k == QLatin1String("port")) s.port = v.toInt();
-            else if (k == QLatin1String("dbname")) s.database = v;
-            else if (k == QLatin1String("user")) s.user = v;
-        }
+        s = benchSettings(g_pg);
         Connection c = Connection::open(s, QStringLiteral("gen"));
         c.execRaw(QStringLiteral("DROP SCHEMA IF EXISTS bench_sales CASCADE"));
         c.execRaw(QStringLiteral("CREATE SCHEMA bench_sales"));

@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "modal.h"
 #include "testdb.h"
+#include "gridinput.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,18 +21,6 @@
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-// Types a text into a cell of an editable grid and leaves the cell.
-void typeCell(DataGrid *g, int row, const char *field, const QString &text)
-{
-    g->setCurrentCell(row, s(field));
-    g->view()->edit(g->view()->currentIndex());
-    auto *e = qobject_cast<QLineEdit *>(g->view()->indexWidget(g->view()->currentIndex()));
-    QVERIFY(e);
-    QVERIFY(e->text().isEmpty()); // an editor opens empty
-    e->setText(text);
-    g->commitEdit();
-    QTest::qWait(30); // the stored cell is handled after the editor's events
-}
 } // namespace
 
 class TestProductDialog : public QObject
@@ -107,9 +96,9 @@ private slots:
                 d->findChild<QRadioButton *>(s("rb_SetY"))->click();
                 QVERIFY(cap.messages.isEmpty());
                 DataGrid *set = dialog->setGrid();
-                typeCell(set, 0, "S_GOOD", s("10001"));
+                typeCell(set, 0, "S_GOOD", s("10001"), true);
                 QCOMPARE(set->value(0, s("G_NAME")).toString(), s("누리 하이드라 토너"));
-                typeCell(set, 0, "S_QTY", s("0"));
+                typeCell(set, 0, "S_QTY", s("0"), true);
                 QCOMPARE(cap.texts(), QStringList{s("수량을 정확히 입력하세요.")});
                 QTRY_VERIFY(set->editing()); // the cell is open again, with what was typed
                 auto *again = qobject_cast<QLineEdit *>(set->view()->indexWidget(set->view()->currentIndex()));
@@ -123,11 +112,11 @@ private slots:
                     const int row = set->rowCount();
                     set->unboundModel()->insertRow(row);
                     set->setValue(row, s("S_SN"), row + 1);
-                    typeCell(set, row, "S_GOOD", s(code));
-                    typeCell(set, row, "S_QTY", s("1"));
+                    typeCell(set, row, "S_GOOD", s(code), true);
+                    typeCell(set, row, "S_QTY", s("1"), true);
                 }
                 QCOMPARE(set->footerText(3), s("4"));
-                typeCell(set, 1, "S_GOOD", QString());
+                typeCell(set, 1, "S_GOOD", QString(), true);
                 QCOMPARE(set->value(1, s("G_NAME")).toString(), QString());
                 QTest::keyClick(d->findChild<QLineEdit *>(s("edt_Name")), Qt::Key_F2);
             });

@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "modal.h"
 #include "testdb.h"
+#include "gridinput.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -29,16 +30,6 @@ int rowOf(DataGrid *g, const QString &field, const QString &value)
     return -1;
 }
 
-void typeCell(DataGrid *g, int row, const char *field, const QString &text)
-{
-    g->setCurrentCell(row, s(field));
-    g->view()->edit(g->view()->currentIndex());
-    auto *e = qobject_cast<QLineEdit *>(g->view()->indexWidget(g->view()->currentIndex()));
-    QVERIFY(e);
-    e->setText(text);
-    g->commitEdit();
-    QTest::qWait(30);
-}
 
 int overrides(const QString &center)
 {

@@ -11,6 +11,7 @@
 #include "capture.h"
 #include "modal.h"
 #include "testdb.h"
+#include "gridinput.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,17 +21,6 @@
 
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
-
-void typeCell(DataGrid *g, int row, const char *field, const QString &text)
-{
-    g->setCurrentCell(row, s(field));
-    g->view()->edit(g->view()->currentIndex());
-    auto *e = qobject_cast<QLineEdit *>(g->view()->indexWidget(g->view()->currentIndex()));
-    QVERIFY(e);
-    e->setText(text);
-    g->commitEdit();
-    QTest::qWait(30);
-}
 
 QString value(const char *sql, const QString &ono) { return Db::main().scalar(s(sql), {{s(":O"), ono}}).toString(); }
 } // namespace
