@@ -284,8 +284,7 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     FieldNav::NextReturn(m_form->widgetOf(s("O_CENCODE")), [this] {
         const QString key = m_form->control<TComboBoxQel>(s("O_CENCODE"))->GetItemKey();
         runGuarded(messageCaption(), [&] {
-            if (!key.isEmpty()
-                && Db::main().scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C AND COALESCE(C_CDATE, '') = ''"), {{s(":C"), key}}).toInt() == 0) {
+            if (!key.isEmpty() && !centerOpen(Db::main(), key)) {
                 MsgBox::info(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), messageCaption());
                 return;
             }
@@ -352,7 +351,6 @@ void SaleDialog::clearInputs()
         });
         m_form->widgetOf(s("O_DNO"))->setEnabled(false);
     }
-    m_checkFailed = false;
 }
 
 QString SaleDialog::proposeKey()
@@ -720,7 +718,7 @@ bool SaleDialog::storedDespiteFailure()
     // whether the new sale is there.
     if (mode() != 0 || m_savedNo.isEmpty())
         return false;
-    return Db::main().scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), m_savedNo}}).toInt() > 0;
+    return saleExists(Db::main(), m_savedNo);
 }
 
 bool SaleDialog::afterCommit()

@@ -70,6 +70,5 @@ private:
     QLabel *m_audit1, *m_audit2;
     SaleLogic::Sale m_sale;
     QString m_savedNo;
-    bool m_checkFailed = false;
     QString m_startMember;
 };

@@ -199,6 +199,22 @@ QString quantityRefusal(const QString &typed, qint64 *qty)
     return {};
 }
 
+bool centerOpen(const Connection &c, const QString &code)
+{
+    return !code.isEmpty()
+        && c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C_CODE AND COALESCE(C_CDATE, '') = ''"), {{s(":C_CODE"), code}}).toInt() > 0;
+}
+
+bool saleExists(const Connection &c, const QString &ono)
+{
+    return !ono.isEmpty() && c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt() > 0;
+}
+
+CodeList cardCompanies(const Connection &c)
+{
+    return CodeLists::fromQuery(c, s("SELECT C_NAME, C_CODE FROM CARDCODE ORDER BY C_NAME"), true);
+}
+
 namespace {
 bool pick(const Connection &c, const QString &table, const QString &no, Record &h, const char *noColumn, const char *nameColumn)
 {
@@ -387,7 +403,7 @@ Checks check(const Connection &c, Sale &sale, DialogMode mode)
     const QString center = text(r, s("O_CENCODE"));
     if (center.isEmpty())
         return refuse(s("센터을 선택하세요."), "O_CENCODE");
-    if (c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C_CODE AND COALESCE(C_CDATE, '') = ''"), {{s(":C_CODE"), center}}).toInt() == 0)
+    if (!centerOpen(c, center))
         return refuse(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), "O_CENCODE");
     if (sale.lines.isEmpty() || sale.lines.first().code.isEmpty())
         return refuse(s("상품을 입력하세요."), "LINES");

@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/fieldset.h"
 #include "core/searchspec.h"
+#include "core/services.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -95,6 +96,13 @@ Line lineFromProduct(const Connection &c, const QString &code, const QString &ba
 // A typed quantity: truncated to a whole number first; 0 (or nothing
 // numeric, or beyond 32 bits) is refused with "수량을 정확히 입력하세요.".
 QString quantityRefusal(const QString &typed, qint64 *qty);
+
+// True when the center exists and has no closing date.
+bool centerOpen(const Connection &c, const QString &code);
+// True when a sale of that number is stored.
+bool saleExists(const Connection &c, const QString &ono);
+// An empty item, then the card companies by name (the card tab's choice).
+CodeList cardCompanies(const Connection &c);
 
 // A member picked as the seller: number, name, center and the delivery
 // block from the member (배송일 = 판매일); a customer picked: number, name and

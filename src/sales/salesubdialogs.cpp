@@ -143,7 +143,7 @@ PaymentDialog::PaymentDialog(QList<Payment> &payments, double saleAmount, double
             rows << s("C_BANKCD") << s("C_BSENDER");
         } else if (k == 2) {
             f->add(FF::combo(s("C_CARDCD"), s("CARDNM"), s("cb_Card3"),
-                             [] { return CodeLists::fromQuery(Db::main(), s("SELECT C_NAME, C_CODE FROM CARDCODE ORDER BY C_NAME"), true); })
+                             [] { return cardCompanies(Db::main()); })
                        .typed());
             f->add(FF::text(s("C_CMONTH"), s("edt_Month3")));
             f->add(FF::text(s("C_CARDNO"), s("edt_CardNo3")));
