@@ -99,7 +99,15 @@ void GridProxy::setSourceModel(QAbstractItemModel *source)
     if (sourceModel())
         disconnect(sourceModel(), &QAbstractItemModel::modelReset, this, nullptr);
     if (source)
-        connect(source, &QAbstractItemModel::modelReset, this, [this] { remap(); });
+        connect(source, &QAbstractItemModel::modelReset, this, [this] {
+            remap();
+            if (tickOverlay) {
+                // a new search starts with every row unticked
+                m_tickAll = false;
+                m_tickFlip.clear();
+                headerTicked = false;
+            }
+        });
     QIdentityProxyModel::setSourceModel(source);
     remap();
 }
@@ -115,6 +123,35 @@ void GridProxy::remap()
             if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
                 m_bySource.insert(c, i);
     }
+}
+
+void GridProxy::setOverlayTick(int row, bool on)
+{
+    if (overlayTicked(row) == on)
+        return;
+    if (m_tickFlip.contains(row))
+        m_tickFlip.remove(row);
+    else
+        m_tickFlip.insert(row);
+    for (auto it = m_bySource.cbegin(); it != m_bySource.cend(); ++it)
+        if (m_columns.at(it.value()).tick)
+            emit dataChanged(index(row, it.key()), index(row, it.key()), {Qt::CheckStateRole, Qt::EditRole});
+}
+
+void GridProxy::setAllOverlayTicks(bool on)
+{
+    m_tickAll = on;
+    m_tickFlip.clear();
+    tickColumnChanged();
+}
+
+void GridProxy::tickColumnChanged()
+{
+    if (rowCount() == 0)
+        return;
+    for (auto it = m_bySource.cbegin(); it != m_bySource.cend(); ++it)
+        if (m_columns.at(it.value()).tick)
+            emit dataChanged(index(0, it.key()), index(rowCount() - 1, it.key()), {Qt::CheckStateRole, Qt::EditRole});
 }
 
 const GridColumn *GridProxy::columnAt(int sourceColumn) const
@@ -136,8 +173,15 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
     const GridColumn *col = columnAt(index.column());
     if (col) {
         if (col->tick) {
-            if (role == Qt::CheckStateRole)
+            if (tickOverlay) {
+                const bool on = overlayTicked(index.row());
+                if (role == Qt::CheckStateRole)
+                    return on ? Qt::Checked : Qt::Unchecked;
+                if (role == Qt::EditRole)
+                    return on ? QStringLiteral("Y") : QStringLiteral("N");
+            } else if (role == Qt::CheckStateRole) {
                 return QIdentityProxyModel::data(index, Qt::EditRole).toString() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+            }
             if (role == Qt::DisplayRole)
                 return {};
         }
@@ -152,6 +196,13 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
 bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const GridColumn *col = columnAt(index.column());
+    if (col && col->tick && tickOverlay) {
+        if (role != Qt::CheckStateRole && role != Qt::EditRole)
+            return false;
+        const bool on = role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toString() == QLatin1String("Y");
+        setOverlayTick(index.row(), on);
+        return true;
+    }
     if (col && col->tick && role == Qt::CheckStateRole)
         return QIdentityProxyModel::setData(index, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"), Qt::EditRole);
     return QIdentityProxyModel::setData(index, value, role);
@@ -504,6 +555,7 @@ void DataGrid::applyColumns()
 void DataGrid::setQueryModel(LazyQueryModel *model)
 {
     m_query = model;
+    m_proxy->tickOverlay = true;
     QStringList fields;
     for (const GridColumn &c : m_columns)
         fields << c.field;
@@ -608,8 +660,13 @@ int DataGrid::rowCount() const { return m_proxy->rowCount(); }
 
 QVariant DataGrid::value(int row, const QString &field) const
 {
-    if (m_query)
+    if (m_query) {
+        if (m_proxy->tickOverlay && row >= 0 && row < rowCount())
+            for (const GridColumn &c : m_columns)
+                if (c.tick && c.field.compare(field, Qt::CaseInsensitive) == 0)
+                    return m_proxy->overlayTicked(row) ? QStringLiteral("Y") : QStringLiteral("N");
         return m_query->value(row, field);
+    }
     const int c = m_proxy->sourceColumnOf(field);
     return c < 0 || !sourceModel() ? QVariant() : sourceModel()->index(row, c).data(Qt::EditRole);
 }
@@ -617,6 +674,10 @@ QVariant DataGrid::value(int row, const QString &field) const
 void DataGrid::setValue(int row, const QString &field, const QVariant &v)
 {
     const int c = m_proxy->sourceColumnOf(field);
+    if (m_query && m_proxy->tickOverlay && c >= 0 && m_proxy->columnAt(c)->tick) {
+        m_proxy->setOverlayTick(row, v.toString() == QLatin1String("Y"));
+        return;
+    }
     if (c >= 0 && !m_query && sourceModel())
         sourceModel()->setData(sourceModel()->index(row, c), v, Qt::EditRole);
 }
@@ -656,7 +717,10 @@ QStringList DataGrid::sumFields() const
 
 void DataGrid::refreshFooter()
 {
-    if (m_query) {
+    if (m_query && m_footerFromRows)
+        while (m_query->canFetchMore())
+            m_query->fetchMore();
+    if (m_query && !m_footerFromRows) {
         // The rows show first; the database's totals follow on a connection
         // of their own.
         if (!m_query->totalsPending()) {
@@ -711,9 +775,14 @@ void DataGrid::toggleAllTicks()
         if (c.tick)
             tickColumn = m_proxy->sourceColumnOf(c.field);
     QAbstractItemModel *m = sourceModel();
-    if (tickColumn < 0 || !m || m_query)
+    if (tickColumn < 0 || !m)
         return;
     m_proxy->headerTicked = !m_proxy->headerTicked;
+    if (m_proxy->tickOverlay) {
+        m_proxy->setAllOverlayTicks(m_proxy->headerTicked);
+        emit m_proxy->headerDataChanged(Qt::Horizontal, tickColumn, tickColumn);
+        return;
+    }
     const QString v = m_proxy->headerTicked ? QStringLiteral("Y") : QStringLiteral("N");
     for (int r = 0; r < m->rowCount(); ++r)
         m->setData(m->index(r, tickColumn), v, Qt::EditRole);
@@ -723,6 +792,10 @@ void DataGrid::toggleAllTicks()
 QList<int> DataGrid::tickedRows() const
 {
     QList<int> rows;
+    if (m_query && m_proxy->tickOverlay)
+        // rows not read yet take the ticks of "all" as well
+        while (m_query->canFetchMore())
+            m_query->fetchMore();
     for (const GridColumn &c : m_columns)
         if (c.tick)
             for (int r = 0; r < rowCount(); ++r)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QIdentityProxyModel>
 #include <QList>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QWidget>
 #include <functional>
@@ -60,11 +61,20 @@ public:
 
     bool headerTicked = false;
     bool editable = false;
+    // Ticks over rows the source cannot store (a search's rows): kept here,
+    // by row, and forgotten when the source is reset.
+    bool tickOverlay = false;
+    bool overlayTicked(int row) const { return m_tickAll != m_tickFlip.contains(row); }
+    void setOverlayTick(int row, bool on);
+    void setAllOverlayTicks(bool on);
 
 private:
     QList<GridColumn> m_columns;
     QHash<int, int> m_bySource; // source column -> index in m_columns
+    bool m_tickAll = false;
+    QSet<int> m_tickFlip;       // rows whose tick differs from m_tickAll
     void remap();
+    void tickColumnChanged();
 };
 
 // The list grid: read-only rows, whole-row selection, declared columns, a
@@ -109,6 +119,10 @@ public:
     // A list's totals arrive later; until then the footer shows "…".
     void refreshFooter();
     bool footerPending() const { return m_footerPending; }
+    // The footer adds up the rows themselves (every row read) instead of
+    // asking the database again: for short results such as summaries, whose
+    // grouping would otherwise run twice.
+    void setFooterFromRows(bool on) { m_footerFromRows = on; }
     // Waits for the totals (exports and prints need them).
     void ensureFooter();
 
@@ -164,6 +178,7 @@ private:
     QHash<QString, double> m_sums;
     qint64 m_count = 0;
     bool m_footerPending = false;
+    bool m_footerFromRows = false;
     bool m_enterMovesOn = false;
     QString m_caption;
     CellCheck m_cellCheck;

@@ -18,6 +18,7 @@
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -216,6 +217,7 @@ ListScreen::ListScreen(const QString &windowName, const QString &caption, const 
     lay->addWidget(m_criteria);
     lay->addWidget(m_grid, 1);
     m_grid->setQueryModel(m_model);
+    watchGrid(m_grid);
     connect(m_criteria, &CriteriaPanel::searchRequested, this, &ListScreen::search);
     // Enter or a double click: 수정 while that button is there and enabled, else 보기.
     connect(m_grid, &DataGrid::activated, this, [this] {
@@ -295,10 +297,20 @@ void ListScreen::search()
             DataGrid *g;
             ~Thaw() { g->view()->setUpdatesEnabled(true); }
         } thaw{m_grid};
+        m_filling = true;
+        struct Filled
+        {
+            bool &f;
+            ~Filled() { f = false; }
+        } filled{m_filling};
         m_model->setQuery(Db::main(), s.sql, s.params);
         m_searched = true;
         m_grid->refreshFooter();
+        if (m_model->rowCount() > 0 && m_grid->currentRow() < 0)
+            m_grid->setCurrentRow(0);
     });
+    if (!m_details.isEmpty())
+        runGuarded(caption(), [&] { loadDetails(m_grid, true); });
     if (m_model->rowCount() > 0) {
         m_grid->view()->setFocus();
         if (m_grid->currentRow() < 0)
@@ -306,6 +318,103 @@ void ListScreen::search()
     } else if (firstInput()) {
         firstInput()->setFocus();
     }
+    afterSearch();
+}
+
+DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,
+                                DataGrid *master, const QString &masterKey, bool beside)
+{
+    if (!m_split) {
+        // the list's grid and its details share the height
+        m_split = new QSplitter(Qt::Vertical, this);
+        m_split->setObjectName(QStringLiteral("DetailSplit"));
+        m_split->setChildrenCollapsible(false);
+        static_cast<QVBoxLayout *>(layout())->replaceWidget(m_grid, m_split);
+        m_split->addWidget(m_grid);
+        m_split->setStretchFactor(0, 3);
+    }
+    auto *grid = new DataGrid(viewName, this);
+    grid->setObjectName(viewName);
+    grid->setColumns(columns);
+    auto *model = new LazyQueryModel(grid);
+    grid->setQueryModel(model);
+    if (beside && m_row) {
+        m_row->addWidget(grid);
+    } else if (beside && m_details.size() > 0) {
+        // the previous detail and this one side by side
+        DataGrid *previous = m_details.last().grid;
+        m_row = new QSplitter(Qt::Horizontal, this);
+        m_row->setChildrenCollapsible(false);
+        m_split->replaceWidget(m_split->indexOf(previous), m_row);
+        m_row->addWidget(previous);
+        m_row->addWidget(grid);
+    } else {
+        m_split->addWidget(grid);
+        m_split->setStretchFactor(m_split->count() - 1, 2);
+        m_row = nullptr;
+    }
+    m_details.append({grid, model, master ? master : m_grid, masterKey, std::move(statement), {}, false});
+    DataGrid *from = m_details.last().master;
+    connect(from->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, from] {
+        if (!m_filling)
+            runGuarded(caption(), [&] { loadDetails(from, false); });
+    });
+    watchGrid(grid);
+    return grid;
+}
+
+QString ListScreen::masterKeyOf(const Detail &d) const
+{
+    const int row = d.master->currentRow();
+    if (row < 0 || row >= d.master->rowCount())
+        return {};
+    if (d.master == m_grid && d.masterKey.isEmpty())
+        return keyOfRow(row);
+    return Helpers::VarToText(d.master->value(row, d.masterKey.isEmpty() ? keyField() : d.masterKey));
+}
+
+void ListScreen::loadDetails(DataGrid *master, bool force)
+{
+    for (int i = 0; i < m_details.size(); ++i) {
+        if (m_details.at(i).master != master)
+            continue;
+        const QString key = masterKeyOf(m_details.at(i));
+        if (!force && m_details.at(i).loaded && key == m_details.at(i).shownKey)
+            continue;
+        Detail &d = m_details[i];
+        d.shownKey = key;
+        d.loaded = true;
+        d.model->clear();
+        d.grid->refreshFooter();
+        if (!key.isEmpty()) {
+            const Statement s = d.statement(key);
+            m_filling = true;
+            struct Filled
+            {
+                bool &f;
+                ~Filled() { f = false; }
+            } filled{m_filling};
+            d.model->setQuery(Db::main(), s.sql, s.params);
+            d.grid->refreshFooter();
+            if (d.model->rowCount() > 0)
+                d.grid->setCurrentRow(0);
+        }
+        loadDetails(m_details.at(i).grid, true);
+    }
+}
+
+void ListScreen::watchGrid(DataGrid *g)
+{
+    g->view()->installEventFilter(this);
+}
+
+bool ListScreen::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn)
+        for (DataGrid *g = qobject_cast<DataGrid *>(o->parent()); g; g = nullptr)
+            if (g->view() == o)
+                m_lastGrid = g;
+    return ScreenBase::eventFilter(o, e);
 }
 
 QString ListScreen::keyOfRow(int row) const
@@ -423,7 +532,7 @@ void ListScreen::deleteRecord()
     deleteAsking(question, [this, key](Connection &c) { m_deleteStatements(c, key); });
 }
 
-void ListScreen::exportList() { Exporter::runExportButton(this, m_grid, button(Command::Excel)); }
+void ListScreen::exportList() { Exporter::runExportButton(this, lastGrid(), button(Command::Excel)); }
 
 bool ListScreen::deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements)
 {

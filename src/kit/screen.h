@@ -3,6 +3,7 @@
 #include "core/fieldset.h"
 #include "core/searchspec.h"
 #include "kit/criteriapanel.h"
+#include "kit/datagrid.h"
 
 #include <QDialog>
 #include <QHash>
@@ -15,6 +16,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class DataGrid;
+struct GridColumn;
 class LazyQueryModel;
 class TComboBoxQel;
 
@@ -153,6 +155,19 @@ public:
     // The question of "삭제(F6)" for a row, instead of "[name] 을 삭제하시겠습니까?".
     void setDeleteQuestion(std::function<QString(int row)> question) { m_deleteQuestion = std::move(question); }
 
+    // A grid below the list holding the rows that belong to the focused row
+    // of `master` (the list's grid when null; `masterKey` the field giving
+    // the key, the list's key field when empty): `statement` makes its search
+    // from that key. It reloads once per change of the focused key, never
+    // while a search fills its master, emptied first; its own details follow
+    // it. `beside` puts it next to the detail added before.
+    using DetailStatement = std::function<Statement(const QString &key)>;
+    DataGrid *addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,
+                        DataGrid *master = nullptr, const QString &masterKey = {}, bool beside = false);
+    // The grid the user entered last (the list's grid until another one is
+    // entered): "엑셀(F8)" exports it.
+    DataGrid *lastGrid() const { return m_lastGrid ? m_lastGrid.data() : m_grid; }
+
     // Search "검색(F5)": the search right, wait cursor, grid frozen, focus rules.
     void search();
     // Key of a grid row (the field named by keyField()).
@@ -183,12 +198,30 @@ protected:
     virtual Statement buildSearch();
     virtual CriteriaValues criteriaValues() const;
     virtual void print() {}
+    // Right after the rows of a search are shown (the details loaded).
+    virtual void afterSearch() {}
+    bool eventFilter(QObject *o, QEvent *e) override;
     void fillCombos() override;
     void fixScope() override;
 
 private:
     // The current row and its key when the list is open; refusals of `c` shown.
     bool currentRow(Command c, int *row, QString *key);
+    struct Detail
+    {
+        DataGrid *grid;
+        LazyQueryModel *model;
+        DataGrid *master;
+        QString masterKey;
+        DetailStatement statement;
+        QString shownKey;
+        bool loaded = false;
+    };
+    // Loads the details of `master` for its focused row (all of them when
+    // `force`, else those whose key changed).
+    void loadDetails(DataGrid *master, bool force);
+    QString masterKeyOf(const Detail &d) const;
+    void watchGrid(DataGrid *g);
 
     SearchSpec m_spec;
     QHBoxLayout *m_top;
@@ -205,6 +238,11 @@ private:
     std::function<QString(int)> m_deleteQuestion;
     std::function<bool(const Connection &, const QString &)> m_deleteAsk;
     bool m_searched = false;
+    bool m_filling = false;
+    QList<Detail> m_details;
+    class QSplitter *m_split = nullptr;
+    class QSplitter *m_row = nullptr;
+    QPointer<DataGrid> m_lastGrid;
 };
 
 // A modal edit dialog: modes new, modify, view; previous/next over the list's

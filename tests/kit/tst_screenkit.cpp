@@ -364,6 +364,99 @@ private slots:
         QCOMPARE(g.tickedRows(), QList<int>{});
     }
 
+    // Ticks over a search's rows: kept by the grid, "all" reaches rows not
+    // read yet, a click flips one row, a new search starts unticked.
+    void ticksOverSearchRows()
+    {
+        DemoList w;
+        w.grid()->setColumns({[] { GridColumn c = GridColumn::text(QString(), QStringLiteral("CHK"), 30); c.tick = true; return c; }(),
+                              GridColumn::text(QStringLiteral("회원번호"), QStringLiteral("D_NO"))});
+        w.show();
+        w.model()->setBatchSize(5);
+        w.model()->setQuery(Db::main(), QStringLiteral("SELECT 'N' CHK, D_NO FROM DISTRIBU ORDER BY D_NO"));
+        const int all = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
+        QVERIFY(all > 10);
+        QCOMPARE(w.grid()->rowCount(), 5);
+        QCOMPARE(w.grid()->tickedRows(), QList<int>{});
+        QAbstractItemModel *m = w.grid()->view()->model();
+        QVERIFY(m->setData(m->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(w.grid()->value(2, QStringLiteral("CHK")).toString(), QStringLiteral("Y"));
+        QCOMPARE(w.grid()->tickedRows(), QList<int>{2});
+        emit w.grid()->view()->horizontalHeader()->sectionClicked(0);
+        const QList<int> ticked = w.grid()->tickedRows();
+        QCOMPARE(ticked.size(), all); // every row of the search, read for the purpose
+        w.grid()->setValue(0, QStringLiteral("CHK"), QStringLiteral("N"));
+        QCOMPARE(w.grid()->tickedRows().size(), all - 1);
+        w.model()->setQuery(Db::main(), QStringLiteral("SELECT 'N' CHK, D_NO FROM DISTRIBU ORDER BY D_NO"));
+        QCOMPARE(w.grid()->tickedRows(), QList<int>{});
+        emit w.grid()->view()->horizontalHeader()->sectionClicked(0); // the first click after a search ticks all
+        QCOMPARE(w.grid()->tickedRows().size(), all);
+    }
+
+    // Details follow the focused row once per key, not while the list fills;
+    // a detail's own detail follows it; 엑셀 takes the grid entered last.
+    void detailsFollowTheFocusedRow()
+    {
+        DemoList w;
+        QStringList asked;
+        DataGrid *recommended = w.addDetail(QStringLiteral("TV2"), {GridColumn::text(QStringLiteral("회원번호"), QStringLiteral("D_NO"))},
+                                            [&](const QString &key) {
+                                                asked << key;
+                                                return Statement{QStringLiteral("SELECT D_NO, D_NAME_H FROM DISTRIBU WHERE P_NO = :K ORDER BY D_NO"),
+                                                                 {{QStringLiteral(":K"), key}}};
+                                            });
+        QStringList asked2;
+        DataGrid *same = w.addDetail(QStringLiteral("TV3"), {GridColumn::text(QStringLiteral("회원번호"), QStringLiteral("D_NO"))},
+                                     [&](const QString &key) {
+                                         asked2 << key;
+                                         return Statement{QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE D_NO = :K"), {{QStringLiteral(":K"), key}}};
+                                     },
+                                     recommended, QStringLiteral("D_NO"), true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ListScreen::search();
+        QVERIFY2(cap.texts().isEmpty(), qPrintable(cap.texts().join(QLatin1Char(' '))));
+        QVERIFY(w.grid()->rowCount() > 3);
+        QCOMPARE(asked, QStringList{w.keyOfRow(0)}); // once, for the first row, after the fill
+        w.grid()->setCurrentRow(2);
+        w.grid()->setCurrentRow(2);
+        QCOMPARE(asked, (QStringList{w.keyOfRow(0), w.keyOfRow(2)}));
+        if (recommended->rowCount() > 0)
+            QCOMPARE(asked2.last(), recommended->value(0, QStringLiteral("D_NO")).toString());
+        else
+            QCOMPARE(same->rowCount(), 0);
+        // a parent with recommended members
+        const QString parent = Db::main().scalar(QStringLiteral(
+            "SELECT MIN(P_NO) FROM DISTRIBU WHERE P_NO <> '' AND D_CENTER = '0001' AND P_NO IN (SELECT D_NO FROM DISTRIBU WHERE D_CENTER = '0001' AND D_GUBUN > '0' AND D_NO <> '10000')")).toString();
+        QVERIFY(w.selectKey(parent));
+        QVERIFY(recommended->rowCount() > 0);
+        QCOMPARE(asked2.last(), recommended->value(0, QStringLiteral("D_NO")).toString());
+        QCOMPARE(same->value(0, QStringLiteral("D_NO")).toString(), asked2.last());
+        QCOMPARE(w.lastGrid(), w.grid());
+        recommended->view()->setFocus();
+        QTRY_COMPARE(w.lastGrid(), recommended);
+        w.grid()->view()->setFocus();
+        QTRY_COMPARE(w.lastGrid(), w.grid());
+    }
+
+    void footerFromTheRows()
+    {
+        DataGrid g;
+        g.setColumns({GridColumn::text(QStringLiteral("코드"), QStringLiteral("CODE")).footerText(QStringLiteral("합계")),
+                      GridColumn::text(QStringLiteral("이름"), QStringLiteral("NAME")).footerCount(),
+                      GridColumn::number(QStringLiteral("수"), QStringLiteral("N")).footerSum()});
+        g.setFooterFromRows(true);
+        LazyQueryModel m;
+        m.setBatchSize(3);
+        g.setQueryModel(&m);
+        m.setQuery(Db::main(), QStringLiteral("SELECT D_CENTER CODE, D_CENTER NAME, COUNT(*) N FROM DISTRIBU GROUP BY D_CENTER"));
+        QVERIFY(!g.footerPending()); // no second run of the grouping
+        const int groups = Db::main().scalar(QStringLiteral("SELECT COUNT(DISTINCT D_CENTER) FROM DISTRIBU")).toInt();
+        const int members = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
+        QCOMPARE(g.footerText(1), QStringLiteral("%L1 건").arg(groups));
+        QCOMPARE(g.footerText(2), QStringLiteral("%L1").arg(members));
+    }
+
     void editableGridTakesTypedValues()
     {
         DataGrid g;
