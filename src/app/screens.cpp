@@ -8,6 +8,7 @@
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
 #include "orders/centerdialog.h"
+#include "sales/salebatch.h"
 #include "sales/salelist.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
@@ -27,6 +28,8 @@ void registerAllScreens()
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
     add(QStringLiteral("FRMSALE01"), [](QWidget *parent) { return new SaleList(parent); });
+    add(QStringLiteral("FRMSALE03"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Approval, parent); });
+    add(QStringLiteral("FRMSALE04"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Receipt, parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

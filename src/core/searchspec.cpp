@@ -1,5 +1,7 @@
 #include "core/searchspec.h"
 
+#include <QScopeGuard>
+
 #include "core/appcontext.h"
 
 UserScope UserScope::current()
@@ -28,13 +30,20 @@ SearchSpec &SearchSpec::where(const QString &fixedCondition)
 
 SearchSpec &SearchSpec::criterion(const QString &key, const QString &column, Match match)
 {
-    m_items << Item{key, column, match, {}};
+    m_items << Item{key, column, match, {}, {}};
     return *this;
 }
 
 SearchSpec &SearchSpec::custom(const QString &key, Custom condition)
 {
-    m_items << Item{key, QString(), Match::Equals, std::move(condition)};
+    m_items << Item{key, QString(), Match::Equals, std::move(condition), {}};
+    return *this;
+}
+
+SearchSpec &SearchSpec::within(const QString &wrapper)
+{
+    if (!m_items.isEmpty())
+        m_items.last().wrapper = wrapper;
     return *this;
 }
 
@@ -149,6 +158,11 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
             continue;
         }
         const QString text = texts.value(0);
+        const qsizetype before = conditions.size();
+        const auto wrapped = qScopeGuard([&] {
+            if (!item.wrapper.isEmpty() && conditions.size() > before)
+                conditions.last() = QString(item.wrapper).replace(QStringLiteral("%1"), conditions.last());
+        });
         const Item named = [&] {
             Item n = itemDeclared;
             n.column = chosen(n.column);

@@ -65,6 +65,10 @@ public:
     SearchSpec &where(const QString &fixedCondition);
     SearchSpec &criterion(const QString &key, const QString &column, Match match);
     SearchSpec &custom(const QString &key, Custom condition);
+    // The condition of the criterion declared last, placed where "%1" stands
+    // in `wrapper` (a condition on the lines of a header:
+    // "B.O_ONO IN (SELECT D_ONO FROM SSODT WHERE %1)").
+    SearchSpec &within(const QString &wrapper);
     // A column named by another criterion: "{key}" in a column or a sort
     // stands for the value of `key` when it is one of `allowed`, else for the
     // first of them (a choice never becomes SQL text of its own).
@@ -96,6 +100,7 @@ private:
         QString key, column;
         Match match = Match::Equals;
         Custom custom;
+        QString wrapper;
     };
     QString m_select;
     QStringList m_fixed;

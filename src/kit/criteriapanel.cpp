@@ -47,7 +47,7 @@ CriteriaPanel::CriteriaPanel(const QString &caption, int columns, QWidget *paren
     m_grid->setHorizontalSpacing(6);
 }
 
-void CriteriaPanel::add(std::initializer_list<CriteriaField> fields)
+void CriteriaPanel::add(const QList<CriteriaField> &fields)
 {
     for (const CriteriaField &f : fields)
         add(f);

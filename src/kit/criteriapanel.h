@@ -47,7 +47,7 @@ public:
     CriteriaPanel(const QString &caption, int columns, QWidget *parent);
 
     void add(const CriteriaField &field);
-    void add(std::initializer_list<CriteriaField> fields);
+    void add(const QList<CriteriaField> &fields);
 
     // Fills the combos from their code lists and fixes the center combos of a
     // center user (after ClearInputs the screen calls fixScope()).

@@ -834,6 +834,13 @@ bool DataGrid::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_view && e->type() == QEvent::KeyPress && !m_proxy->editable) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && currentRow() >= 0)
+            for (const GridColumn &c : m_columns)
+                if (c.tick) {
+                    // Space ticks the focused row, whichever cell is current
+                    setValue(currentRow(), c.field, value(currentRow(), c.field).toString() == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y"));
+                    return true;
+                }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (m_enterMovesOn) {
                 // the next control that takes the focus, outside this grid

@@ -321,7 +321,7 @@ QList<int> visibleColumns(DataGrid *grid)
 {
     QList<int> out;
     for (int i = 0; i < grid->columns().size(); ++i)
-        if (grid->columns().at(i).visible)
+        if (grid->columns().at(i).visible && !grid->columns().at(i).tick)
             out << i;
     return out;
 }

@@ -229,7 +229,7 @@ ListScreen::ListScreen(const QString &windowName, const QString &caption, const 
     });
 }
 
-void ListScreen::setCriteria(std::initializer_list<CriteriaField> fields, int columns)
+void ListScreen::setCriteria(const QList<CriteriaField> &fields, int columns)
 {
     delete m_criteria;
     m_criteria = new CriteriaPanel(caption(), columns, this);
@@ -265,6 +265,15 @@ void ListScreen::commands(std::initializer_list<Command> list)
     }
     if (QPushButton *s = button(Command::Search))
         m_criteria->setAfterLast(s);
+}
+
+QPushButton *ListScreen::addCommand(const char *name, const QString &caption, int key, std::optional<Right> right,
+                                    std::function<void()> run)
+{
+    return m_bar.add(name, caption, key, [this, right, run = std::move(run)] {
+        if (!right || checkRight(*right))
+            run();
+    });
 }
 
 void ListScreen::guardRow(Command c, std::function<QString(int row)> refusal) { m_guards.insert(int(c), std::move(refusal)); }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -136,8 +137,11 @@ public:
     bool searched() const { return m_searched; }
 
     // Declarations.
-    void setCriteria(std::initializer_list<CriteriaField> fields, int columns = 4);
+    void setCriteria(const QList<CriteriaField> &fields, int columns = 4);
     void commands(std::initializer_list<Command> list);
+    // A screen's own command in the row of buttons (after those declared so
+    // far); `right` is checked before `run` (its refusal shown).
+    QPushButton *addCommand(const char *name, const QString &caption, int key, std::optional<Right> right, std::function<void()> run);
     QPushButton *button(Command c) const { return m_bar.button(c); }
     void setKeyField(const QString &field) { m_keyField = field; }
     using EditorFactory = std::function<EditDialog *(QWidget *parent)>;

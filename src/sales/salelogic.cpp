@@ -34,7 +34,8 @@ struct Movement
 };
 } // namespace
 
-SearchSpec listSpec()
+namespace {
+QString kindNames()
 {
     // The kinds' names are the program's own (not typed by anyone).
     QString whens;
@@ -42,44 +43,99 @@ SearchSpec listSpec()
     for (int k = 1; k <= 4; ++k)
         if (!names[k].isEmpty())
             whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
-    const QString kinds = whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
-    const QString select =
-        s("SELECT A.D_ONO, A.D_SERIALNO, B.O_ACCNO, B.O_ACCNAME, B.O_DNO, B.O_DNAME, B.O_CENCODE, B.O_CENNAME, B.O_PAYED, B.O_DATE, "
-          "B.O_JUNGDATE, B.O_OKID, B.O_IDATE, B.O_IUSER, A.D_GCODE, ")
-        + StyledProductName::expression(s("A"))
-        + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_OUTDATE, A.D_CDATE, A.D_CQTY, A.D_DQTY, "
-            "A.D_BQTY, A.D_OQTY, A.D_GQTY, "
-            "CASE B.O_USE WHEN '1' THEN '승인' WHEN '2' THEN '' ELSE B.O_USE END O_USENM, "
-            "CASE B.O_OUTSTATUS WHEN '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, "
-            "CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM, "
-            "CASE B.O_OFF WHEN '0' THEN '오프라인' WHEN '1' THEN '온라인' WHEN '2' THEN '전화주문' ELSE B.O_OFF END O_OFFNM, ")
-        + kinds + s(", B.O_USE FROM SSODT A LEFT JOIN SSOMT B ON (A.D_ONO = B.O_ONO) ") + StyledProductName::joins(s("A"));
-    return SearchSpec(select)
-        .columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
+    return whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
+}
+
+const char *const deliveryNames = "CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM";
+
+QString paymentsSql()
+{
+    return s("SELECT A.*, CASE WHEN C_TYPE = '1' THEN '현금' WHEN C_TYPE = '2' THEN '은행' WHEN C_TYPE = '3' THEN '카드' "
+             "WHEN C_TYPE = '4' THEN '선수' ELSE C_TYPE END C_TYPENM, B.B_NAME BANKNM, C.C_NAME CARDNM, D.Q_KNAME C_GUBUNNM "
+             "FROM SSOCT A LEFT JOIN BANK B ON (A.C_BANKCD = B.B_CODE) LEFT JOIN CARDCODE C ON (A.C_CARDCD = C.C_CODE) "
+             "LEFT JOIN TETCCOD D ON (A.C_GUBUN = D.Q_CODE AND D.Q_GCODE = '52') WHERE A.C_ONO = :CD ORDER BY C_SEQ");
+}
+} // namespace
+
+SearchSpec searchSpec(SaleSearch kind)
+{
+    const bool lines = kind == SaleSearch::Lines;
+    QString select;
+    if (lines) {
+        select = s("SELECT A.D_ONO, A.D_SERIALNO, B.O_ACCNO, B.O_ACCNAME, B.O_DNO, B.O_DNAME, B.O_CENCODE, B.O_CENNAME, B.O_PAYED, B.O_DATE, "
+                   "B.O_JUNGDATE, B.O_OKID, B.O_IDATE, B.O_IUSER, A.D_GCODE, ")
+            + StyledProductName::expression(s("A"))
+            + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_OUTDATE, A.D_CDATE, A.D_CQTY, A.D_DQTY, "
+                "A.D_BQTY, A.D_OQTY, A.D_GQTY, "
+                "CASE B.O_USE WHEN '1' THEN '승인' WHEN '2' THEN '' ELSE B.O_USE END O_USENM, "
+                "CASE B.O_OUTSTATUS WHEN '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, ")
+            + s(deliveryNames)
+            + s(", CASE B.O_OFF WHEN '0' THEN '오프라인' WHEN '1' THEN '온라인' WHEN '2' THEN '전화주문' ELSE B.O_OFF END O_OFFNM, ")
+            + kindNames() + s(", B.O_USE FROM SSODT A LEFT JOIN SSOMT B ON (A.D_ONO = B.O_ONO) ") + StyledProductName::joins(s("A"));
+    } else {
+        select = s("SELECT 'N' CHK, ") + (kind == SaleSearch::Receipt ? s("B.O_PRNYN, ") : QString())
+            + s("B.O_ONO, B.O_ACCNO, B.O_ACCNAME, B.O_DNO, B.O_DNAME, B.O_CENCODE, B.O_CENNAME, B.O_PAYED, B.O_DATE, B.O_JUNGDATE, B.O_USE, "
+                "B.O_AMOUNT, B.O_REST, COALESCE(B.O_CASH, 0) + COALESCE(B.O_BAMOUNT, 0) + COALESCE(B.O_CAMOUNT, 0) PAYAMT, "
+                "CASE B.O_USE WHEN '1' THEN 'Y' WHEN '0' THEN '' ELSE B.O_USE END O_USENM, "
+                "CASE B.O_OUTSTATUS WHEN '1' THEN 'Y' ELSE '' END O_OUTSTATUSNM, ")
+            + s(deliveryNames) + s(", ") + kindNames() + s(" FROM SSOMT B");
+    }
+    const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM SSODT WHERE %1)");
+    SearchSpec spec(select);
+    spec.columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
         .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
         .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
-        .criterion(s("edt_ONO"), s("A.D_ONO"), Match::StartsWith)
+        .criterion(s("edt_ONO"), lines ? s("A.D_ONO") : s("B.O_ONO"), Match::StartsWith)
         .criterion(s("edt_SName"), s("B.O_DNAME"), Match::Contains)
-        .criterion(s("edt_SName1"), s("B.O_DNO"), Match::Equals)
-        .criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains)
-        .criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals)
-        .criterion(s("edt_SName2"), s("B.O_ACCNAME"), Match::Contains)
+        .criterion(s("edt_SName1"), s("B.O_DNO"), Match::Equals);
+    if (lines)
+        spec.criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains).criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals);
+    else
+        spec.criterion(s("edt_GoodName"), s("D_GNAME"), Match::Contains)
+            .within(ofLines)
+            .criterion(s("edt_GoodCode"), s("D_GCODE"), Match::Equals)
+            .within(ofLines);
+    spec.criterion(s("edt_SName2"), s("B.O_ACCNAME"), Match::Contains)
         .criterion(s("edt_SName3"), s("B.O_ACCNO"), Match::Equals)
         .criterion(s("cb_Center"), s("B.O_CENCODE"), Match::Equals)
         .criterion(s("cb_SaleGubun"), s("B.O_SELLGUBUN"), Match::Equals)
-        .criterion(s("cb_OKYN"), s("B.O_USE"), Match::Equals)
-        .custom(s("cb_OutStatus"), [](const QVariant &v, Binder &, const Dialect &) {
+        .criterion(lines ? s("cb_OKYN") : s("cb_Use"), s("B.O_USE"), Match::Equals);
+    if (kind == SaleSearch::Receipt)
+        // a sale never printed has no mark at all
+        spec.custom(s("cb_Prn"), [](const QVariant &v, Binder &, const Dialect &) {
+            return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PRNYN, '') <> 'Y'")
+                 : v.toString() == QLatin1String("2") ? s("B.O_PRNYN = 'Y'")
+                                                      : QString();
+        });
+    else
+        spec.custom(s("cb_OutStatus"), [](const QVariant &v, Binder &, const Dialect &) {
             return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
-        })
-        .custom(s("cb_Payed"), [](const QVariant &v, Binder &, const Dialect &) {
+        });
+    // a sale not yet in a settlement has no mark at all
+    spec.custom(s("cb_Payed"), [](const QVariant &v, Binder &, const Dialect &) {
             return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
                  : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
                                                       : QString();
         })
         .scopeCenter(s("B.O_CENCODE"))
-        .scopeMember(s("B.O_DNO"))
-        .sorts(s("cb_Sort"), {{s("1"), s("A.D_ONO DESC, A.D_ONOSN")}, {s("2"), s("B.O_DNAME, A.D_ONOSN")}});
+        .scopeMember(s("B.O_DNO"));
+    if (lines)
+        spec.sorts(s("cb_Sort"), {{s("1"), s("A.D_ONO DESC, A.D_ONOSN")}, {s("2"), s("B.O_DNAME, A.D_ONOSN")}});
+    else
+        spec.sorts(s("cb_Sort"), {{s("1"), s("B.O_ONO DESC")}, {s("2"), s("B.O_DNAME, B.O_ONO DESC")}});
+    return spec;
 }
+
+Statement linesStatement(const QString &ono)
+{
+    return {s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
+                + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_CQTY, A.D_DQTY, A.D_BQTY, A.D_OQTY "
+                    "FROM SSODT A ")
+                + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_SERIALNO"),
+            {{s(":ONO"), ono}}};
+}
+
+Statement paymentsStatement(const QString &ono) { return {paymentsSql(), {{s(":CD"), ono}}}; }
 
 const FieldSet &fields()
 {
@@ -358,11 +414,7 @@ Sale load(const Connection &c, const QString &ono)
         sale.lines << line;
     }
     l.finish();
-    QSqlQuery p = c.exec(s("SELECT A.*, CASE WHEN C_TYPE = '1' THEN '현금' WHEN C_TYPE = '2' THEN '은행' WHEN C_TYPE = '3' THEN '카드' "
-                           "WHEN C_TYPE = '4' THEN '선수' ELSE C_TYPE END C_TYPENM, B.B_NAME BANKNM, C.C_NAME CARDNM, D.Q_KNAME C_GUBUNNM "
-                           "FROM SSOCT A LEFT JOIN BANK B ON (A.C_BANKCD = B.B_CODE) LEFT JOIN CARDCODE C ON (A.C_CARDCD = C.C_CODE) "
-                           "LEFT JOIN TETCCOD D ON (A.C_GUBUN = D.Q_CODE AND D.Q_GCODE = '52') WHERE C_ONO = :CD ORDER BY C_SEQ"),
-                         {{s(":CD"), ono}});
+    QSqlQuery p = c.exec(paymentsSql(), {{s(":CD"), ono}});
     while (p.next()) {
         Payment pay;
         pay.seq = p.value(s("C_SEQ")).toInt();

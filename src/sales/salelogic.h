@@ -13,13 +13,27 @@
 // the checks of a save, load, save and delete on a given connection.
 namespace SaleLogic {
 
-// The sales list: one row per sale line; criteria by key (cb_DateType with
-// "O_DATE"/"O_JUNGDATE", edt_SDate1/2, edt_ONO prefix, edt_SName and
-// edt_SName2 names anywhere, edt_SName1 and edt_SName3 numbers exactly,
-// edt_GoodName/edt_GoodCode lines, cb_Center, cb_SaleGubun, cb_OKYN,
-// cb_OutStatus "1"/"2", cb_Payed "1"/"2", cb_Sort "1" 등록순, "2" 회원순); a
-// center user sees the own center only.
-SearchSpec listSpec();
+// The three sale searches share their criteria and conditions:
+// - Lines (판매등록): one row per sale line, 승인여부 in cb_OKYN, 입금구분 in
+//   cb_OutStatus;
+// - Approval (판매승인): one row per sale, 승인여부 in cb_Use, 입금구분 in
+//   cb_OutStatus, product criteria select the sales having such a line;
+// - Receipt (영수증출력): as Approval with the printed mark first and 출력유무
+//   cb_Prn ("1" not printed, "2" printed) instead of 입금구분.
+// Criteria by key: cb_DateType "O_DATE"/"O_JUNGDATE", edt_SDate1/2, edt_ONO
+// prefix, edt_SName and edt_SName2 names anywhere, edt_SName1 and edt_SName3
+// numbers exactly, edt_GoodName/edt_GoodCode, cb_Center, cb_SaleGubun,
+// cb_Payed "1"/"2", cb_Sort "1" 등록순, "2" 회원순; a center user sees the own
+// center only. The header searches carry a tick column CHK ("N").
+enum class SaleSearch { Lines, Approval, Receipt };
+SearchSpec searchSpec(SaleSearch kind);
+inline SearchSpec listSpec() { return searchSpec(SaleSearch::Lines); }
+
+// The lines of a sale as the approval and receipt screens show them
+// (D_GNAME_F with its styles, PV/BV line totals), and its payments with the
+// names of their kind, bank, card company and 구분.
+Statement linesStatement(const QString &ono);
+Statement paymentsStatement(const QString &ono);
 
 // The header fields the dialog edits (dates as YYYY/MM/DD, the post code
 // with its hyphen); O_CENNAME is the center as shown.

@@ -81,7 +81,7 @@ private slots:
                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER WHERE C_CDATE <> ''")).toInt(), 1);
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ADDR")).toInt() >= 200);
-        for (const QString g : {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("08"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("34"), QStringLiteral("35"), QStringLiteral("52"), QStringLiteral("72")})
+        for (const QString &g : {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("08"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("34"), QStringLiteral("35"), QStringLiteral("52"), QStringLiteral("72")})
             QVERIFY2(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TETCCOD WHERE Q_GCODE = :G"), {{QStringLiteral(":G"), g}}).toInt() > 0, qPrintable(g));
         // member numbers: members from 10001, customers from 50001, five digits
         QVERIFY(column(QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE D_GUBUN > '0' AND D_NO <> '10000'")).count() > 200);

@@ -103,3 +103,25 @@ void actAsCenterHead()
     ctx.UserNo = QStringLiteral("10001");
     ctx.UserCenter = QStringLiteral("0001");
 }
+
+FaultTrigger::FaultTrigger(Connection &c, const QString &op, const QString &table, const QString &when) : m_c(c), m_table(table)
+{
+    if (c.dialect().isSQLite()) {
+        c.execRaw(QStringLiteral("CREATE TEMP TRIGGER INJECTED BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'injected fault'); END")
+                      .arg(op, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+    } else {
+        const QString row = op == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+        c.execRaw(QStringLiteral("CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN "
+                                 "IF %1 THEN RAISE EXCEPTION 'injected fault'; END IF; RETURN %2; END $$ LANGUAGE plpgsql")
+                      .arg(when.isEmpty() ? QStringLiteral("TRUE") : when, row));
+        c.execRaw(QStringLiteral("CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION INJECTED_FAULT()").arg(op, table));
+    }
+}
+
+FaultTrigger::~FaultTrigger()
+{
+    try {
+        m_c.execRaw(m_c.dialect().isSQLite() ? QStringLiteral("DROP TRIGGER INJECTED") : QStringLiteral("DROP TRIGGER INJECTED ON %1").arg(m_table));
+    } catch (...) {
+    }
+}

@@ -38,6 +38,22 @@ void actAsCenterHead();
 // given screens.
 void actAsHeadOffice(const QStringList &screens);
 
+// A fault injected into the database for the life of the object: `op`
+// ("INSERT", "UPDATE", "DELETE") on `table` fails with "injected fault" for
+// every row, or only where `when` (an expression on NEW/OLD) holds.
+class FaultTrigger
+{
+public:
+    FaultTrigger(Connection &c, const QString &op, const QString &table, const QString &when = {});
+    ~FaultTrigger();
+    FaultTrigger(const FaultTrigger &) = delete;
+    FaultTrigger &operator=(const FaultTrigger &) = delete;
+
+private:
+    Connection &m_c;
+    QString m_table;
+};
+
 // Use at the start of a test function or initTestCase().
 #define TESTDB_REQUIRE()                                                         \
     do {                                                                        \

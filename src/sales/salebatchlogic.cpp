@@ -1,0 +1,126 @@
+#include "sales/salebatchlogic.h"
+
+#include "core/appcontext.h"
+#include "products/productrules.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace SaleBatch {
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+QList<QVariantMap> rows(QSqlQuery &q)
+{
+    QList<QVariantMap> out;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        QVariantMap r;
+        for (int i = 0; i < rec.count(); ++i)
+            r.insert(rec.fieldName(i).toUpper(), q.value(i));
+        out << r;
+    }
+    return out;
+}
+
+QString goneText(const QString &ono) { return s("[") + ono + s("] 판매가 삭제되었습니다."); }
+} // namespace
+
+QStringList targets(const QList<Row> &rows, bool marked)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        if (r.ticked && !r.ono.isEmpty() && (r.mark == QLatin1String("Y")) == marked)
+            out << r.ono;
+    return out;
+}
+
+void setApproval(Connection &c, const QStringList &onos, bool approve, const QString &user)
+{
+    inTransaction(c, [&] {
+        for (const QString &ono : onos)
+            if (c.execKept(s("UPDATE SSOMT SET O_USE = :O_USE, O_OKUSER = :O_OKUSER WHERE O_ONO = :O_ONO"),
+                           {{s(":O_USE"), approve ? s("1") : s("0")}, {s(":O_OKUSER"), user}, {s(":O_ONO"), ono}})
+                == 0)
+                throw DbError(goneText(ono));
+    });
+}
+
+QString bufferKey()
+{
+    const AppContextData &ctx = AppContext();
+    return ctx.UserNo + ctx.LocalIp;
+}
+
+QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringList &onos, QStringList *gone)
+{
+    QList<QVariantMap> out;
+    inTransaction(c, [&] {
+        c.exec(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"), {{s(":P_IP"), key}});
+        int sn = 0;
+        for (const QString &ono : onos)
+            c.execKept(s("INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES (:P_IP, :P_SN, :P_KEY)"),
+                       {{s(":P_IP"), key}, {s(":P_SN"), ++sn}, {s(":P_KEY"), ono}});
+        // Read inside the transaction: what this client put there, whatever
+        // another client of the same key does next.
+        QSqlQuery q = c.exec(
+            s("SELECT A.P_IP, A.P_SN, A.P_KEY, B.O_ONO, B.O_CENCODE, B.O_ACCNO, B.O_ACCNAME, "
+              "COALESCE(B.O_RADDR1, '') || ' ' || COALESCE(B.O_RADDR2, '') O_RADDR, B.O_RTEL, B.O_RHP, B.O_PRICE, B.O_VAT, B.O_AMOUNT "
+              "FROM PRN_BUFFER A LEFT JOIN SSOMT B ON (A.P_KEY = B.O_ONO) WHERE A.P_IP = :P_IP ORDER BY A.P_SN"),
+            {{s(":P_IP"), key}});
+        out = rows(q);
+    });
+    QList<QVariantMap> kept;
+    QHash<QString, QVariantMap> centers;
+    for (QVariantMap &r : out) {
+        if (r.value(s("O_ONO")).isNull()) {
+            if (gone)
+                *gone << r.value(s("P_KEY")).toString();
+            continue;
+        }
+        const QString center = r.value(s("O_CENCODE")).toString();
+        if (!centers.contains(center)) {
+            QSqlQuery q = c.exec(s("SELECT C_CO_ID, C_CO_NAME, C_CO_CAP, C_CO_ADDR, C_CO_UPTAE, C_CO_JONG FROM CENTER WHERE C_CODE = :C_CODE"),
+                                 {{s(":C_CODE"), center}});
+            const QList<QVariantMap> found = rows(q);
+            centers.insert(center, found.value(0));
+        }
+        const QVariantMap &co = centers.value(center);
+        for (auto it = co.cbegin(); it != co.cend(); ++it)
+            r.insert(it.key(), it.value());
+        kept << r;
+    }
+    return kept;
+}
+
+QList<QVariantMap> statementLines(const Connection &c, const QString &ono)
+{
+    QSqlQuery q = c.exec(s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
+                             + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, P.G_VOLUME, U.Q_KNAME UNITNM "
+                                 "FROM SSODT A LEFT JOIN SSMOT P ON (A.D_GCODE = P.G_PCODE) "
+                                 "LEFT JOIN TETCCOD U ON (U.Q_GCODE = '72' AND P.G_UNIT = U.Q_CODE) ")
+                             + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_ONO, A.D_SERIALNO"),
+                         {{s(":ONO"), ono}});
+    return rows(q);
+}
+
+void markPrinted(Connection &c, const QString &key, const QStringList &onos)
+{
+    inTransaction(c, [&] {
+        for (const QString &ono : onos) {
+            c.execKept(s("UPDATE SSOMT SET O_PRNYN = 'Y' WHERE O_ONO = :O_ONO"), {{s(":O_ONO"), ono}});
+            c.execKept(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP AND P_KEY = :P_KEY"), {{s(":P_IP"), key}, {s(":P_KEY"), ono}});
+        }
+    });
+}
+
+void clearPrinted(Connection &c, const QStringList &onos)
+{
+    inTransaction(c, [&] {
+        for (const QString &ono : onos)
+            c.execKept(s("UPDATE SSOMT SET O_PRNYN = '' WHERE O_ONO = :O_ONO"), {{s(":O_ONO"), ono}});
+    });
+}
+
+} // namespace SaleBatch
