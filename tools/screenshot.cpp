@@ -15,6 +15,10 @@
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
 #include "orders/centerdialog.h"
+#include "kit/datagrid.h"
+#include "kit/report.h"
+#include "sales/receiptreport.h"
+#include "sales/salebatchlogic.h"
 #include "sales/saledialog.h"
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
@@ -159,6 +163,26 @@ int main(int argc, char **argv)
             LinePriceDialog pr(38000, &d);
             pr.show();
             shoot(out.filePath(QStringLiteral("sale-price.png")));
+        } else if (a == QLatin1String("approval")) {
+            // 판매승인 and 영수증출력 over the year, two sales ticked, and the
+            // purchase statement of two sales as a PDF
+            QStringList ticked;
+            for (const char *name : {"FRMSALE03", "FRMSALE04"}) {
+                auto *list = static_cast<ListScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+                list->criteria()->setValue(QStringLiteral("cb_OutStatus"), QString());
+                list->criteria()->setValue(QStringLiteral("cb_Use"), QString());
+                list->criteria()->setValue(QStringLiteral("cb_Prn"), QString());
+                list->search();
+                for (int r : {0, 2})
+                    if (r < list->grid()->rowCount()) {
+                        list->grid()->setValue(r, QStringLiteral("CHK"), QStringLiteral("Y"));
+                        ticked << list->keyOfRow(r);
+                    }
+                shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            }
+            const QList<QVariantMap> rows = SaleBatch::fillBuffer(Db::main(), QStringLiteral("shot"), ticked.mid(0, 2), nullptr);
+            Report::savePdf(out.filePath(QStringLiteral("statement.pdf")), ReceiptReport::layout(Db::main()), rows);
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -549,6 +549,11 @@ void DataGrid::applyColumns()
         h->moveSection(h->visualIndex(logical), visual++);
         h->resizeSection(logical, m_columns.at(i).width);
     }
+    // a grid without footer items shows no footer row
+    bool footer = false;
+    for (const GridColumn &c : m_columns)
+        footer = footer || c.footer != GridColumn::Footer::None;
+    m_footer->setVisible(footer);
     m_footer->update();
 }
 

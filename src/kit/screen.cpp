@@ -349,6 +349,7 @@ DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn>
     grid->setQueryModel(model);
     if (beside && m_row) {
         m_row->addWidget(grid);
+        m_row->setStretchFactor(m_row->count() - 1, 1);
     } else if (beside && m_details.size() > 0) {
         // the previous detail and this one side by side
         DataGrid *previous = m_details.last().grid;
@@ -357,6 +358,8 @@ DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn>
         m_split->replaceWidget(m_split->indexOf(previous), m_row);
         m_row->addWidget(previous);
         m_row->addWidget(grid);
+        m_row->setStretchFactor(0, 1);
+        m_row->setStretchFactor(1, 1);
     } else {
         m_split->addWidget(grid);
         m_split->setStretchFactor(m_split->count() - 1, 2);
