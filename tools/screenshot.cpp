@@ -181,6 +181,11 @@ int main(int argc, char **argv)
                     }
                 shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
             }
+            auto *summary = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMSALE02")));
+            summary->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+            summary->criteria()->setValue(QStringLiteral("cb_Type"), QStringLiteral("5"));
+            summary->search();
+            shoot(out.filePath(QStringLiteral("FRMSALE02.png")));
             const QList<QVariantMap> rows = SaleBatch::fillBuffer(Db::main(), QStringLiteral("shot"), ticked.mid(0, 2), nullptr);
             Report::savePdf(out.filePath(QStringLiteral("statement.pdf")), ReceiptReport::layout(Db::main()), rows);
         } else if (a.startsWith(QLatin1String("screen:"))) {

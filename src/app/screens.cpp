@@ -10,6 +10,7 @@
 #include "orders/centerdialog.h"
 #include "sales/salebatch.h"
 #include "sales/salelist.h"
+#include "sales/salesummary.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -28,6 +29,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
     add(QStringLiteral("FRMSALE01"), [](QWidget *parent) { return new SaleList(parent); });
+    add(QStringLiteral("FRMSALE02"), [](QWidget *parent) { return new SaleSummaryScreen(parent); });
     add(QStringLiteral("FRMSALE03"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Approval, parent); });
     add(QStringLiteral("FRMSALE04"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Receipt, parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });

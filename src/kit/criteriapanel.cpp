@@ -112,7 +112,10 @@ void CriteriaPanel::add(const CriteriaField &field)
         l->addWidget(new QLabel(QStringLiteral("~"), box));
         l->addWidget(to);
         for (TEditColor *e : {from, to}) {
-            FieldNav::DateNoExit(e, m_caption);
+            if (field.todayWhenEmpty)
+                FieldNav::DateExit(e, m_caption);
+            else
+                FieldNav::DateNoExit(e, m_caption);
             FieldNav::NextPos(e);
             FieldNav::NextReturn(e);
         }

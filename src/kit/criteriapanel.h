@@ -27,6 +27,7 @@ struct CriteriaField
     bool centerFixed = false;            // combo of centers: fixed to the user's center
     bool hidden = false;
     bool kept = false;                   // keeps its content through the clearing (tag 10000)
+    bool todayWhenEmpty = false;         // date range: an emptied date becomes today on leaving
 
     static CriteriaField text(const QString &key, const QString &label, bool searchOnEnter = false);
     static CriteriaField combo(const QString &key, const QString &label, std::function<CodeList()> codes);
@@ -35,6 +36,7 @@ struct CriteriaField
     CriteriaField &userCenter() { centerFixed = true; return *this; }
     CriteriaField &hide() { hidden = true; return *this; }
     CriteriaField &keep() { kept = true; return *this; }
+    CriteriaField &emptyIsToday() { todayWhenEmpty = true; return *this; }
 };
 
 // The criteria of a list or a picker, built from declarations: laid out in
