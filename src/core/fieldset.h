@@ -61,6 +61,19 @@ private:
     QString m_prefix;
 };
 
+// A check repeated inside a transaction refused (another workstation acted
+// since the first check): rolled back and shown as the refusal it is, with
+// no failure prefix.
+class Refused : public std::runtime_error
+{
+public:
+    explicit Refused(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 // Runs one step of a save; a database error leaves it as StepFailed.
 template <typename F>
 void saveStep(const QString &prefix, F &&fn)

@@ -436,12 +436,17 @@ QString ListScreen::keyOfRow(int row) const
 
 bool ListScreen::selectKey(const QString &key)
 {
+    return selectWhere([&](int r) { return keyOfRow(r) == key; });
+}
+
+bool ListScreen::selectWhere(const std::function<bool(int row)> &match)
+{
     for (int r = 0;; ++r) {
         while (r >= m_grid->rowCount() && m_model->canFetchMore())
             m_model->fetchMore();
         if (r >= m_grid->rowCount())
             return false;
-        if (keyOfRow(r) == key) {
+        if (match(r)) {
             m_grid->setCurrentRow(r);
             return true;
         }
@@ -450,6 +455,8 @@ bool ListScreen::selectKey(const QString &key)
 
 void ListScreen::openEditor(EditDialog *dialog, DialogMode mode, const QString &key)
 {
+    const int row = m_grid->currentRow();
+    const QString identity = row >= 0 && keyOfRow(row) == key ? rowIdentity(row) : QString();
     dialog->setup(mode, key, this);
     dialog->exec();
     const bool saved = dialog->saved();
@@ -457,8 +464,12 @@ void ListScreen::openEditor(EditDialog *dialog, DialogMode mode, const QString &
     delete dialog;
     if (saved && mode != DialogMode::View) {
         search();
-        if (mode == DialogMode::Modify)
-            selectKey(savedKey.isEmpty() ? key : savedKey);
+        if (mode == DialogMode::Modify) {
+            const QString k = savedKey.isEmpty() ? key : savedKey;
+            // the row the user was on when it is still there, else the key's first
+            if (identity.isEmpty() || k != key || !selectWhere([&](int r) { return keyOfRow(r) == k && rowIdentity(r) == identity; }))
+                selectKey(k);
+        }
     }
 }
 
@@ -574,16 +585,23 @@ bool ListScreen::deleteAsking(const QString &question, const std::function<void(
     if (!MsgBox::confirm(question))
         return false;
     Connection &c = Db::main();
-    QString failure;
+    QString failure, refusal;
     {
         WaitCursor wait;
         try {
             inTransaction(c, [&] { statements(c); });
+        } catch (const Refused &e) {
+            refusal = e.text();
         } catch (const DbError &e) {
             failure = e.text();
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
+    }
+    if (!refusal.isNull()) {
+        MsgBox::info(refusal, caption());
+        search();
+        return false;
     }
     if (!failure.isNull()) {
         MsgBox::error(QStringLiteral("삭제 실패\r\n\r\n") + failure, caption());

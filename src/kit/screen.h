@@ -179,6 +179,9 @@ public:
     virtual QString keyField() const { return m_keyField; }
     // Moves to the row of a key, reading further batches as needed; false when absent.
     bool selectKey(const QString &key);
+    // What tells a row from the other rows of its key (a sale's line): after
+    // a saved modify the list returns to that very row. The key by default.
+    virtual QString rowIdentity(int row) const { return keyOfRow(row); }
 
     // Opens an edit dialog in a mode for a key; after a save it searches
     // again and returns to the row of that key.
@@ -211,6 +214,7 @@ protected:
 private:
     // The current row and its key when the list is open; refusals of `c` shown.
     bool currentRow(Command c, int *row, QString *key);
+    bool selectWhere(const std::function<bool(int row)> &match);
     struct Detail
     {
         DataGrid *grid;

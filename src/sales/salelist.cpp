@@ -70,7 +70,7 @@ SaleList::SaleList(QWidget *parent) : ListScreen(s("FRMSALE01"), s("판매등록
                 [](const Connection &c, const QString &key) {
                     return SaleLogic::deleteRefusal(c, key, s("출고,취소가 되어 삭제할 수 없습니다."), nullptr);
                 },
-                &SaleLogic::remove);
+                [](Connection &c, const QString &key) { SaleLogic::remove(c, key, s("출고,취소가 되어 삭제할 수 없습니다.")); });
     setDeleteAsking([](const Connection &c, const QString &key) {
         bool unsettled = false;
         SaleLogic::deleteRefusal(c, key, QString(), &unsettled);
@@ -83,4 +83,9 @@ void SaleList::fixScope()
 {
     ListScreen::fixScope();
     resetSaleCriteria(criteria());
+}
+
+QString SaleList::rowIdentity(int row) const
+{
+    return keyOfRow(row) + QLatin1Char('/') + grid()->value(row, s("D_SERIALNO")).toString();
 }

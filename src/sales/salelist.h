@@ -9,6 +9,9 @@ class SaleList : public ListScreen
 public:
     explicit SaleList(QWidget *parent = nullptr);
 
+    // a sale's line: the sale and the line's number
+    QString rowIdentity(int row) const override;
+
 protected:
     void fixScope() override;
 };

@@ -674,9 +674,14 @@ QString deleteRefusal(const Connection &c, const QString &ono, const QString &mo
     return {};
 }
 
-void remove(Connection &c, const QString &ono)
+void remove(Connection &c, const QString &ono, const QString &movementMessage)
 {
     const Params p{{s(":CD"), ono}};
+    // the header's lock holds off every other writer of this sale until the end
+    if (c.execKept(s("UPDATE SSOMT SET O_ONO = O_ONO WHERE O_ONO = :CD"), p) == 0)
+        throw Refused(s("삭제할 자료가 존재하지 않습니다."));
+    if (const QString refusal = deleteRefusal(c, ono, movementMessage, nullptr); !refusal.isEmpty())
+        throw Refused(refusal);
     c.exec(s("DELETE FROM SSOMT WHERE O_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), p);

@@ -156,8 +156,11 @@ QString save(Connection &c, Sale s, DialogMode mode, const QString &userNo);
 // or empty; `unsettled` is set when the settlement is still running (the
 // caller asks before deleting then).
 QString deleteRefusal(const Connection &c, const QString &ono, const QString &movementMessage, bool *unsettled);
-// Deletes the sale whole, inside the caller's transaction.
-void remove(Connection &c, const QString &ono);
+// Deletes the sale whole, inside the caller's transaction. The sale is locked
+// first and the refusals are checked again (another workstation may have
+// released, approved or settled it since): a refusal, or a sale already gone
+// ("삭제할 자료가 존재하지 않습니다."), throws Refused.
+void remove(Connection &c, const QString &ono, const QString &movementMessage);
 
 // The lines of a sale as a table for the sale screen: D_SERIALNO, D_GCODE,
 // D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1NM, D_TYPE2NM,

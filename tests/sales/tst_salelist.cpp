@@ -4,10 +4,12 @@
 #include "core/appcontext.h"
 #include "kit/datagrid.h"
 #include "sales/salelist.h"
+#include "kit/msgbox.h"
 #include "capture.h"
 #include "modal.h"
 #include "testdb.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -111,6 +113,127 @@ private slots:
         QVERIFY(cap.texts().first().endsWith(s("] 판매를 삭제하시겠습니까?")));
         QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
         Q_UNUSED(count);
+    }
+
+    // The refusals in their order, the 정산중 question both ways, a check
+    // repeated under the delete's lock, a fault in the middle.
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<QString>("setup");   // statements on sale :O, ';'-separated
+        QTest::addColumn<QString>("answer");  // to the 정산중 question
+        QTest::addColumn<QString>("message"); // the last message
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("movement before approval") << s("UPDATE SSODT SET D_CQTY = 1 WHERE D_ONO = :O;UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O")
+                                                  << s("Yes") << s("출고,취소가 되어 삭제할 수 없습니다.") << false;
+        QTest::newRow("approved before settled") << s("UPDATE SSOMT SET O_USE = '1', O_PAYED = '20991101' WHERE O_ONO = :O") << s("Yes")
+                                                 << s("승인처리되어 삭제할 수 없습니다.") << false;
+        QTest::newRow("settled") << s("UPDATE SSOMT SET O_PAYED = '20991101' WHERE O_ONO = :O") << s("Yes")
+                                 << s("정산에 반영이 되어서 삭제할수 없습니다.") << false;
+        QTest::newRow("running settlement, No") << s("UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O") << s("No")
+                                                << s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?") << false;
+        QTest::newRow("running settlement, Yes") << s("UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O") << s("Yes")
+                                                 << s("자료가 삭제되었습니다.") << true;
+        QTest::newRow("fault in the middle") << s("FAULT") << s("Yes") << s("삭제 실패\r\n\r\n") << false;
+    }
+    void deleteRefusals()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        Connection &c = Db::main();
+        c.exec(s("DELETE FROM SU_STATUS WHERE SU_WEEK IN ('20991101', '20991201')"));
+        c.exec(s("INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS) VALUES ('20991101', 'M', '0')"));
+        SaleList list;
+        list.show();
+        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(s("cb_OKYN"), s("0"));
+        list.search();
+        QVERIFY(list.grid()->rowCount() > 0);
+        const QString ono = list.keyOfRow(0);
+        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        c.exec(s("UPDATE SSOMT SET O_PAYED = '', O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        std::unique_ptr<FaultTrigger> fault;
+        if (setup == s("FAULT"))
+            fault = std::make_unique<FaultTrigger>(c, s("DELETE"), s("SSODT"));
+        else
+            for (const QString &sql : setup.split(QLatin1Char(';')))
+                c.exec(sql, {{s(":O"), ono}});
+        const int lines = c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt();
+        cap.reset();
+        cap.answer = answer == s("Yes") ? QMessageBox::Yes : QMessageBox::No;
+        list.grid()->setCurrentRow(0);
+        QTest::keyClick(list.grid()->view(), Qt::Key_F6);
+        fault.reset();
+        QVERIFY(!cap.texts().isEmpty());
+        QVERIFY2(cap.texts().last().startsWith(message), qPrintable(cap.texts().join(s(" | "))));
+        if (setup == s("FAULT"))
+            QVERIFY(cap.texts().last().contains(s("injected fault")));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt(), deleted ? 0 : 1);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), deleted ? 0 : lines);
+    }
+
+    // Another workstation releases a line after the list was searched and
+    // before the question is answered: the delete refuses with the same text.
+    void deleteChecksAgainUnderItsLock()
+    {
+        Connection &c = Db::main();
+        SaleList list;
+        list.show();
+        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(s("cb_OKYN"), s("0"));
+        list.search();
+        const QString ono = list.keyOfRow(0);
+        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        c.exec(s("UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        Connection other = db->open(s("other"));
+        cap.reset();
+        MsgBox::setSink([&](const MsgBox::Message &m) {
+            cap.messages << m;
+            if (m.flags & MsgBox::YesNo)
+                other.exec(s("UPDATE SSODT SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}});
+            return (m.flags & MsgBox::YesNo) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        list.grid()->setCurrentRow(0);
+        list.button(Command::Delete)->click();
+        cap.install();
+        other.close();
+        QCOMPARE(cap.texts().last(), s("출고,취소가 되어 삭제할 수 없습니다."));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt(), 1);
+    }
+
+    // After a saved modify the list is searched again and returns to the line
+    // the user was on.
+    void modifyReturnsToTheSameLine()
+    {
+        Connection &c = Db::main();
+        const QString ono = c.scalar(s("SELECT MAX(D_ONO) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
+                                       "WHERE D_SERIALNO = 3 AND B.O_USE = '0' AND B.O_CENCODE = '0001'")).toString();
+        QVERIFY(!ono.isEmpty());
+        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        SaleList list;
+        list.show();
+        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.search();
+        QVERIFY(list.selectKey(ono));
+        const int row = list.grid()->currentRow() + 2; // its third line
+        list.grid()->setCurrentRow(row);
+        QCOMPARE(list.grid()->value(row, s("D_SERIALNO")).toInt(), 3);
+        bool saved = false;
+        onModal(s("FRMSALE01A"), [&](QDialog *d) {
+            auto *rem = d->findChild<QLineEdit *>(s("edt_Rem"));
+            rem->setText(s("다시 찾기"));
+            d->findChild<QPushButton *>(s("btn_Save"))->click();
+            saved = static_cast<EditDialog *>(d)->saved();
+            if (d->isVisible())
+                d->reject();
+        });
+        list.button(Command::Modify)->click();
+        QVERIFY2(saved, qPrintable(cap.texts().join(s(" | "))));
+        QCOMPARE(c.scalar(s("SELECT O_REM FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), s("다시 찾기"));
+        QCOMPARE(list.grid()->currentRow(), row);
+        QCOMPARE(list.keyOfRow(row), ono);
+        QCOMPARE(list.grid()->value(row, s("D_SERIALNO")).toInt(), 3);
     }
 };
 

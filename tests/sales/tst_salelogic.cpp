@@ -332,7 +332,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); }));
         c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
 
-        inTransaction(c, [&] { remove(c, ono); });
+        // deleted on another workstation (after its release was undone)
+        c.exec(s("UPDATE SSODT SET D_OQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        inTransaction(c, [&] { remove(c, ono, s("출고,취소가 되어 삭제할 수 없습니다.")); });
         QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); }));
         QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
         QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
@@ -508,10 +510,29 @@ private slots:
         QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), s("정산에 반영이 되어서 삭제할수 없습니다."));
         c.exec(s("UPDATE SSODT SET D_BQTY = 1 WHERE D_ONO = :O"), {{s(":O"), ono}});
         QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), moved);
-        inTransaction(c, [&] { remove(c, ono); });
+        // The delete checks again under its lock: what another workstation
+        // did after the first check refuses it with the same text.
+        auto removal = [&]() -> QString {
+            try {
+                inTransaction(c, [&] { remove(c, ono, moved); });
+            } catch (const Refused &e) {
+                return c.inTransaction() ? s("still in a transaction") : e.text();
+            }
+            return {};
+        };
+        QCOMPARE(removal(), moved);
+        c.exec(s("UPDATE SSODT SET D_BQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        QCOMPARE(removal(), s("정산에 반영이 되어서 삭제할수 없습니다."));
+        c.exec(s("UPDATE SU_STATUS SET SU_STATUS = '1' WHERE SU_WEEK = '20991201'"));
+        c.exec(s("UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        QCOMPARE(removal(), s("승인처리되어 삭제할 수 없습니다."));
+        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+        QCOMPARE(removal(), QString());
         for (const char *sql : {"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O", "SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O",
                                 "SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O", "SELECT COUNT(*) FROM SSODTADDR WHERE SD_ONO = :O"})
             QCOMPARE(c.scalar(s(sql), {{s(":O"), ono}}).toInt(), 0);
+        QCOMPARE(removal(), s("삭제할 자료가 존재하지 않습니다."));
     }
 };
 
