@@ -55,6 +55,69 @@ private slots:
         QTest::newRow("not approved") << s("cb_OKYN") << s("0") << s(own) + s(" AND B.O_USE = '0'");
         QTest::newRow("paid") << s("cb_OutStatus") << s("2") << s(own) + s(" AND B.O_OUTSTATUS <> '0'");
         QTest::newRow("literal wildcard") << s("edt_SName") << s("%") << s(own) + s(" AND B.O_DNAME LIKE '%!%%' ESCAPE '!'");
+        QTest::newRow("number prefix") << s("edt_ONO") << s("2612") << s(own) + s(" AND A.D_ONO LIKE '2612%'");
+        QTest::newRow("member name anywhere") << s("edt_SName") << s("서") << s(own) + s(" AND B.O_DNAME LIKE '%서%'");
+        QTest::newRow("customer name") << s("edt_SName2") << s("소비") << s(own) + s(" AND B.O_ACCNAME LIKE '%소비%'");
+        QTest::newRow("customer exactly") << s("edt_SName3") << s("5000") << s(own) + s(" AND B.O_ACCNO = '5000'");
+        QTest::newRow("product name lines") << s("edt_GoodName") << s("크림") << s(own) + s(" AND A.D_GNAME LIKE '%크림%'");
+        QTest::newRow("sales kind") << s("cb_SaleGubun") << s("2") << s(own) + s(" AND B.O_SELLGUBUN = '2'");
+        QTest::newRow("approved") << s("cb_OKYN") << s("1") << s(own) + s(" AND B.O_USE = '1'");
+        QTest::newRow("unpaid") << s("cb_OutStatus") << s("1") << s(own) + s(" AND B.O_OUTSTATUS = '0'");
+        QTest::newRow("not settled, missing mark too") << s("cb_Payed") << s("1") << s(own) + s(" AND COALESCE(B.O_PAYED, '') = ''");
+        QTest::newRow("settled") << s("cb_Payed") << s("2") << s(own) + s(" AND B.O_PAYED <> ''");
+        QTest::newRow("10,000 characters") << s("edt_SName") << QString(10000, QLatin1Char('x')) << s(own) + s(" AND 1 = 0");
+        QTest::newRow("not CP949") << s("edt_SName2") << s("😀") << s(own) + s(" AND 1 = 0");
+    }
+
+    // The settlement date range, both ends inclusive; 회원순.
+    void settlementDatesAndMemberOrder()
+    {
+        Connection &c = Db::main();
+        const QString day = c.scalar(s("SELECT MAX(O_JUNGDATE) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
+        SaleList list;
+        list.show();
+        list.criteria()->setValue(s("cb_DateType"), s("O_JUNGDATE"));
+        list.criteria()->setValue(s("edt_SDate1"), day);
+        list.criteria()->setValue(s("edt_SDate2"), day);
+        list.criteria()->setValue(s("cb_Sort"), s("2"));
+        list.search();
+        list.grid()->ensureFooter();
+        const int expected = c.scalar(s("SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_CENCODE = '0001' "
+                                        "AND B.O_JUNGDATE = :D"),
+                                      {{s(":D"), day}})
+                                 .toInt();
+        QVERIFY(expected > 0);
+        QCOMPARE(list.grid()->footerText(3), QString::number(expected) + s(" 건"));
+        for (int r = 1; r < list.grid()->rowCount(); ++r)
+            QVERIFY(list.grid()->value(r - 1, s("O_DNAME")).toString() <= list.grid()->value(r, s("O_DNAME")).toString());
+    }
+
+    // Display names: 승인 "" for "2" and the code otherwise, 배송/구매구분 names,
+    // a movement of 0 blank, dates masked.
+    void displayNames()
+    {
+        Connection &c = Db::main();
+        const QString ono = c.scalar(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
+        c.exec(s("UPDATE SSOMT SET O_USE = '2', O_ACCCHECK = '3', O_OFF = '2' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 2 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        SaleList list;
+        list.show();
+        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(s("edt_ONO"), ono);
+        list.search();
+        QVERIFY(list.grid()->rowCount() > 0);
+        QCOMPARE(list.grid()->displayText(0, s("O_USENM")), QString());
+        QCOMPARE(list.grid()->displayText(0, s("O_ACCCHECKNM")), s("본사"));
+        QCOMPARE(list.grid()->displayText(0, s("O_OFFNM")), s("전화주문"));
+        QCOMPARE(list.grid()->displayText(0, s("D_OQTY")), QString());
+        QCOMPARE(list.grid()->displayText(0, s("D_CQTY")), s("2"));
+        QCOMPARE(list.grid()->displayText(0, s("O_DATE")).size(), 10);
+        QCOMPARE(list.grid()->displayText(0, s("O_DATE")).at(4), QLatin1Char('-'));
+        c.exec(s("UPDATE SSOMT SET O_USE = '9' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        list.search();
+        QCOMPARE(list.grid()->displayText(0, s("O_USENM")), s("9"));
+        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(s("UPDATE SSODT SET D_CQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
     }
     void criteria()
     {

@@ -79,6 +79,7 @@ void TestDb::openDemoAsMain(const QDate &today)
     Schema::ensure(c);
     DemoData::load(c, today);
     Db::setMain(c);
+    AppContext().buildNameTables();
 }
 
 void actAsHeadOffice(const QStringList &screens)
