@@ -14,12 +14,9 @@
 #include "core/querymodel.h"
 #include "kit/datagrid.h"
 #include "kit/screen.h"
-#include "schema/schema.h"
-#include "server/demodata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -248,37 +245,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ConnectionSettings s;
-    g_path = qEnvironmentVariable("NURI_BENCH_SQLITE");
     g_pgConninfo = qgetenv("NURI_BENCH_PG");
-    const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
-    if (!g_pgConninfo.isEmpty()) {
-        s = benchSettings(g_pgConninfo);
-        {
-            Connection c = Connection::open(s, QStringLiteral("gen"));
-            c.execRaw(QStringLiteral("CREATE SCHEMA IF NOT EXISTS bench"));
-            c.close();
-        }
-        s.schema = QStringLiteral("bench");
-        Connection c = Connection::open(s, QStringLiteral("gen"));
-        Schema::ensure(c);
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt() == 0) {
-            DemoData::load(c);
-            DemoData::generateLarge(c, DemoData::Scale{lines / 10, lines / 40, lines});
-        }
-        c.close();
-    } else if (g_path.isEmpty()) {
-        g_path = QStringLiteral("/tmp/nuri-bench-%1.db").arg(lines);
-        if (!QFileInfo::exists(g_path)) {
-            s.sqlitePath = g_path;
-            Connection c = Connection::open(s, QStringLiteral("gen"));
-            Schema::ensure(c);
-            DemoData::load(c);
-            DemoData::generateLarge(c, DemoData::Scale{lines / 10, lines / 40, lines});
-            c.close();
-        }
-    }
-    s.sqlitePath = g_path;
+    const ConnectionSettings s = largeSalesDatabase(g_pgConninfo, &g_path);
     g_conn = Connection::open(s, QStringLiteral("bench"));
     Db::setMain(g_conn);
     AppContext().LoginMode = QStringLiteral("1");
@@ -288,18 +256,8 @@ int main(int argc, char **argv)
     fprintf(stderr, "database: %s, %lld sale lines\n", g_pgConninfo.isEmpty() ? qPrintable(g_path) : g_pgConninfo.constData(),
             g_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SSODT")).toLongLong());
     // Each engine runs its own bare-library comparison.
-    const char *filter = g_pgConninfo.isEmpty() ? "--benchmark_filter=^(BM_Screen|BM_ListModel|BM_QtDriver|BM_Sqlite)"
-                                                : "--benchmark_filter=^(BM_Screen|BM_ListModel|BM_QtDriver|BM_Libpq)";
-    std::vector<char *> args(argv, argv + argc);
-    bool hasFilter = false;
-    for (char *a : args)
-        hasFilter |= QByteArray(a).startsWith("--benchmark_filter");
-    if (!hasFilter)
-        args.push_back(const_cast<char *>(filter));
-    argc = int(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    runBenchmarks(argc, argv, g_pgConninfo.isEmpty() ? "--benchmark_filter=^(BM_Screen|BM_ListModel|BM_QtDriver|BM_Sqlite)"
+                                                     : "--benchmark_filter=^(BM_Screen|BM_ListModel|BM_QtDriver|BM_Libpq)");
     screen.close();
     g_conn.close();
     return 0;

@@ -24,3 +24,72 @@ inline ConnectionSettings benchSettings(const QByteArray &conninfo)
     }
     return s;
 }
+
+#include "schema/schema.h"
+#include "server/demodata.h"
+
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+// The large sales database the list benchmarks share: NURI_BENCH_PG's schema
+// "bench", else NURI_BENCH_SQLITE, else /tmp/nuri-bench-<lines>.db; filled
+// with the demo data and NURI_BENCH_LINES (2,000,000) sale lines on first use.
+// `sqlitePath` receives the file used (empty on PostgreSQL).
+inline ConnectionSettings largeSalesDatabase(const QByteArray &pgConninfo, QString *sqlitePath)
+{
+    const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
+    const DemoData::Scale scale{lines / 10, lines / 40, lines};
+    ConnectionSettings s;
+    if (!pgConninfo.isEmpty()) {
+        s = benchSettings(pgConninfo);
+        {
+            Connection c = Connection::open(s, QStringLiteral("gen"));
+            c.execRaw(QStringLiteral("CREATE SCHEMA IF NOT EXISTS bench"));
+            c.close();
+        }
+        s.schema = QStringLiteral("bench");
+        Connection c = Connection::open(s, QStringLiteral("gen"));
+        Schema::ensure(c);
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt() == 0) {
+            DemoData::load(c);
+            DemoData::generateLarge(c, scale);
+        }
+        c.close();
+        sqlitePath->clear();
+        return s;
+    }
+    QString path = qEnvironmentVariable("NURI_BENCH_SQLITE");
+    if (path.isEmpty())
+        path = QStringLiteral("/tmp/nuri-bench-%1.db").arg(lines);
+    s.sqlitePath = path;
+    if (!QFileInfo::exists(path)) {
+        Connection c = Connection::open(s, QStringLiteral("gen"));
+        Schema::ensure(c);
+        DemoData::load(c);
+        DemoData::generateLarge(c, scale);
+        c.close();
+    } else {
+        // indexes added since the file was built
+        Connection c = Connection::open(s, QStringLiteral("gen"));
+        Schema::ensure(c);
+        c.close();
+    }
+    *sqlitePath = path;
+    return s;
+}
+
+// Runs the registered benchmarks; without a --benchmark_filter of the
+// caller's, only `filter` (each engine compares with its own bare library).
+inline void runBenchmarks(int argc, char **argv, const char *filter)
+{
+    std::vector<char *> args(argv, argv + argc);
+    bool hasFilter = false;
+    for (char *a : args)
+        hasFilter |= QByteArray(a).startsWith("--benchmark_filter");
+    if (!hasFilter)
+        args.push_back(const_cast<char *>(filter));
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+}

@@ -725,9 +725,9 @@ void DataGrid::refreshFooter()
     if (m_query && m_footerFromRows)
         while (m_query->canFetchMore())
             m_query->fetchMore();
-    if (m_query && !m_footerFromRows) {
+    if (m_query && !m_footerFromRows && m_query->canFetchMore()) {
         // The rows show first; the database's totals follow on a connection
-        // of their own.
+        // of their own. A result read to its end is added up here instead.
         if (!m_query->totalsPending()) {
             m_sums.clear();
             m_count = 0;

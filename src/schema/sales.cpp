@@ -16,7 +16,9 @@ void addSalesTables(QList<Table> &out)
                   "O_SELLGUBUN:1 O_ACCCHECK:2 O_PAYGUBUN:1 O_USE:1='0' O_OKUSER:10 O_OKID:18 "
                   "O_OUTSTATUS:1 O_PAYED:8 O_PRNYN:1 O_IUSER:8 O_IDATE:dt O_UUSER:10 O_UDATE:dt"),
                   {QStringLiteral("O_ONO")},
-                  {{QStringLiteral("O_DATE")}, {QStringLiteral("O_DNO"), QStringLiteral("O_DATE")}, {QStringLiteral("O_ACCNO")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DATE")}, {QStringLiteral("O_PAYED")}});
+                  {{QStringLiteral("O_DATE")}, {QStringLiteral("O_DNO"), QStringLiteral("O_DATE")}, {QStringLiteral("O_ACCNO")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DATE")}, {QStringLiteral("O_PAYED")},
+                   // the settlement date: periods of the summaries and the lists
+                   {QStringLiteral("O_JUNGDATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_JUNGDATE")}});
 
     out << define(QStringLiteral("SSODT"), f,
                   QStringLiteral("D_ONO:12 D_SERIALNO:i D_ONOSN:14 D_GCODE:10 D_GNAME:60 D_TYPE1:4 D_TYPE2:4 "

@@ -439,18 +439,33 @@ private slots:
         QTRY_COMPARE(w.lastGrid(), w.grid());
     }
 
+    // The footer is added up from the rows when the grid is told so or the
+    // first batch already held the whole result; else the database counts.
+    void footerFromTheRows_data()
+    {
+        QTest::addColumn<bool>("fromRows");
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("told so, result in several batches") << true << 3 << false;
+        QTest::newRow("whole result in the first batch") << false << 1000 << false;
+        QTest::newRow("result in several batches") << false << 3 << true;
+    }
     void footerFromTheRows()
     {
+        QFETCH(bool, fromRows);
+        QFETCH(int, batch);
+        QFETCH(bool, pending);
         DataGrid g;
         g.setColumns({GridColumn::text(QStringLiteral("코드"), QStringLiteral("CODE")).footerText(QStringLiteral("합계")),
                       GridColumn::text(QStringLiteral("이름"), QStringLiteral("NAME")).footerCount(),
                       GridColumn::number(QStringLiteral("수"), QStringLiteral("N")).footerSum()});
-        g.setFooterFromRows(true);
+        g.setFooterFromRows(fromRows);
         LazyQueryModel m;
-        m.setBatchSize(3);
+        m.setBatchSize(batch);
         g.setQueryModel(&m);
         m.setQuery(Db::main(), QStringLiteral("SELECT D_CENTER CODE, D_CENTER NAME, COUNT(*) N FROM DISTRIBU GROUP BY D_CENTER"));
-        QVERIFY(!g.footerPending()); // no second run of the grouping
+        QCOMPARE(g.footerPending(), pending); // a second run of the grouping only when needed
+        g.ensureFooter();
         const int groups = Db::main().scalar(QStringLiteral("SELECT COUNT(DISTINCT D_CENTER) FROM DISTRIBU")).toInt();
         const int members = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
         QCOMPARE(g.footerText(1), QStringLiteral("%L1 건").arg(groups));

@@ -1,0 +1,301 @@
+// The sales screens over two million sale lines, as the user waits for them:
+// 판매등록 from the search command to its first rows on screen and, apart,
+// to its footer's totals; 판매집계 from the search command to every group
+// and the footer on screen. Each is compared, in the same run, with the bare
+// C library (sqlite3 or libpq) running the very statement the screen built,
+// with the same bound values, and reading as many rows.
+//
+//   bench_salescreens                         (SQLite, /tmp/nuri-bench-2000000.db, built first)
+//   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salescreens
+#include "benchdb.h"
+#include "core/appcontext.h"
+#include "core/querymodel.h"
+#include "kit/criteriapanel.h"
+#include "kit/datagrid.h"
+#include "sales/salelist.h"
+#include "sales/salesummary.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+QString g_path;
+QByteArray g_pg;
+Connection g_conn;
+ListScreen *g_list = nullptr;
+ListScreen *g_summary = nullptr;
+
+QString day(int back) { return QDate::currentDate().addDays(-back).toString(QStringLiteral("yyyy/MM/dd")); }
+
+struct Case
+{
+    const char *name;
+    ListScreen **screen;
+    QList<QPair<const char *, QString>> values;
+};
+
+// Criteria not named keep what the screen's reset gives them.
+const QList<Case> &cases()
+{
+    static const QList<Case> c{
+        {"list/default", &g_list, {}},
+        {"list/all dates", &g_list, {{"edt_SDate1", QString()}, {"edt_SDate2", QString()}}},
+        {"list/all dates, 회원순", &g_list, {{"edt_SDate1", QString()}, {"edt_SDate2", QString()}, {"cb_Sort", QStringLiteral("2")}}},
+        {"list/member name", &g_list, {{"edt_SDate1", QString()}, {"edt_SDate2", QString()}, {"edt_SName", QStringLiteral("회원12345")}}},
+        {"list/settlement month", &g_list, {{"cb_DateType", QStringLiteral("O_JUNGDATE")}, {"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
+        {"summary/by day, a month", &g_summary, {{"cb_Type", QStringLiteral("1")}, {"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
+        {"summary/by member, two years", &g_summary, {{"cb_Type", QStringLiteral("5")}, {"edt_SDate1", day(730)}, {"edt_SDate2", day(0)}}},
+    };
+    return c;
+}
+
+void apply(const Case &c)
+{
+    ListScreen *s = *c.screen;
+    s->model()->clear();
+    // what the list's reset gives, before the case's own values
+    if (c.screen == &g_list)
+        for (const auto &[key, value] : QList<QPair<const char *, QString>>{
+                 {"cb_DateType", QStringLiteral("O_DATE")}, {"edt_SDate1", day(10)}, {"edt_SDate2", day(0)}, {"edt_SName", QString()}, {"cb_Sort", QStringLiteral("1")}})
+            s->criteria()->setValue(QString::fromUtf8(key), value);
+    for (const auto &[key, value] : c.values)
+        s->criteria()->setValue(QString::fromUtf8(key), value);
+}
+
+bool isSummary(const Case &c) { return c.screen == &g_summary; }
+
+// What the bare readers read: a list's first batch, a summary's every row.
+int rowsToRead(const Case &c) { return isSummary(c) ? -1 : (*c.screen)->model()->batchSize(); }
+
+void waitForFooter(ListScreen *s)
+{
+    while (s->grid()->footerPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// The statement the screen runs for a case, and its bound values.
+struct Built
+{
+    QString sql;
+    Params params;
+};
+
+Built built(const Case &c)
+{
+    apply(c);
+    ListScreen *s = *c.screen;
+    s->search();
+    waitForFooter(s);
+    Built b{s->model()->sql(), s->model()->params()};
+    if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE")) {
+        QStringList values;
+        for (auto it = b.params.cbegin(); it != b.params.cend(); ++it)
+            values << it.key() + QLatin1Char('=') + it.value().toString();
+        fprintf(stderr, "%s:\n  %s\n  %s\n", c.name, qPrintable(b.sql), qPrintable(values.join(QLatin1Char(' '))));
+    }
+    s->model()->clear();
+    return b;
+}
+
+const char *kListSums = "SELECT COUNT(*), SUM(T.D_QTY), SUM(T.D_AMOUNT), SUM(T.D_PV), SUM(T.D_BV) FROM (";
+
+// From the search command to the rows on screen (a summary's footer
+// included; a list's footer totals start and run on, measured below).
+void BM_Screen(benchmark::State &state, const Case &c)
+{
+    ListScreen *s = *c.screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        apply(c);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        s->search();
+        s->grid()->repaint();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = s->grid()->rowCount();
+        state.PauseTiming();
+        waitForFooter(s);
+        s->model()->clear();
+        state.ResumeTiming();
+    }
+}
+
+// From the search command until the list's footer shows its totals.
+void BM_ScreenFooter(benchmark::State &state, const Case &c)
+{
+    ListScreen *s = *c.screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        apply(c);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        s->search();
+        waitForFooter(s);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        s->model()->clear();
+        state.ResumeTiming();
+    }
+}
+
+// ---- the bare C libraries -------------------------------------------------
+
+QStringList paramOrder(const QString &sql, const Params &p)
+{
+    QStringList names;
+    static const QRegularExpression re(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString n = it.next().captured(0);
+        if (p.contains(n))
+            names << n;
+    }
+    return names;
+}
+
+// Reads `limit` rows (all when negative), touching every column.
+int sqliteRead(sqlite3 *db, const Built &b, int limit)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, b.sql.toUtf8().constData(), -1, &st, nullptr);
+    std::vector<QByteArray> keep;
+    for (auto it = b.params.cbegin(); it != b.params.cend(); ++it) {
+        keep.push_back(it.value().toString().toUtf8());
+        const int i = sqlite3_bind_parameter_index(st, it.key().toUtf8().constData());
+        if (i > 0)
+            sqlite3_bind_text(st, i, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
+    }
+    const int cols = sqlite3_column_count(st);
+    int n = 0;
+    while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < cols; ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+// The same through libpq, in single-row mode; what is left is cancelled.
+int libpqRead(PGconn *pg, const Built &b, int limit)
+{
+    QString sql = b.sql;
+    const QStringList order = paramOrder(sql, b.params);
+    std::vector<QByteArray> values;
+    std::vector<const char *> ptrs;
+    QStringList distinct;
+    for (const QString &n : order)
+        if (!distinct.contains(n))
+            distinct << n;
+    for (int i = 0; i < distinct.size(); ++i) {
+        sql.replace(QRegularExpression(QRegularExpression::escape(distinct.at(i)) + QStringLiteral("(?!\\w)")),
+                    QStringLiteral("$%1").arg(i + 1));
+        values.push_back(b.params.value(distinct.at(i)).toString().toUtf8());
+    }
+    for (const QByteArray &v : values)
+        ptrs.push_back(v.constData());
+    PQsendQueryParams(pg, sql.toUtf8().constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+    PQsetSingleRowMode(pg);
+    int n = 0;
+    bool cancelled = false;
+    while (PGresult *r = PQgetResult(pg)) {
+        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE && (limit < 0 || n < limit)) {
+            for (int i = 0; i < PQnfields(r); ++i)
+                benchmark::DoNotOptimize(PQgetvalue(r, 0, i));
+            ++n;
+        }
+        if (limit >= 0 && n == limit && !cancelled) {
+            PQrequestCancel(pg);
+            cancelled = true;
+        }
+        PQclear(r);
+    }
+    return n;
+}
+
+void BM_Bare(benchmark::State &state, const Case &c, bool footer)
+{
+    Built b = built(c);
+    if (footer)
+        b.sql = QString::fromLatin1(kListSums) + b.sql + QStringLiteral(") T");
+    const int limit = footer ? -1 : rowsToRead(c);
+    sqlite3 *db = nullptr;
+    PGconn *pg = nullptr;
+    if (g_pg.isEmpty()) {
+        sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        pg = PQconnectdb(g_pg.constData());
+        PQclear(PQexec(pg, "SET search_path TO bench"));
+    }
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const int n = db ? sqliteRead(db, b, limit) : libpqRead(pg, b, limit);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = n;
+    }
+    if (db)
+        sqlite3_close(db);
+    if (pg)
+        PQfinish(pg);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_pg = qgetenv("NURI_BENCH_PG");
+    const ConnectionSettings s = largeSalesDatabase(g_pg, &g_path);
+    g_conn = Connection::open(s, QStringLiteral("bench"));
+    Db::setMain(g_conn);
+    // a center head of center 0001
+    AppContextData &ctx = AppContext();
+    ctx.LoginMode = QStringLiteral("1");
+    ctx.UserNo = QStringLiteral("10001");
+    ctx.UserCenter = QStringLiteral("0001");
+    ctx.buildNameTables();
+    SaleList list;
+    SaleSummaryScreen summary;
+    g_list = &list;
+    g_summary = &summary;
+    list.resize(1400, 800);
+    summary.resize(1400, 800);
+    list.show();
+    summary.show();
+    fprintf(stderr, "database: %s, %lld sale lines\n", g_pg.isEmpty() ? qPrintable(g_path) : g_pg.constData(),
+            g_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SSODT")).toLongLong());
+
+    const char *bare = g_pg.isEmpty() ? "sqlite3" : "libpq";
+    for (const Case &c : cases()) {
+        const int iterations = isSummary(c) ? 5 : 10;
+        const std::string name = c.name;
+        benchmark::RegisterBenchmark(("screen/" + name).c_str(), BM_Screen, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+        benchmark::RegisterBenchmark((std::string(bare) + "/" + name).c_str(), BM_Bare, c, false)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+        if (!isSummary(c)) {
+            benchmark::RegisterBenchmark(("screen footer/" + name).c_str(), BM_ScreenFooter, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+            benchmark::RegisterBenchmark((std::string(bare) + " totals/" + name).c_str(), BM_Bare, c, true)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+        }
+    }
+    runBenchmarks(argc, argv, "--benchmark_filter=.");
+    list.close();
+    summary.close();
+    g_conn.close();
+    return 0;
+}
