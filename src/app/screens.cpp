@@ -1,6 +1,8 @@
 // Every screen of the program, by window name.
 #include "admin/notices.h"
 #include "admin/postalcode.h"
+#include "customers/customerdialog.h"
+#include "customers/customerlist.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
 #include "members/memberlist.h"
@@ -28,6 +30,7 @@ void registerAllScreens()
 {
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
+    add(QStringLiteral("FRMACCT01"), [](QWidget *parent) { return new CustomerList(parent); });
     add(QStringLiteral("FRMSALE01"), [](QWidget *parent) { return new SaleList(parent); });
     add(QStringLiteral("FRMSALE02"), [](QWidget *parent) { return new SaleSummaryScreen(parent); });
     add(QStringLiteral("FRMSALE03"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Approval, parent); });
@@ -38,6 +41,8 @@ void registerAllScreens()
     Pickers::install();
     FindDialog::setRegistrar(Lookup::Kind::Member, QStringLiteral("FRMDIST01"),
                              [](QWidget *parent) -> EditDialog * { return new MemberDialog(parent); });
+    FindDialog::setRegistrar(Lookup::Kind::Customer, QStringLiteral("FRMACCT01"),
+                             [](QWidget *parent) -> EditDialog * { return new CustomerDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Category, QStringLiteral("FRMGOOD03"),
                              [](QWidget *parent) -> EditDialog * { return new CategoryDialog(parent); });
     FindDialog::setRegistrar(Lookup::Kind::Product, QStringLiteral("FRMGOOD01"),

@@ -99,6 +99,37 @@ void SerializeNumbering(const Connection &c, const QString &what)
              {{QStringLiteral(":K0"), QStringLiteral("DN")}, {QStringLiteral(":K1"), what}});
 }
 
+QString InsertNumbered(Connection &c, const QString &what, const QString &table, const QString &keyColumn,
+                       const std::function<QString()> &propose, const std::function<void(const QString &)> &insert)
+{
+    SerializeNumbering(c, what);
+    for (int attempt = 0;; ++attempt) {
+        const QString no = propose();
+        c.execRaw(QStringLiteral("SAVEPOINT NEW_NUMBER"));
+        try {
+            insert(no);
+            c.execRaw(QStringLiteral("RELEASE SAVEPOINT NEW_NUMBER"));
+            return no;
+        } catch (const DbError &) {
+            // The insert's own error is the one reported, whatever the
+            // undoing of the savepoint says.
+            try {
+                c.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT NEW_NUMBER"));
+            } catch (const DbError &) {
+            }
+            bool taken = false;
+            try {
+                taken = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :N").arg(table, keyColumn), {{QStringLiteral(":N"), no}})
+                            .toInt()
+                    > 0;
+            } catch (const DbError &) {
+            }
+            if (!taken || attempt >= 2)
+                throw;
+        }
+    }
+}
+
 QString KeyOfName(const Connection &c, const QString &sql, const QString &currentKey, const QString &name, const QString &nameSql)
 {
     if (!currentKey.isEmpty() && c.scalar(nameSql, {{QStringLiteral(":K"), currentKey}}).toString() == name)

@@ -44,6 +44,14 @@ QString ScreenCaption(const QString &windowName);
 // taken by anyone else meanwhile.
 void SerializeNumbering(const Connection &c, const QString &what);
 
+// Inserts a row keyed by a number drawn from the largest one, inside the
+// caller's transaction: numbering serialized on `what`, the number drawn by
+// `propose`, the row written by `insert`. A row written outside the program
+// that already holds the number makes it draw the next (three tries); any
+// other failure is the insert's own error. Returns the number used.
+QString InsertNumbered(Connection &c, const QString &what, const QString &table, const QString &keyColumn,
+                       const std::function<QString()> &propose, const std::function<void(const QString &)> &insert);
+
 // The key of a name typed into a keyed combo: the current key while its name
 // (`nameSql` with :K) still reads so, else the first key of the name (`sql`
 // with :N); empty when no row has that name.

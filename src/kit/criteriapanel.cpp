@@ -153,13 +153,14 @@ void CriteriaPanel::fill()
 void CriteriaPanel::fixScope()
 {
     const AppContextData &ctx = AppContext();
-    if (!ctx.centerFixed())
-        return;
     for (const CriteriaField &f : std::as_const(m_fields))
-        if (f.centerFixed) {
+        if (f.centerFixed && ctx.centerFixed()) {
             TComboBoxQel *c = combo(f.key);
             c->SetItemKey(ctx.UserCenter);
             c->setEnabled(false);
+        } else if (f.memberFixed && ctx.memberFixed()) {
+            edit(f.key)->setText(ctx.UserNo);
+            edit(f.key)->setEnabled(false);
         }
 }
 

@@ -25,6 +25,7 @@ struct CriteriaField
     std::function<CodeList()> codes;     // combo: its items and keys
     bool searchOnEnter = false;          // text: Enter in a filled field searches
     bool centerFixed = false;            // combo of centers: fixed to the user's center
+    bool memberFixed = false;            // text of a member number: fixed to a member user's own
     bool hidden = false;
     bool kept = false;                   // keeps its content through the clearing (tag 10000)
     bool todayWhenEmpty = false;         // date range: an emptied date becomes today on leaving
@@ -34,6 +35,7 @@ struct CriteriaField
     static CriteriaField dateRange(const QString &from, const QString &to, const QString &label);
     CriteriaField &searching() { searchOnEnter = true; return *this; }
     CriteriaField &userCenter() { centerFixed = true; return *this; }
+    CriteriaField &userMember() { memberFixed = true; return *this; }
     CriteriaField &hide() { hidden = true; return *this; }
     CriteriaField &keep() { kept = true; return *this; }
     CriteriaField &emptyIsToday() { todayWhenEmpty = true; return *this; }

@@ -267,34 +267,16 @@ QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
         const QString insert = f.insertSql(savedColumns() + QStringList{s("D_PASS"), s("D_IUSER")},
                                            {{s("D_IDATE"), now}, {s("D_DELETE"), s("'N'")}});
         // Member numbers are handed out one workstation at a time.
-        Services::SerializeNumbering(c, s("MEMBER"));
-        if (uidTaken(c, QString(), text(r, s("D_UID"))))
-            throw SaveRefused(s("로그인ID가 중복입니다."));
-        // A row written outside the program can still hold the number: then the
-        // next one is taken.
-        for (int attempt = 0;; ++attempt) {
-            r.insert(s("D_NO"), proposeNumber(c));
-            c.execRaw(s("SAVEPOINT NEW_MEMBER"));
-            try {
-                c.exec(insert, bindings(r, userNo));
-                c.execRaw(s("RELEASE SAVEPOINT NEW_MEMBER"));
-                return text(r, s("D_NO"));
-            } catch (const DbError &) {
-                // The insert's own error is the one reported, whatever the
-                // undoing of the savepoint says.
-                try {
-                    c.execRaw(s("ROLLBACK TO SAVEPOINT NEW_MEMBER"));
-                } catch (const DbError &) {
-                }
-                bool taken = false;
-                try {
-                    taken = c.scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), text(r, s("D_NO"))}}).toInt() > 0;
-                } catch (const DbError &) {
-                }
-                if (!taken || attempt >= 2)
-                    throw;
-            }
-        }
+        // (a login id taken meanwhile is seen once the numbering is ours)
+        const auto propose = [&] {
+            if (uidTaken(c, QString(), text(r, s("D_UID"))))
+                throw SaveRefused(s("로그인ID가 중복입니다."));
+            return proposeNumber(c);
+        };
+        return Services::InsertNumbered(c, s("MEMBER"), s("DISTRIBU"), s("D_NO"), propose, [&](const QString &no) {
+            r.insert(s("D_NO"), no);
+            c.exec(insert, bindings(r, userNo));
+        });
     }
     const QString no = text(r, s("D_NO"));
     if (uidTaken(c, no, text(r, s("D_UID"))))
