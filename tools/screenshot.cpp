@@ -138,6 +138,20 @@ int main(int argc, char **argv)
             own.setup(DialogMode::Modify, QStringLiteral("0001"));
             own.show();
             shoot(out.filePath(QStringLiteral("center-dialog-center.png")));
+        } else if (a == QLatin1String("customers")) {
+            auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMACCT01")));
+            list->search();
+            shoot(out.filePath(QStringLiteral("FRMACCT01.png")));
+            QTimer::singleShot(300, [&] {
+                shoot(out.filePath(QStringLiteral("FRMACCT01A.png")));
+                if (QWidget *d = QApplication::activeModalWidget())
+                    static_cast<QDialog *>(d)->reject();
+            });
+            list->modifyRecord();
+            auto *info = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMACCT03")));
+            info->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+            info->search();
+            shoot(out.filePath(QStringLiteral("FRMACCT03.png")));
         } else if (a == QLatin1String("sales")) {
             auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMSALE01")));
             list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));

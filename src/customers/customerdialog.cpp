@@ -77,7 +77,7 @@ CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s(
     lay->addLayout(m_form->grid());
     lay->addStretch();
     lay->addLayout(buttons);
-    resize(680, 440);
+    resize(680, 400);
 
     // What Enter and F1 do in the fields; elsewhere Enter moves on.
     auto *pno = m_form->control<QLineEdit>(s("P_NO"));

@@ -14,7 +14,7 @@ QList<GridColumn> customerColumns()
     GridColumn date = GridColumn::date(s("등록일"), s("D_DATE"));
     date.format = s("9999/99/99");
     return {
-        GridColumn::text(s("구분"), s("A_GUBUNNM"), 60).centered(),
+        GridColumn::text(s("구분"), s("A_GUBUNNM"), 84).centered(),
         GridColumn::text(s("고객No"), s("D_NO"), 70).footerText(s("합계")),
         GridColumn::text(s("고객명"), s("D_NAME_H"), 90).footerCount(),
         GridColumn::text(s("전화번호"), s("D_TEL"), 100),

@@ -333,45 +333,18 @@ void ListScreen::search()
 DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,
                                 DataGrid *master, const QString &masterKey, bool beside)
 {
-    if (!m_split) {
-        // the list's grid and its details share the height
-        m_split = new QSplitter(Qt::Vertical, this);
-        m_split->setObjectName(QStringLiteral("DetailSplit"));
-        m_split->setChildrenCollapsible(false);
-        static_cast<QVBoxLayout *>(layout())->replaceWidget(m_grid, m_split);
-        m_split->addWidget(m_grid);
-        m_split->setStretchFactor(0, 3);
-    }
     auto *grid = new DataGrid(viewName, this);
     grid->setObjectName(viewName);
     grid->setColumns(columns);
     auto *model = new LazyQueryModel(grid);
     grid->setQueryModel(model);
-    if (beside && m_row) {
-        m_row->addWidget(grid);
-        m_row->setStretchFactor(m_row->count() - 1, 1);
-    } else if (beside && m_details.size() > 0) {
-        // the previous detail and this one side by side
-        DataGrid *previous = m_details.last().grid;
-        m_row = new QSplitter(Qt::Horizontal, this);
-        m_row->setChildrenCollapsible(false);
-        m_split->replaceWidget(m_split->indexOf(previous), m_row);
-        m_row->addWidget(previous);
-        m_row->addWidget(grid);
-        m_row->setStretchFactor(0, 1);
-        m_row->setStretchFactor(1, 1);
-    } else {
-        m_split->addWidget(grid);
-        m_split->setStretchFactor(m_split->count() - 1, 2);
-        m_row = nullptr;
-    }
+    addPanel(grid, beside);
     m_details.append({grid, model, master ? master : m_grid, masterKey, std::move(statement), {}, false});
     DataGrid *from = m_details.last().master;
     connect(from->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, from] {
         if (!m_filling)
             runGuarded(caption(), [&] { loadDetails(from, false); });
     });
-    watchGrid(grid);
     return grid;
 }
 
@@ -555,7 +528,65 @@ void ListScreen::deleteRecord()
     deleteAsking(question, [this, key](Connection &c) { m_deleteStatements(c, key); });
 }
 
-void ListScreen::exportList() { Exporter::runExportButton(this, lastGrid(), button(Command::Excel)); }
+void ListScreen::exportList()
+{
+    DataGrid *g = lastGrid();
+    if (!m_exportable.isEmpty() && !m_exportable.contains(g))
+        return; // none of the exported grids entered yet
+    Exporter::runExportButton(this, g, button(Command::Excel));
+}
+
+void ListScreen::addPanel(QWidget *w, bool beside)
+{
+    if (!m_split) {
+        m_split = new QSplitter(Qt::Vertical, this);
+        m_split->setObjectName(QStringLiteral("DetailSplit"));
+        m_split->setChildrenCollapsible(false);
+        static_cast<QVBoxLayout *>(layout())->replaceWidget(m_grid, m_split);
+        m_split->addWidget(m_grid);
+        m_split->setStretchFactor(0, 3);
+    }
+    QWidget *previous = m_split->count() > 1 ? m_split->widget(m_split->count() - 1) : nullptr;
+    if (beside && m_row) {
+        m_row->addWidget(w);
+        m_row->setStretchFactor(m_row->count() - 1, 1);
+    } else if (beside && previous) {
+        // the previous panel and this one side by side, sharing the width
+        m_row = new QSplitter(Qt::Horizontal, this);
+        m_row->setChildrenCollapsible(false);
+        m_split->replaceWidget(m_split->indexOf(previous), m_row);
+        m_row->addWidget(previous);
+        m_row->addWidget(w);
+        m_row->setStretchFactor(0, 1);
+        m_row->setStretchFactor(1, 1);
+    } else {
+        m_split->addWidget(w);
+        m_split->setStretchFactor(m_split->count() - 1, 2);
+        m_row = nullptr;
+    }
+    if (auto *g = qobject_cast<DataGrid *>(w))
+        watchGrid(g);
+}
+
+void ListScreen::searchKeepingFocus()
+{
+    const int row = m_grid->currentRow();
+    const QString identity = row >= 0 && row < m_grid->rowCount() ? rowIdentity(row) : QString();
+    // the focused keys of the details others follow
+    QList<QPair<DataGrid *, QPair<QString, QString>>> kept;
+    for (const Detail &d : std::as_const(m_details))
+        if (d.master != m_grid && !d.masterKey.isEmpty() && d.master->currentRow() >= 0)
+            kept.append({d.master, {d.masterKey, Helpers::VarToText(d.master->value(d.master->currentRow(), d.masterKey))}});
+    search();
+    if (!identity.isEmpty())
+        selectWhere([&](int r) { return rowIdentity(r) == identity; });
+    for (const auto &[grid, field] : kept)
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (Helpers::VarToText(grid->value(r, field.first)) == field.second) {
+                grid->setCurrentRow(r);
+                break;
+            }
+}
 
 bool ListScreen::deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements)
 {
@@ -600,7 +631,7 @@ bool ListScreen::deleteAsking(const QString &question, const std::function<void(
     }
     if (!refusal.isNull()) {
         MsgBox::info(refusal, caption());
-        search();
+        refresh();
         return false;
     }
     if (!failure.isNull()) {
@@ -608,7 +639,7 @@ bool ListScreen::deleteAsking(const QString &question, const std::function<void(
         return false;
     }
     MsgBox::info(QStringLiteral("자료가 삭제되었습니다."), caption());
-    search();
+    refresh();
     return true;
 }
 

@@ -168,9 +168,17 @@ public:
     using DetailStatement = std::function<Statement(const QString &key)>;
     DataGrid *addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,
                         DataGrid *master = nullptr, const QString &masterKey = {}, bool beside = false);
+    // A widget of the screen's own (an unbound grid) in the details' area,
+    // below the last or beside it; a grid in it counts for lastGrid().
+    void addPanel(QWidget *w, bool beside = false);
+    // A grid outside the details' area that counts for lastGrid().
+    void watch(DataGrid *g) { watchGrid(g); }
     // The grid the user entered last (the list's grid until another one is
     // entered): "엑셀(F8)" exports it.
     DataGrid *lastGrid() const { return m_lastGrid ? m_lastGrid.data() : m_grid; }
+    // Only these grids are exported: the one of them entered last, nothing
+    // before one of them was entered.
+    void exportOnly(const QList<DataGrid *> &grids) { m_exportable = grids; }
 
     // Search "검색(F5)": the search right, wait cursor, grid frozen, focus rules.
     void search();
@@ -193,14 +201,21 @@ public:
     void exportList();
 
     // Asks "[name] 을 삭제하시겠습니까?" and runs `statements` in one transaction;
-    // reports "삭제 실패" or "자료가 삭제되었습니다." and searches again.
+    // reports "삭제 실패" or "자료가 삭제되었습니다." and refreshes.
     bool deleteWithConfirm(const QString &name, const std::function<void(Connection &)> &statements);
     bool deleteAsking(const QString &question, const std::function<void(Connection &)> &statements);
     // "출력(F9)" of a plain list: the whole result of the last search, in the
     // grid's visible columns, in the print preview.
     void printList();
 
+    // What follows a change made from the screen (a deletion): searching
+    // again by default.
+    virtual void refresh() { search(); }
+
 protected:
+    // Searches again and returns to the focused row of the list and of each
+    // detail that other details follow (by their keys).
+    void searchKeepingFocus();
     // The statement of the search: its declaration over the criteria's values.
     virtual Statement buildSearch();
     virtual CriteriaValues criteriaValues() const;
@@ -251,6 +266,7 @@ private:
     class QSplitter *m_split = nullptr;
     class QSplitter *m_row = nullptr;
     QPointer<DataGrid> m_lastGrid;
+    QList<DataGrid *> m_exportable;
 };
 
 // A modal edit dialog: modes new, modify, view; previous/next over the list's

@@ -69,7 +69,7 @@ SaleBatchScreen::SaleBatchScreen(SaleSearch kind, QWidget *parent)
                          GridColumn::number(s("BV"), s("D_BV"), 60).footerSum(), GridColumn::number(s("취소"), s("D_CQTY"), 44),
                          GridColumn::number(s("대체"), s("D_DQTY"), 44), GridColumn::number(s("반품"), s("D_BQTY"), 44),
                          GridColumn::number(s("출고"), s("D_OQTY"), 44)},
-                        &SaleLogic::linesStatement);
+                        [](const QString &ono) { return SaleLogic::linesStatement(ono); });
     m_payments = addDetail(s("TV_Pays"),
                            {GridColumn::number(s("SN"), s("C_SEQ"), 30, {}), GridColumn::text(s("유형"), s("C_TYPENM"), 40).centered(),
                             GridColumn::text(s("취소"), s("C_DEL"), 36).centered(), GridColumn::text(s("구분"), s("C_GUBUNNM"), 60),

@@ -74,9 +74,9 @@ SaleList::SaleList(QWidget *parent) : ListScreen(s("FRMSALE01"), s("판매등록
     setDeleteAsking([](const Connection &c, const QString &key) {
         bool unsettled = false;
         SaleLogic::deleteRefusal(c, key, QString(), &unsettled);
-        return !unsettled || MsgBox::confirm(s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"));
+        return !unsettled || MsgBox::confirm(SaleLogic::unsettledDeleteQuestion());
     });
-    setDeleteQuestion([this](int row) { return s("[") + grid()->value(row, s("O_DNAME")).toString() + s("] 판매를 ") + s("삭제하시겠습니까?"); });
+    setDeleteQuestion([this](int row) { return SaleLogic::deleteQuestion(grid()->value(row, s("O_DNAME")).toString()); });
 }
 
 void SaleList::fixScope()

@@ -126,14 +126,42 @@ SearchSpec searchSpec(SaleSearch kind)
     return spec;
 }
 
-Statement linesStatement(const QString &ono)
+Statement linesStatement(const QString &ono, int limit)
 {
     return {s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
-                + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_CQTY, A.D_DQTY, A.D_BQTY, A.D_OQTY "
-                    "FROM SSODT A ")
-                + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_SERIALNO"),
+                + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_CQTY, A.D_DQTY, A.D_BQTY, "
+                    "A.D_OQTY, A.D_GQTY FROM SSODT A ")
+                + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_SERIALNO")
+                + (limit > 0 ? s(" LIMIT %1").arg(limit) : QString()),
             {{s(":ONO"), ono}}};
 }
+
+Statement partySales(Party party, const QString &no, const QString &from, const QString &to)
+{
+    // the party's column is one of two names, never a typed text
+    const QString column = party == Party::Member ? s("B.O_DNO") : s("B.O_ACCNO");
+    return {s("SELECT B.O_ONO, B.O_DNO, B.O_DNAME, B.O_CENCODE, B.O_CENNAME, B.O_DATE, B.O_JUNGDATE, B.O_PRICE, B.O_VAT, B.O_AMOUNT, "
+              "B.O_PV, B.O_BV, B.O_REST, B.O_CASH, B.O_BAMOUNT, B.O_CAMOUNT, B.O_CASH + B.O_BAMOUNT + B.O_CAMOUNT O_PAYAMT, B.O_PAYED, "
+              "B.O_USE, B.O_SELLGUBUN, ")
+                + kindNames() + s(", B.O_OUTSTATUS, CASE WHEN B.O_OUTSTATUS = '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, B.O_ACCCHECK, ")
+                + s(deliveryNames) + s(" FROM SSOMT B WHERE ") + column
+                + s(" = :CD AND B.O_JUNGDATE >= :DATE1 AND B.O_JUNGDATE <= :DATE2 ORDER BY B.O_ONO DESC"),
+            {{s(":CD"), no}, {s(":DATE1"), from}, {s(":DATE2"), to}}};
+}
+
+Statement memberPeriodLines(const QString &no, const QString &from, const QString &to)
+{
+    return {s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
+                + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, A.D_CQTY, A.D_DQTY, A.D_BQTY, "
+                    "A.D_OQTY, A.D_GQTY, B.O_DNO, B.O_DNAME, B.O_JUNGDATE FROM SSODT A JOIN SSOMT B ON (A.D_ONO = B.O_ONO) ")
+                + StyledProductName::joins(s("A"))
+                + s(" WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :DATE1 AND B.O_JUNGDATE <= :DATE2 AND B.O_DNO = :CD "
+                    "ORDER BY A.D_ONO DESC, A.D_SERIALNO"),
+            {{s(":CD"), no}, {s(":DATE1"), from}, {s(":DATE2"), to}}};
+}
+
+QString unsettledDeleteQuestion() { return s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"); }
+QString deleteQuestion(const QString &name) { return s("[") + name + s("] 판매를 ") + s("삭제하시겠습니까?"); }
 
 Statement paymentsStatement(const QString &ono) { return {paymentsSql(), {{s(":CD"), ono}}}; }
 

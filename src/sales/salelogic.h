@@ -32,8 +32,24 @@ inline SearchSpec listSpec() { return searchSpec(SaleSearch::Lines); }
 // The lines of a sale as the approval and receipt screens show them
 // (D_GNAME_F with its styles, PV/BV line totals), and its payments with the
 // names of their kind, bank, card company and 구분.
-Statement linesStatement(const QString &ono);
+// At most `limit` lines when it is not 0; the five movement quantities too.
+Statement linesStatement(const QString &ono, int limit = 0);
 Statement paymentsStatement(const QString &ono);
+
+// The sales of a member (O_DNO) or a customer (O_ACCNO) whose settlement
+// date lies in [from, to] (YYYYMMDD, both inclusive), approved or not,
+// newest first: the header with O_PAYAMT (cash + bank + card) and the names
+// of payment state, kind and delivery.
+enum class Party { Member, Customer };
+Statement partySales(Party party, const QString &no, const QString &from, const QString &to);
+// The lines of a member's approved sales settled in [from, to], newest sale
+// first, every line, with the sale's member and settlement date.
+Statement memberPeriodLines(const QString &no, const QString &from, const QString &to);
+
+// The sale deletion's questions: a sale in a running settlement, and the
+// last one naming whose sale it is.
+QString unsettledDeleteQuestion();
+QString deleteQuestion(const QString &name);
 
 // The header fields the dialog edits (dates as YYYY/MM/DD, the post code
 // with its hyphen); O_CENNAME is the center as shown.
