@@ -3,6 +3,7 @@
 #include "admin/postalcode.h"
 #include "customers/customerdialog.h"
 #include "customers/customerinfo.h"
+#include "customers/partysummary.h"
 #include "customers/customerlist.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
@@ -32,6 +33,8 @@ void registerAllScreens()
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
     add(QStringLiteral("FRMACCT01"), [](QWidget *parent) { return new CustomerList(parent); });
+    add(QStringLiteral("FRMACCT02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Customer, parent); });
+    add(QStringLiteral("FRMDIST02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Member, parent); });
     add(QStringLiteral("FRMACCT03"), [](QWidget *parent) { return new CustomerInfo(parent); });
     add(QStringLiteral("FRMSALE01"), [](QWidget *parent) { return new SaleList(parent); });
     add(QStringLiteral("FRMSALE02"), [](QWidget *parent) { return new SaleSummaryScreen(parent); });

@@ -184,6 +184,32 @@ CriteriaValues CriteriaPanel::values() const
     return v;
 }
 
+QStringList CriteriaPanel::described() const
+{
+    QStringList out;
+    for (const CriteriaField &f : m_fields) {
+        if (f.hidden)
+            continue;
+        switch (f.kind) {
+        case CriteriaField::Kind::Text:
+            if (const QString t = edit(f.key)->text().trimmed(); !t.isEmpty())
+                out << f.label + QLatin1Char(' ') + t;
+            break;
+        case CriteriaField::Kind::Combo:
+            if (!combo(f.key)->GetItemKey().isEmpty())
+                out << (f.label.isEmpty() ? QString() : f.label + QLatin1Char(' ')) + combo(f.key)->currentText();
+            break;
+        case CriteriaField::Kind::DateRange: {
+            const QString from = edit(f.key)->text(), to = edit(f.key2)->text();
+            if (!from.isEmpty() || !to.isEmpty())
+                out << f.label + QLatin1Char(' ') + from + QStringLiteral(" ~ ") + to;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
 void CriteriaPanel::setValue(const QString &key, const QString &text)
 {
     if (TComboBoxQel *c = combo(key))

@@ -60,6 +60,10 @@ public:
 
     // key -> text, combo key, or date as stored (YYYYMMDD).
     CriteriaValues values() const;
+    // The criteria as the user set them, for a printout's heading: each
+    // shown field that holds something ("label text"; a combo's item when
+    // its key is set; a date range "label from ~ to").
+    QStringList described() const;
     void setValue(const QString &key, const QString &text);
 
     QWidget *widget(const QString &key) const;

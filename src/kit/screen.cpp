@@ -611,6 +611,57 @@ void ListScreen::printList()
     Report::preview(Report::listing(caption(), columns), rows, this);
 }
 
+void ListScreen::printShown(const QStringList &heading)
+{
+    if (!m_searched || m_model->sql().isEmpty() || m_grid->rowCount() == 0) {
+        MsgBox::info(QStringLiteral("출력할 자료가 존재하지 않습니다."), caption());
+        return;
+    }
+    {
+        WaitCursor wait;
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+        m_grid->ensureFooter();
+    }
+    QList<GridColumn> shown;
+    for (const GridColumn &c : m_grid->columns())
+        if (c.visible && !c.tick)
+            shown << c;
+    QList<Report::ListingColumn> columns;
+    for (const GridColumn &c : shown)
+        columns << Report::ListingColumn{c.caption, c.field, c.format, c.align, c.width};
+    Report::Layout l = Report::listing(caption(), columns);
+    const QStringList said = heading.isEmpty() ? m_criteria->described() : heading;
+    l.pageHeader.elements << Report::Element::label({0, 10, 180, 5}, said.join(QStringLiteral("  /  "))).size(8);
+    // the grid's footer after the last row
+    l.groupField = QStringLiteral("_ALL");
+    l.groupFooter.height = 7;
+    const qreal usable = 190;
+    int total = 0;
+    for (const GridColumn &c : shown)
+        total += c.width;
+    qreal x = 0;
+    for (int i = 0; i < m_grid->columns().size(); ++i) {
+        const GridColumn &c = m_grid->columns().at(i);
+        if (!c.visible || c.tick)
+            continue;
+        const qreal w = c.width * usable / total;
+        l.groupFooter.elements << Report::Element::label({x + 0.5, 0.5, w - 1, 6}, m_grid->footerText(i), c.align).size(8).strong();
+        x += w;
+    }
+    l.groupFooter.elements << Report::Element::line({0, 0.3}, {usable, 0.3}, 0.3);
+    QList<Report::Row> rows;
+    rows.reserve(m_grid->rowCount());
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        Report::Row row;
+        for (const GridColumn &c : shown)
+            row.insert(c.field.toUpper(), m_grid->value(r, c.field));
+        row.insert(QStringLiteral("_ALL"), 1);
+        rows << row;
+    }
+    Report::preview(l, rows, this);
+}
+
 bool ListScreen::deleteAsking(const QString &question, const std::function<void(Connection &)> &statements)
 {
     if (!MsgBox::confirm(question))

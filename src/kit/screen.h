@@ -207,6 +207,10 @@ public:
     // "출력(F9)" of a plain list: the whole result of the last search, in the
     // grid's visible columns, in the print preview.
     void printList();
+    // "출력(F9)" of the grid as shown: the caption, `heading` (the criteria
+    // by default) under it, every row of the search in the visible columns
+    // and the grid's footer after the last row.
+    void printShown(const QStringList &heading = {});
 
     // What follows a change made from the screen (a deletion): searching
     // again by default.

@@ -82,10 +82,6 @@ void SaleSummaryScreen::fixScope()
 // 출력: the summary as shown, its criteria under the title, its footer last.
 void SaleSummaryScreen::print()
 {
-    if (!searched() || model()->sql().isEmpty() || grid()->rowCount() == 0) {
-        MsgBox::info(s("출력할 자료가 존재하지 않습니다."), caption());
-        return;
-    }
     const CriteriaValues v = criteriaValues();
     QStringList said;
     said << criteria()->combo(s("cb_Type"))->currentText().mid(2)
@@ -96,33 +92,5 @@ void SaleSummaryScreen::print()
             said << t;
     if (!v.value(s("cb_Center")).toString().isEmpty())
         said << criteria()->combo(s("cb_Center"))->currentText();
-    QList<Report::ListingColumn> columns;
-    for (const GridColumn &c : grid()->columns())
-        columns << Report::ListingColumn{c.caption, c.field, c.format, c.align, c.width};
-    Report::Layout l = Report::listing(caption(), columns);
-    l.pageHeader.elements << Report::Element::label({0, 10, 120, 5}, said.join(s("  /  "))).size(8);
-    // the footer row of the grid, after the last row
-    l.groupField = s("_ALL");
-    l.groupFooter.height = 7;
-    const qreal usable = 190;
-    int total = 0;
-    for (const GridColumn &c : grid()->columns())
-        total += c.width;
-    qreal x = 0;
-    for (int i = 0; i < grid()->columns().size(); ++i) {
-        const qreal w = grid()->columns().at(i).width * usable / total;
-        const QString text = grid()->footerText(i);
-        l.groupFooter.elements << Report::Element::label({x + 0.5, 0.5, w - 1, 6}, text, grid()->columns().at(i).align).size(8).strong();
-        x += w;
-    }
-    l.groupFooter.elements << Report::Element::line({0, 0.3}, {usable, 0.3}, 0.3);
-    QList<Report::Row> rows;
-    for (int r = 0; r < grid()->rowCount(); ++r) {
-        Report::Row row;
-        for (const GridColumn &c : grid()->columns())
-            row.insert(c.field.toUpper(), grid()->value(r, c.field));
-        row.insert(s("_ALL"), 1);
-        rows << row;
-    }
-    Report::preview(l, rows, this);
+    printShown(said);
 }
