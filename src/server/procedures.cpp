@@ -81,4 +81,55 @@ int SALE_CHECK(const Connection &c, const QString &ono, const QString &type)
     return 0;
 }
 
+QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, const QString &from, const QString &to,
+                               const QString &member, const QString &kind, const QString &scope, const QString &country)
+{
+    Q_UNUSED(workstation);
+    Q_UNUSED(kind);
+    Q_UNUSED(scope);
+    Q_UNUSED(country);
+    QList<QVariantMap> rows;
+    // never P_NO = '': that would list the roots of the tree
+    if (member.trimmed().isEmpty() || from > to)
+        return rows;
+    // The downline by leg in one walk (UNION drops what was seen, and the
+    // member itself is never taken in again: cycles end), the approved
+    // lines of the period summed per member, then per leg.
+    QSqlQuery q = c.exec(QStringLiteral(
+                             "WITH RECURSIVE T(D_NO, LEG) AS ("
+                             " SELECT D_NO, D_NO FROM DISTRIBU WHERE P_NO = :M AND D_NO <> :M"
+                             " UNION"
+                             " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO <> :M"
+                             "), S AS ("
+                             " SELECT B.O_DNO, SUM(A.D_AMOUNT) AMT, SUM(A.D_QTY * A.D_PV) PV FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO)"
+                             " WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T AND B.O_DNO IN (SELECT D_NO FROM T)"
+                             " GROUP BY B.O_DNO"
+                             "), G AS ("
+                             " SELECT T.LEG, SUM(S.AMT) GRPAMT, SUM(S.PV) GRPPV,"
+                             " SUM(CASE WHEN T.D_NO = T.LEG THEN S.AMT ELSE 0 END) OWNAMT,"
+                             " SUM(CASE WHEN T.D_NO = T.LEG THEN S.PV ELSE 0 END) OWNPV"
+                             " FROM T JOIN S ON (S.O_DNO = T.D_NO) GROUP BY T.LEG"
+                             ") SELECT H.D_NO, H.D_GUBUN, H.D_JICCODE, H.D_JICNAME, H.D_NAME_H, H.D_CENTER, H.D_CENAME,"
+                             " G.OWNAMT, G.OWNPV, G.GRPAMT, G.GRPPV"
+                             " FROM G JOIN DISTRIBU H ON (H.D_NO = G.LEG) WHERE G.GRPAMT <> 0 OR G.GRPPV <> 0 ORDER BY H.D_NO"),
+                         {{QStringLiteral(":M"), member}, {QStringLiteral(":F"), from}, {QStringLiteral(":T"), to}});
+    while (q.next()) {
+        QVariantMap r;
+        r.insert(QStringLiteral("P_DNO"), q.value(0).toString());
+        r.insert(QStringLiteral("P_SNO"), member);
+        r.insert(QStringLiteral("D_GUBUN"), q.value(1).toString());
+        r.insert(QStringLiteral("D_JICCODE"), q.value(2).toString());
+        r.insert(QStringLiteral("D_JICNAME"), q.value(3).toString());
+        r.insert(QStringLiteral("D_NAME_H"), q.value(4).toString());
+        r.insert(QStringLiteral("D_CENTER"), q.value(5).toString());
+        r.insert(QStringLiteral("D_CENAME"), q.value(6).toString());
+        r.insert(QStringLiteral("P_SAMT"), q.value(7).toDouble());
+        r.insert(QStringLiteral("P_SPV"), q.value(8).toDouble());
+        r.insert(QStringLiteral("P_GRPSAMT"), q.value(9).toDouble());
+        r.insert(QStringLiteral("P_GRPSPV"), q.value(10).toDouble());
+        rows << r;
+    }
+    return rows;
+}
+
 } // namespace Procedures
