@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "kit/controls.h"
 #include "members/memberdialog.h"
+#include "members/memberinfo.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
@@ -138,6 +139,16 @@ int main(int argc, char **argv)
             own.setup(DialogMode::Modify, QStringLiteral("0001"));
             own.show();
             shoot(out.filePath(QStringLiteral("center-dialog-center.png")));
+        } else if (a == QLatin1String("memberinfo")) {
+            auto *info = static_cast<MemberInfo *>(w.OpenScreen(QStringLiteral("FRMDIST03")));
+            info->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+            info->loadMember(QStringLiteral("10001"));
+            shoot(out.filePath(QStringLiteral("FRMDIST03.png")));
+            for (const char *screen : {"FRMDIST02", "FRMACCT02"}) {
+                auto *summary = static_cast<ListScreen *>(w.OpenScreen(QString::fromLatin1(screen)));
+                summary->search();
+                shoot(out.filePath(QString::fromLatin1(screen) + QStringLiteral(".png")));
+            }
         } else if (a == QLatin1String("customers")) {
             auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMACCT01")));
             list->search();

@@ -7,6 +7,7 @@
 #include "customers/customerlist.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
+#include "members/memberinfo.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
 #include "products/productdialog.h"
@@ -32,6 +33,7 @@ void registerAllScreens()
 {
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
+    add(QStringLiteral("FRMDIST03"), [](QWidget *parent) { return new MemberInfo(parent); });
     add(QStringLiteral("FRMACCT01"), [](QWidget *parent) { return new CustomerList(parent); });
     add(QStringLiteral("FRMACCT02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Customer, parent); });
     add(QStringLiteral("FRMDIST02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Member, parent); });

@@ -151,6 +151,12 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
+QDate MonthStartBack(int months, const QDate &date)
+{
+    const QDate d = AddPeriod(2, -months, date);
+    return QDate(d.year(), d.month(), 1);
+}
+
 QDate AddPeriod(int kind, int n, const QDate &date)
 {
     // QDate::addMonths/addYears clamp the day to the end of the target month.

@@ -45,6 +45,9 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 // kind 1: n years, kind 2: n months (day clamped to the month's end), else n days.
 QDate AddPeriod(int kind, int n, const QDate &date);
+// The first day of the month `months` months before `date` (the start of
+// the information screens' period).
+QDate MonthStartBack(int months, const QDate &date);
 // Check digit of a resident registration number given without its hyphen.
 bool ResidentNoValid(const QString &text);
 

@@ -18,12 +18,6 @@
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-// The first day of the month three months back.
-QString periodStart()
-{
-    const QDate d = Helpers::AddPeriod(2, -3, QDate::currentDate());
-    return QDate(d.year(), d.month(), 1).toString(s("yyyy/MM/dd"));
-}
 } // namespace
 
 CustomerInfo::CustomerInfo(QWidget *parent)
@@ -70,26 +64,15 @@ CustomerInfo::~CustomerInfo() = default;
 void CustomerInfo::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("edt_SDate1"), periodStart());
+    criteria()->setValue(s("edt_SDate1"), Helpers::MonthStartBack(3, QDate::currentDate()).toString(s("yyyy/MM/dd")));
     criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
 }
 
 void CustomerInfo::refresh() { searchKeepingFocus(); }
 
-namespace {
-bool customerRight(int flag, Right r, const QString &caption)
-{
-    bool ok = false;
-    runGuarded(caption, [&] { ok = Services::AccessRights(AppContext().UserNo, s("FRMACCT01")).mid(flag, 1) == QLatin1String("Y"); });
-    if (!ok)
-        MsgBox::warn(refusalText(r), caption);
-    return ok;
-}
-} // namespace
-
 void CustomerInfo::newCustomer()
 {
-    if (!customerRight(1, Right::New, caption()))
+    if (!checkRightOf(s("FRMACCT01"), Right::New))
         return;
     CustomerDialog d(this);
     d.setup(DialogMode::New, QString());
@@ -104,7 +87,7 @@ void CustomerInfo::modifyCustomer()
     if (row < 0 || row >= grid()->rowCount())
         return;
     const QString no = keyOfRow(row);
-    if (no.isEmpty() || !customerRight(2, Right::Modify, caption()))
+    if (no.isEmpty() || !checkRightOf(s("FRMACCT01"), Right::Modify))
         return;
     CustomerDialog d(this);
     d.setup(DialogMode::Modify, no);

@@ -171,6 +171,15 @@ bool ScreenBase::checkRight(Right r)
     return false;
 }
 
+bool ScreenBase::checkRightOf(const QString &screen, Right r)
+{
+    bool ok = false;
+    runGuarded(caption(), [&] { ok = Services::AccessRights(AppContext().UserNo, screen.toUpper()).mid(int(r), 1) == QLatin1String("Y"); });
+    if (!ok)
+        MsgBox::warn(refusalText(r), caption());
+    return ok;
+}
+
 void ScreenBase::setCloseButton(QAbstractButton *b)
 {
     bindKey(Qt::Key_Escape, b);
@@ -533,7 +542,7 @@ void ListScreen::exportList()
     DataGrid *g = lastGrid();
     if (!m_exportable.isEmpty() && !m_exportable.contains(g))
         return; // none of the exported grids entered yet
-    Exporter::runExportButton(this, g, button(Command::Excel));
+    Exporter::runExportButton(this, g, button(Command::Excel), g->queryModel() == nullptr);
 }
 
 void ListScreen::addPanel(QWidget *w, bool beside)
@@ -546,7 +555,7 @@ void ListScreen::addPanel(QWidget *w, bool beside)
         m_split->addWidget(m_grid);
         m_split->setStretchFactor(0, 3);
     }
-    QWidget *previous = m_split->count() > 1 ? m_split->widget(m_split->count() - 1) : nullptr;
+    QWidget *previous = m_split->count() > 0 ? m_split->widget(m_split->count() - 1) : nullptr;
     if (beside && m_row) {
         m_row->addWidget(w);
         m_row->setStretchFactor(m_row->count() - 1, 1);
@@ -566,6 +575,18 @@ void ListScreen::addPanel(QWidget *w, bool beside)
     }
     if (auto *g = qobject_cast<DataGrid *>(w))
         watchGrid(g);
+}
+
+void ListScreen::addAboveList(QWidget *w)
+{
+    auto *lay = static_cast<QVBoxLayout *>(layout());
+    QWidget *list = m_split ? static_cast<QWidget *>(m_split) : m_grid;
+    lay->insertWidget(lay->indexOf(list), w);
+}
+
+void ListScreen::reloadDetailsOf(DataGrid *master)
+{
+    runGuarded(caption(), [&] { loadDetails(master, true); });
 }
 
 void ListScreen::searchKeepingFocus()

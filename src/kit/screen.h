@@ -90,6 +90,9 @@ public:
     bool hasRight(Right r) const;
     // True when the right is there; otherwise shows its refusal (warning icon).
     bool checkRight(Right r);
+    // The same with another screen's rights (a command that belongs to it),
+    // the refusal shown with this screen's caption.
+    bool checkRightOf(const QString &screen, Right r);
 
     void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
     void setCloseButton(QAbstractButton *b);
@@ -171,6 +174,8 @@ public:
     // A widget of the screen's own (an unbound grid) in the details' area,
     // below the last or beside it; a grid in it counts for lastGrid().
     void addPanel(QWidget *w, bool beside = false);
+    // A widget between the criteria and the list (a panel of particulars).
+    void addAboveList(QWidget *w);
     // A grid outside the details' area that counts for lastGrid().
     void watch(DataGrid *g) { watchGrid(g); }
     // The grid the user entered last (the list's grid until another one is
@@ -220,6 +225,9 @@ protected:
     // Searches again and returns to the focused row of the list and of each
     // detail that other details follow (by their keys).
     void searchKeepingFocus();
+    // Loads the details that follow `master` again (after the screen filled
+    // an unbound master itself).
+    void reloadDetailsOf(DataGrid *master);
     // The statement of the search: its declaration over the criteria's values.
     virtual Statement buildSearch();
     virtual CriteriaValues criteriaValues() const;

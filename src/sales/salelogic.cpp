@@ -145,7 +145,9 @@ Statement partySales(Party party, const QString &no, const QString &from, const 
               "B.O_USE, B.O_SELLGUBUN, ")
                 + kindNames() + s(", B.O_OUTSTATUS, CASE WHEN B.O_OUTSTATUS = '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, B.O_ACCCHECK, ")
                 + s(deliveryNames) + s(" FROM SSOMT B WHERE ") + column
-                + s(" = :CD AND B.O_JUNGDATE >= :DATE1 AND B.O_JUNGDATE <= :DATE2 ORDER BY B.O_ONO DESC"),
+                + s(" = :CD AND B.O_JUNGDATE >= :DATE1 AND B.O_JUNGDATE <= :DATE2")
+                // nobody shown: nothing, not the sales without a party
+                + (no.isEmpty() ? s(" AND 1 = 0") : QString()) + s(" ORDER BY B.O_ONO DESC"),
             {{s(":CD"), no}, {s(":DATE1"), from}, {s(":DATE2"), to}}};
 }
 

@@ -130,15 +130,6 @@ void SaleCommands::setStart(std::function<QString()> member, std::function<QStri
     m_customer = std::move(customer);
 }
 
-bool SaleCommands::allowed(int flag, int right) const
-{
-    bool ok = false;
-    runGuarded(m_screen->caption(), [&] { ok = Services::AccessRights(AppContext().UserNo, s("FRMSALE01")).mid(flag, 1) == QLatin1String("Y"); });
-    if (!ok)
-        MsgBox::warn(refusalText(Right(right)), m_screen->caption());
-    return ok;
-}
-
 QString SaleCommands::focusedSale() const
 {
     const int row = m_sales->currentRow();
@@ -147,7 +138,7 @@ QString SaleCommands::focusedSale() const
 
 void SaleCommands::registerSale()
 {
-    if (!allowed(1, int(Right::New)))
+    if (!m_screen->checkRightOf(s("FRMSALE01"), Right::New))
         return;
     auto *d = new SaleDialog(m_screen);
     const QString member = m_member ? m_member() : QString();
@@ -164,7 +155,7 @@ void SaleCommands::registerSale()
 void SaleCommands::modifySale()
 {
     const QString ono = focusedSale();
-    if (ono.isEmpty() || !allowed(2, int(Right::Modify)))
+    if (ono.isEmpty() || !m_screen->checkRightOf(s("FRMSALE01"), Right::Modify))
         return;
     auto *d = new SaleDialog(m_screen);
     d->setup(DialogMode::Modify, ono);
@@ -178,7 +169,7 @@ void SaleCommands::modifySale()
 void SaleCommands::deleteSale()
 {
     const QString ono = focusedSale();
-    if (ono.isEmpty() || !allowed(3, int(Right::Delete)))
+    if (ono.isEmpty() || !m_screen->checkRightOf(s("FRMSALE01"), Right::Delete))
         return;
     const QString name = m_sales->value(m_sales->currentRow(), s("O_DNAME")).toString();
     QString refusal;

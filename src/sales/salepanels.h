@@ -40,7 +40,6 @@ public:
     void deleteSale();
 
 private:
-    bool allowed(int flag, int right) const;
     QString focusedSale() const;
 
     ListScreen *m_screen;

@@ -345,7 +345,9 @@ private slots:
         w.show();
         QTRY_VERIFY(noticesShown);
         QTRY_VERIFY(!w.statusPanel(5)->text().isEmpty());
-        QCOMPARE(w.windowTitle(), QStringLiteral("누리판매망 - 강남센터"));
+        // 회원정보 is the first screen after the login
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("누리판매망 - 강남센터 - [회원정보]"));
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("FRMDIST03")));
         QVERIFY(w.isVisible());
         // the clock's panel holds the whole date and time
         QLabel *clock = w.statusPanel(5);
