@@ -1,9 +1,12 @@
 // The sales screens over two million sale lines, as the user waits for them:
 // 판매등록 from the search command to its first rows on screen and, apart,
 // to its footer's totals; 판매집계 from the search command to every group
-// and the footer on screen. Each is compared, in the same run, with the bare
-// C library (sqlite3 or libpq) running the very statement the screen built,
-// with the same bound values, and reading as many rows.
+// and the footer on screen; 회원(HM)집계 and 고객집계 to their first rows.
+// Each is compared, in the same run, with the bare C library (sqlite3 or
+// libpq) running the very statement the screen built, with the same bound
+// values, and reading as many rows. MAKE_GRPAMT for the tree's root over
+// three months is compared with the bare library reading its inputs (the
+// tree and the period's sums per member).
 //
 //   bench_salescreens                         (SQLite, /tmp/nuri-bench-2000000.db, built first)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salescreens
@@ -12,13 +15,16 @@
 #include "core/querymodel.h"
 #include "kit/criteriapanel.h"
 #include "kit/datagrid.h"
+#include "customers/partysummary.h"
 #include "sales/salelist.h"
 #include "sales/salesummary.h"
+#include "server/procedures.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <libpq-fe.h>
@@ -31,6 +37,8 @@ QByteArray g_pg;
 Connection g_conn;
 ListScreen *g_list = nullptr;
 ListScreen *g_summary = nullptr;
+ListScreen *g_members = nullptr;
+ListScreen *g_customers = nullptr;
 
 QString day(int back) { return QDate::currentDate().addDays(-back).toString(QStringLiteral("yyyy/MM/dd")); }
 
@@ -52,6 +60,8 @@ const QList<Case> &cases()
         {"list/settlement month", &g_list, {{"cb_DateType", QStringLiteral("O_JUNGDATE")}, {"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
         {"summary/by day, a month", &g_summary, {{"cb_Type", QStringLiteral("1")}, {"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
         {"summary/by member, two years", &g_summary, {{"cb_Type", QStringLiteral("5")}, {"edt_SDate1", day(730)}, {"edt_SDate2", day(0)}}},
+        {"members/a month", &g_members, {{"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
+        {"customers/a month", &g_customers, {{"edt_SDate1", day(30)}, {"edt_SDate2", day(0)}}},
     };
     return c;
 }
@@ -69,6 +79,7 @@ void apply(const Case &c)
         s->criteria()->setValue(QString::fromUtf8(key), value);
 }
 
+// A summary is read whole (its footer from its rows); the others' first batch.
 bool isSummary(const Case &c) { return c.screen == &g_summary; }
 
 // What the bare readers read: a list's first batch, a summary's every row.
@@ -248,6 +259,78 @@ void BM_Bare(benchmark::State &state, const Case &c, bool footer)
         PQfinish(pg);
 }
 
+// ---- MAKE_GRPAMT -----------------------------------------------------------
+
+QString g_root = QStringLiteral("10000");
+
+void BM_GrpAmt(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto rows = Procedures::MAKE_GRPAMT(g_conn, QString(), QDate::currentDate().addMonths(-3).toString(QStringLiteral("yyyyMMdd")),
+                                                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), g_root);
+        state.counters["legs"] = rows.size();
+    }
+}
+
+// Its inputs read bare: the whole tree, and the approved sums per member of the period.
+void BM_BareGrpAmtInputs(benchmark::State &state)
+{
+    const Built tree{QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU"), {}};
+    const Built sums{QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
+                                    "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T GROUP BY B.O_DNO"),
+                     {{QStringLiteral(":F"), QDate::currentDate().addMonths(-3).toString(QStringLiteral("yyyyMMdd"))},
+                      {QStringLiteral(":T"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}}};
+    sqlite3 *db = nullptr;
+    PGconn *pg = nullptr;
+    if (g_pg.isEmpty()) {
+        sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        pg = PQconnectdb(g_pg.constData());
+        PQclear(PQexec(pg, "SET search_path TO bench"));
+    }
+    for (auto _ : state) {
+        const int n = db ? sqliteRead(db, tree, -1) + sqliteRead(db, sums, -1) : libpqRead(pg, tree, -1) + libpqRead(pg, sums, -1);
+        state.counters["rows"] = n;
+    }
+    if (db)
+        sqlite3_close(db);
+    if (pg)
+        PQfinish(pg);
+}
+
+// The same inputs through the Qt driver, each value read as text.
+void BM_QtDriverGrpAmtInputs(benchmark::State &state)
+{
+    const Params period{{QStringLiteral(":F"), QDate::currentDate().addMonths(-3).toString(QStringLiteral("yyyyMMdd"))},
+                        {QStringLiteral(":T"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}};
+    for (auto _ : state) {
+        int n = 0;
+        QString v;
+        QSqlQuery tree(g_conn.db());
+        tree.setForwardOnly(true);
+        tree.exec(QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU"));
+        while (tree.next()) {
+            v = tree.value(0).toString() + tree.value(1).toString();
+            ++n;
+        }
+        QSqlQuery sums(g_conn.db());
+        sums.setForwardOnly(true);
+        sums.prepare(QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
+                                    "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T GROUP BY B.O_DNO"));
+        for (auto it = period.cbegin(); it != period.cend(); ++it)
+            sums.bindValue(it.key(), it.value());
+        sums.exec();
+        double total = 0;
+        while (sums.next()) {
+            v = sums.value(0).toString();
+            total += sums.value(1).toDouble() + sums.value(2).toDouble();
+            ++n;
+        }
+        benchmark::DoNotOptimize(total);
+        state.counters["rows"] = n;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -267,12 +350,16 @@ int main(int argc, char **argv)
     ctx.buildNameTables();
     SaleList list;
     SaleSummaryScreen summary;
+    PartySummaryScreen members(PartySummary::Party::Member), customers(PartySummary::Party::Customer);
     g_list = &list;
     g_summary = &summary;
-    list.resize(1400, 800);
-    summary.resize(1400, 800);
-    list.show();
-    summary.show();
+    g_members = &members;
+    g_customers = &customers;
+    for (ListScreen *screen : {static_cast<ListScreen *>(&list), static_cast<ListScreen *>(&summary), static_cast<ListScreen *>(&members),
+                               static_cast<ListScreen *>(&customers)}) {
+        screen->resize(1400, 800);
+        screen->show();
+    }
     fprintf(stderr, "database: %s, %lld sale lines\n", g_pg.isEmpty() ? qPrintable(g_path) : g_pg.constData(),
             g_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SSODT")).toLongLong());
 
@@ -285,7 +372,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(iterations);
-        if (!isSummary(c)) {
+        if (c.screen == &g_list) {
             benchmark::RegisterBenchmark(("screen footer/" + name).c_str(), BM_ScreenFooter, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
             benchmark::RegisterBenchmark((std::string(bare) + " totals/" + name).c_str(), BM_Bare, c, true)
                 ->Unit(benchmark::kMillisecond)
@@ -293,6 +380,11 @@ int main(int argc, char **argv)
                 ->Iterations(3);
         }
     }
+    benchmark::RegisterBenchmark("procedure/MAKE_GRPAMT, root, three months", BM_GrpAmt)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark((std::string(bare) + "/MAKE_GRPAMT's inputs").c_str(), BM_BareGrpAmtInputs)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("qt driver/MAKE_GRPAMT's inputs", BM_QtDriverGrpAmtInputs)->Unit(benchmark::kMillisecond)->Iterations(3);
     runBenchmarks(argc, argv, "--benchmark_filter=.");
     list.close();
     summary.close();

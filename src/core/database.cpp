@@ -92,8 +92,20 @@ Connection g_main;
 
 } // namespace
 
+namespace {
+// SQLite keeps memory statistics behind one process-wide lock taken on every
+// allocation: two connections reading at once (a list and its footer's
+// totals) would queue on it. Nothing here reads those statistics.
+void configureSqliteOnce()
+{
+    static const int done = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }();
+    Q_UNUSED(done);
+}
+} // namespace
+
 Connection Connection::open(const ConnectionSettings &s, const QString &name)
 {
+    configureSqliteOnce();
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
 

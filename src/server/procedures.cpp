@@ -2,7 +2,10 @@
 
 #include "core/database.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace Procedures {
@@ -92,41 +95,127 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     // never P_NO = '': that would list the roots of the tree
     if (member.trimmed().isEmpty() || from > to)
         return rows;
-    // The downline by leg in one walk (UNION drops what was seen, and the
-    // member itself is never taken in again: cycles end), the approved
-    // lines of the period summed per member, then per leg.
-    QSqlQuery q = c.exec(QStringLiteral(
-                             "WITH RECURSIVE T(D_NO, LEG) AS ("
-                             " SELECT D_NO, D_NO FROM DISTRIBU WHERE P_NO = :M AND D_NO <> :M"
-                             " UNION"
-                             " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO <> :M"
-                             "), S AS ("
-                             " SELECT B.O_DNO, SUM(A.D_AMOUNT) AMT, SUM(A.D_QTY * A.D_PV) PV FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO)"
-                             " WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T AND B.O_DNO IN (SELECT D_NO FROM T)"
-                             " GROUP BY B.O_DNO"
-                             "), G AS ("
-                             " SELECT T.LEG, SUM(S.AMT) GRPAMT, SUM(S.PV) GRPPV,"
-                             " SUM(CASE WHEN T.D_NO = T.LEG THEN S.AMT ELSE 0 END) OWNAMT,"
-                             " SUM(CASE WHEN T.D_NO = T.LEG THEN S.PV ELSE 0 END) OWNPV"
-                             " FROM T JOIN S ON (S.O_DNO = T.D_NO) GROUP BY T.LEG"
-                             ") SELECT H.D_NO, H.D_GUBUN, H.D_JICCODE, H.D_JICNAME, H.D_NAME_H, H.D_CENTER, H.D_CENAME,"
-                             " G.OWNAMT, G.OWNPV, G.GRPAMT, G.GRPPV"
-                             " FROM G JOIN DISTRIBU H ON (H.D_NO = G.LEG) WHERE G.GRPAMT <> 0 OR G.GRPPV <> 0 ORDER BY H.D_NO"),
-                         {{QStringLiteral(":M"), member}, {QStringLiteral(":F"), from}, {QStringLiteral(":T"), to}});
-    while (q.next()) {
+    // The downline with the leg each member belongs to. A member has one
+    // recommender, so whatever is reached from `member` leads back up to it:
+    // leaving `member` out of the walk ends every cycle, and each member is
+    // reached once.
+    const QString downline = QStringLiteral("WITH RECURSIVE T(D_NO, LEG) AS ("
+                                            " SELECT D_NO, D_NO FROM DISTRIBU WHERE P_NO = :M AND D_NO <> :M"
+                                            " UNION ALL"
+                                            " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO <> :M) ");
+    const QString sums = QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
+                                        "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T");
+    const Params p{{QStringLiteral(":M"), member}, {QStringLiteral(":F"), from}, {QStringLiteral(":T"), to}};
+    constexpr int kSmall = 5000;
+    QHash<QString, QString> legOf;
+    {
+        QSqlQuery q = c.exec(downline + QStringLiteral("SELECT D_NO, LEG FROM T LIMIT %1").arg(kSmall + 1), {{QStringLiteral(":M"), member}});
+        while (q.next())
+            legOf.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    if (legOf.isEmpty())
+        return rows;
+    // the large walk's members as indexes (in number order), their legs by index
+    std::vector<QString> numbers, parents;
+    std::vector<int> leg;
+    const auto indexOf = [&numbers](const QString &no) {
+        const auto it = std::lower_bound(numbers.begin(), numbers.end(), no);
+        return it != numbers.end() && *it == no ? int(it - numbers.begin()) : -1;
+    };
+    const bool small = legOf.size() <= kSmall;
+    QSqlQuery s;
+    if (small) {
+        // a downline of its own size: its members' sales by their numbers
+        s = c.exec(sums + QStringLiteral(" AND B.O_DNO IN (") + downline + QStringLiteral("SELECT D_NO FROM T) GROUP BY B.O_DNO"), p);
+    } else {
+        // a large part of the tree: the whole tree walked here (members as
+        // dense indexes, children in one array), and the period's sales of
+        // everyone by the settlement date
+        {
+            // by number: a member's index is found by halving the list
+            QSqlQuery q = c.exec(QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU ORDER BY D_NO"));
+            while (q.next()) {
+                numbers.push_back(q.value(0).toString());
+                parents.push_back(q.value(1).toString());
+            }
+        }
+        const int n = int(numbers.size());
+        std::vector<int> parent(n, -1), first(n + 1, 0), child(n);
+        for (int i = 0; i < n; ++i) {
+            parent[i] = indexOf(parents[i]);
+            if (parent[i] >= 0)
+                ++first[parent[i] + 1];
+        }
+        for (int i = 0; i < n; ++i)
+            first[i + 1] += first[i];
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int i = 0; i < n; ++i)
+            if (parent[i] >= 0)
+                child[fill[parent[i]]++] = i;
+        const int root = indexOf(member);
+        leg.assign(n, -1);
+        std::vector<int> next;
+        if (root >= 0)
+            for (int k = first[root]; k < first[root + 1]; ++k)
+                if (child[k] != root) {
+                    leg[child[k]] = child[k];
+                    next.push_back(child[k]);
+                }
+        while (!next.empty()) {
+            const int no = next.back();
+            next.pop_back();
+            for (int k = first[no]; k < first[no + 1]; ++k)
+                if (child[k] != root && leg[child[k]] < 0) {
+                    leg[child[k]] = leg[no];
+                    next.push_back(child[k]);
+                }
+        }
+        s = c.exec(sums + QStringLiteral(" GROUP BY B.O_DNO"), p);
+    }
+    struct Sums
+    {
+        double ownAmount = 0, ownPv = 0, amount = 0, pv = 0;
+    };
+    QHash<QString, Sums> byLeg;
+    while (s.next()) {
+        const QString no = s.value(0).toString();
+        QString head;
+        if (small) {
+            head = legOf.value(no);
+        } else if (const int i = indexOf(no); i >= 0 && leg[i] >= 0) {
+            head = numbers.at(leg[i]);
+        }
+        if (head.isEmpty())
+            continue;
+        Sums &sum = byLeg[head];
+        const double amount = s.value(1).toDouble(), pv = s.value(2).toDouble();
+        sum.amount += amount;
+        sum.pv += pv;
+        if (no == head) {
+            sum.ownAmount += amount;
+            sum.ownPv += pv;
+        }
+    }
+    QSqlQuery h = c.exec(QStringLiteral("SELECT D_NO, D_GUBUN, D_JICCODE, D_JICNAME, D_NAME_H, D_CENTER, D_CENAME FROM DISTRIBU "
+                                        "WHERE P_NO = :M AND D_NO <> :M ORDER BY D_NO"),
+                         {{QStringLiteral(":M"), member}});
+    while (h.next()) {
+        const Sums sum = byLeg.value(h.value(0).toString());
+        if (sum.amount == 0 && sum.pv == 0)
+            continue;
         QVariantMap r;
-        r.insert(QStringLiteral("P_DNO"), q.value(0).toString());
+        r.insert(QStringLiteral("P_DNO"), h.value(0).toString());
         r.insert(QStringLiteral("P_SNO"), member);
-        r.insert(QStringLiteral("D_GUBUN"), q.value(1).toString());
-        r.insert(QStringLiteral("D_JICCODE"), q.value(2).toString());
-        r.insert(QStringLiteral("D_JICNAME"), q.value(3).toString());
-        r.insert(QStringLiteral("D_NAME_H"), q.value(4).toString());
-        r.insert(QStringLiteral("D_CENTER"), q.value(5).toString());
-        r.insert(QStringLiteral("D_CENAME"), q.value(6).toString());
-        r.insert(QStringLiteral("P_SAMT"), q.value(7).toDouble());
-        r.insert(QStringLiteral("P_SPV"), q.value(8).toDouble());
-        r.insert(QStringLiteral("P_GRPSAMT"), q.value(9).toDouble());
-        r.insert(QStringLiteral("P_GRPSPV"), q.value(10).toDouble());
+        r.insert(QStringLiteral("D_GUBUN"), h.value(1).toString());
+        r.insert(QStringLiteral("D_JICCODE"), h.value(2).toString());
+        r.insert(QStringLiteral("D_JICNAME"), h.value(3).toString());
+        r.insert(QStringLiteral("D_NAME_H"), h.value(4).toString());
+        r.insert(QStringLiteral("D_CENTER"), h.value(5).toString());
+        r.insert(QStringLiteral("D_CENAME"), h.value(6).toString());
+        r.insert(QStringLiteral("P_SAMT"), sum.ownAmount);
+        r.insert(QStringLiteral("P_SPV"), sum.ownPv);
+        r.insert(QStringLiteral("P_GRPSAMT"), sum.amount);
+        r.insert(QStringLiteral("P_GRPSPV"), sum.pv);
         rows << r;
     }
     return rows;

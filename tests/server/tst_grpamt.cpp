@@ -7,6 +7,8 @@
 #include "testdb.h"
 
 #include <QtTest>
+#include <array>
+#include <map>
 
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
@@ -117,6 +119,50 @@ private slots:
         }
         c.rollback();
         QCOMPARE(got, rows);
+    }
+
+    // A downline of thousands (walked outside the database) gives the same
+    // legs as one worked out here; the member's own parent deep inside it.
+    void largeDownline()
+    {
+        c.begin();
+        // M's legs are 1, 2 and 3; member k's recommender is k / 2 (1..3 hang on M)
+        const int members = 6000;
+        QStringList tree{s("M>%1").arg(members / 2)};
+        for (int k = 1; k <= members; ++k)
+            tree << (k <= 3 ? s("%1>M").arg(k) : s("%1>%2").arg(k).arg(k / 2));
+        QStringList sales;
+        for (int k = 1; k <= members; k += 7)
+            sales << s("%1 %2 %3 1 %4 1").arg(k).arg(k % 2 ? s("20261210") : s("20261110")).arg(k % 5 ? s("1") : s("0")).arg(k);
+        load(tree, sales);
+        std::map<int, std::array<double, 4>> want; // leg -> own amount, own pv, amount, pv
+        for (int k = 1; k <= members; k += 7) {
+            if (k % 2 == 0 || k % 5 == 0)
+                continue; // out of the period, or not approved
+            int leg = k;
+            while (leg > 3)
+                leg /= 2;
+            auto &w = want[leg];
+            w[2] += 2.0 * k;
+            w[3] += 2;
+            if (leg == k) {
+                w[0] += 2.0 * k;
+                w[1] += 2;
+            }
+        }
+        QStringList expected;
+        for (const auto &[leg, w] : want)
+            expected << QStringLiteral("%1 %2 %3 %4 %5").arg(leg).arg(w[0]).arg(w[1]).arg(w[2]).arg(w[3]);
+        QStringList got;
+        for (const QVariantMap &r : Procedures::MAKE_GRPAMT(c, s("ws"), s("20261201"), s("20261231"), s("M")))
+            got << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r.value(s("P_DNO")).toString())
+                       .arg(r.value(s("P_SAMT")).toDouble())
+                       .arg(r.value(s("P_SPV")).toDouble())
+                       .arg(r.value(s("P_GRPSAMT")).toDouble())
+                       .arg(r.value(s("P_GRPSPV")).toDouble());
+        c.rollback();
+        QCOMPARE(got, expected);
     }
 
     // Nothing is written, whatever the data.
