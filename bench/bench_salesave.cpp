@@ -1,12 +1,14 @@
 // Saving one sale as the clerk waits for it: header, 20 lines (5 with their
 // own address), 3 payments, the number drawn, then SALE_CHECK in its own
 // transaction, through the sale rules, against the bare SQLite C library
-// and libpq running the same statements in the same run.
+// and libpq running the same statements in the same run. Also a customer's
+// registration: its checks, and the save drawing the number.
 //
 //   bench_salesave                 (SQLite file in /tmp, WAL, full sync)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salesave
 #include "benchdb.h"
 #include "core/appcontext.h"
+#include "customers/customerlogic.h"
 #include "sales/salelogic.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
@@ -66,6 +68,26 @@ void BM_SaleLogicSave(benchmark::State &state)
         const QString ono = inTransaction(g_conn, [&] { return save(g_conn, g_sale, DialogMode::New, QStringLiteral("10001")); });
         const int r = inTransaction(g_conn, [&] { return Procedures::SALE_CHECK(g_conn, ono, QStringLiteral("0")); });
         benchmark::DoNotOptimize(r);
+    }
+}
+
+// A customer registered as the dialog does: the checks, then the save in
+// its transaction (the number drawn there).
+void BM_CustomerSave(benchmark::State &state)
+{
+    Record r;
+    for (const auto &[k, v] : QList<QPair<const char *, const char *>>{{"P_NO", "10001"},       {"P_NAME_H", "김하늘"},   {"D_CENTER", "0001"},
+                                                                        {"D_CENAME", "강남센터"}, {"D_NAME_H", "새고객"},  {"D_GUBUN", "1"},
+                                                                        {"D_DATE", "2027/01/05"}, {"D_MALE", "2"},          {"D_BIRTH_IS", "2"},
+                                                                        {"D_POST", "   -   "},    {"D_HP", "010-1234-5678"}, {"D_ADDR1", "서울특별시 강남구"}})
+        r.insert(QString::fromUtf8(k), QString::fromUtf8(v));
+    for (auto _ : state) {
+        Record checked = r;
+        checked.insert(QStringLiteral("D_NO"), CustomerLogic::proposeNumber(g_conn));
+        if (!CustomerLogic::check(g_conn, checked).isEmpty())
+            state.SkipWithError("refused");
+        const QString no = inTransaction(g_conn, [&] { return CustomerLogic::save(g_conn, checked, DialogMode::New, QStringLiteral("10001")); });
+        benchmark::DoNotOptimize(no);
     }
 }
 
@@ -269,6 +291,7 @@ void BM_LibpqSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaleLogicSave)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CustomerSave)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_EightWorkstations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SqliteCSave)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_LibpqSave)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -301,7 +324,8 @@ int main(int argc, char **argv)
     g_conn = Connection::open(s, QStringLiteral("bench"));
     Db::setMain(g_conn);
     g_sale = makeSale();
-    const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Sqlite|BM_Eight)" : "--benchmark_filter=^(BM_SaleLogic|BM_Libpq|BM_Eight)";
+    const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Sqlite|BM_Eight)"
+                                : "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Libpq|BM_Eight)";
     std::vector<char *> args(argv, argv + argc);
     bool hasFilter = false;
     for (char *a : args)

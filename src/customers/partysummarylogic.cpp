@@ -28,9 +28,13 @@ Statement statement(Party party, const CriteriaValues &values, const Dialect &d,
     QString select = s("SELECT A.D_NO CODE, A.D_NAME_H NAME, COALESCE(S.D_QTY, 0) D_QTY, COALESCE(S.D_AMOUNT, 0) D_AMOUNT, "
                        "COALESCE(S.D_PV, 0) D_PV");
     if (members)
-        select += s(", (SELECT COUNT(*) FROM ACCOUNT C WHERE C.P_NO = A.D_NO) MAN_CNT, "
-                    "(SELECT COUNT(*) FROM DISTRIBU R WHERE R.P_NO = A.D_NO) DT_CNT");
+        select += s(", COALESCE(MC.N, 0) MAN_CNT, COALESCE(DC.N, 0) DT_CNT");
     select += (members ? s(" FROM DISTRIBU A") : s(" FROM ACCOUNT A")) + s(" LEFT JOIN (") + sums + s(") S ON (A.D_NO = S.PARTY)");
+    // the counts grouped once, not asked row by row (a server reading the
+    // whole result would ask 2 × every member)
+    if (members)
+        select += s(" LEFT JOIN (SELECT P_NO, COUNT(*) N FROM ACCOUNT GROUP BY P_NO) MC ON (MC.P_NO = A.D_NO)"
+                    " LEFT JOIN (SELECT P_NO, COUNT(*) N FROM DISTRIBU GROUP BY P_NO) DC ON (DC.P_NO = A.D_NO)");
     SearchSpec spec(select);
     if (members)
         spec.where(s("A.D_GUBUN = '2'"))
