@@ -82,7 +82,6 @@ CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s(
     // What Enter and F1 do in the fields; elsewhere Enter moves on.
     auto *pno = m_form->control<QLineEdit>(s("P_NO"));
     connect(m_findP, &QPushButton::clicked, this, [this] { findMember(false); });
-    connect(m_findAddr, &QPushButton::clicked, this, [this] { findAddress(false); });
     // any change of the number forgets the member's name and center
     connect(pno, &QLineEdit::textChanged, this, [this] {
         set("P_NAME_H", {});
@@ -92,18 +91,7 @@ CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s(
     });
     FieldNav::NextPos(pno, [this] { findMember(false); });
     FieldNav::NextReturn(pno, [this] { findMember(true); });
-    auto *post = m_form->control<TMaskEditQel>(s("D_POST"));
-    FieldNav::NextReturn(post, [this, post] {
-        if (post->isBlank())
-            findAddress(false);
-        else
-            m_form->focus(s("D_ADDR1"));
-    });
-    FieldNav::NextPos(post, [this] { findAddress(false); });
-    QWidget *addr1 = m_form->widgetOf(s("D_ADDR1"));
-    FieldNav::NextPos(addr1, [this] { findAddress(false); });
-    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    addr1->installEventFilter(this); // a double click opens the address look-up
+    m_form->addressLookup(s("D_POST"), s("D_ADDR1"), s("D_ADDR2"), m_findAddr);
     QWidget *save = findChild<QPushButton *>(s("btn_Save"));
     FieldNav::NextReturn(m_form->widgetOf(s("D_REM")), [save] {
         if (save->isVisible())
@@ -116,15 +104,6 @@ CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s(
 
 QString CustomerDialog::value(const char *column) const { return text(m_form->collect(), s(column)); }
 void CustomerDialog::set(const char *column, const QString &v) { m_form->setValue(s(column), v); }
-
-bool CustomerDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(s("D_ADDR1"))) {
-        findAddress(false);
-        return true;
-    }
-    return EditDialog::eventFilter(o, e);
-}
 
 void CustomerDialog::focusFirst() { m_form->focus(AppContext().memberFixed() ? s("D_NAME_H") : s("P_NO")); }
 
@@ -195,17 +174,7 @@ void CustomerDialog::findMember(bool withText)
     });
 }
 
-void CustomerDialog::findAddress(bool withText)
-{
-    runGuarded(messageCaption(), [&] {
-        const auto a = Lookup::findAddressRow(withText ? value("D_ADDR1") : QString());
-        if (!a)
-            return;
-        set("D_POST", a->code);
-        set("D_ADDR1", a->address);
-        m_form->focus(s("D_ADDR2"));
-    });
-}
+void CustomerDialog::findAddress(bool withText) { m_form->findAddress(withText); }
 
 bool CustomerDialog::validate()
 {

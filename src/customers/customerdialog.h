@@ -26,7 +26,6 @@ protected:
     bool validate() override;
     void writeRecord(Connection &c) override;
     void afterSaved() override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QString value(const char *column) const;

@@ -2,8 +2,12 @@
 
 #include "kit/controls.h"
 #include "kit/fieldnav.h"
+#include "core/services.h"
+#include "kit/screen.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -255,4 +259,45 @@ void Form::focus(const QString &column) const
     }
     if (w)
         w->setFocus();
+}
+
+void Form::addressLookup(const QString &post, const QString &street, const QString &rest, QAbstractButton *find)
+{
+    m_post = post;
+    m_street = street;
+    m_rest = rest;
+    connect(find, &QAbstractButton::clicked, this, [this] { findAddress(false); });
+    auto *code = control<TMaskEditQel>(post);
+    FieldNav::NextReturn(code, [this, code] {
+        if (code->isBlank())
+            findAddress(false);
+        else
+            focus(m_street);
+    });
+    FieldNav::NextPos(code, [this] { findAddress(false); });
+    QWidget *s = widgetOf(street);
+    FieldNav::NextPos(s, [this] { findAddress(false); });
+    FieldNav::NextReturn(s, [this] { findAddress(true); });
+    s->installEventFilter(this);
+}
+
+bool Form::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && !m_street.isEmpty() && o == widgetOf(m_street)) {
+        findAddress(false);
+        return true;
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void Form::findAddress(bool withText)
+{
+    runGuarded(m_caption, [&] {
+        const auto a = Lookup::findAddressRow(withText ? control<QLineEdit>(m_street)->text() : QString());
+        if (!a)
+            return;
+        setValue(m_post, a->code);
+        setValue(m_street, a->address);
+        focus(m_rest);
+    });
 }

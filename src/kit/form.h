@@ -83,11 +83,14 @@ private:
 // The fields of an edit dialog, each declared once: the control is created
 // with its name and limits, placed with its label, loaded from a record and
 // collected into one.
+class QAbstractButton;
+
 class Form : public QObject
 {
     Q_OBJECT
 public:
     Form(QWidget *owner, const FieldSet &fields, const QString &caption);
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     QWidget *add(const FormField &f);
     void add(std::initializer_list<FormField> fields);
@@ -96,6 +99,12 @@ public:
     // attached widgets stand beside its control.
     Form &row(const QStringList &columns, QGridLayout *grid = nullptr);
     void attach(const QString &column, QWidget *extra);
+    // The postal-code look-up of an address: "찾기", F1 in the postcode or the
+    // street, a double click on the street and Enter in an empty postcode
+    // open it with no text, Enter in the street with the typed text; a pick
+    // fills postcode and street and moves on to the rest of the address.
+    void addressLookup(const QString &post, const QString &street, const QString &rest, QAbstractButton *find);
+    void findAddress(bool withText);
     QGridLayout *grid() const { return m_grid; }
 
     QWidget *widgetOf(const QString &column) const { return m_widgets.value(column); }
@@ -115,6 +124,7 @@ public:
 
 private:
     QWidget *m_owner;
+    QString m_post, m_street, m_rest; // the looked-up address's columns
     FieldSet m_fields;
     QString m_caption;
     QGridLayout *m_grid;

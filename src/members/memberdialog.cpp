@@ -113,7 +113,6 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회
     // What Enter and F1 do in the fields; elsewhere Enter moves on.
     auto *pno = m_form->control<QLineEdit>(s("P_NO"));
     connect(m_findP, &QPushButton::clicked, this, [this] { findRecommender(true); });
-    connect(m_findAddr, &QPushButton::clicked, this, [this] { findAddress(false); });
     connect(pno, &QLineEdit::textEdited, this, [this] {
         set("P_NAME_H", {});
         set("P_CENAME", {});
@@ -122,18 +121,7 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회
     FieldNav::NextReturn(pno, [this] { findRecommender(false); });
     FieldNav::NextReturn(m_form->widgetOf(s("D_IDNO")), [this] { checkResidentNo(); });
     FieldNav::NextReturn(m_form->widgetOf(s("D_UID")), [this] { checkLoginId(); });
-    auto *post = m_form->control<TMaskEditQel>(s("D_POST"));
-    FieldNav::NextReturn(post, [this, post] {
-        if (post->isBlank())
-            findAddress(false);
-        else
-            m_form->focus(s("D_ADDR1"));
-    });
-    FieldNav::NextPos(post, [this] { findAddress(false); });
-    QWidget *addr1 = m_form->widgetOf(s("D_ADDR1"));
-    FieldNav::NextPos(addr1, [this] { findAddress(false); });
-    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    addr1->installEventFilter(this); // a double click opens the address look-up
+    m_form->addressLookup(s("D_POST"), s("D_ADDR1"), s("D_ADDR2"), m_findAddr);
     QWidget *save = findChild<QPushButton *>(s("btn_Save"));
     FieldNav::NextReturn(m_form->widgetOf(s("B_IDNO")), [save] { save->setFocus(); });
     FieldNav::NextReturn(m_form->widgetOf(s("D_CO_ADDR")), [save] { save->setFocus(); });
@@ -144,15 +132,6 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회
 
 QString MemberDialog::value(const char *column) const { return text(m_form->collect(), s(column)); }
 void MemberDialog::set(const char *column, const QString &v) { m_form->setValue(s(column), v); }
-
-bool MemberDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(s("D_ADDR1"))) {
-        findAddress(false);
-        return true;
-    }
-    return EditDialog::eventFilter(o, e);
-}
 
 void MemberDialog::clearInputs()
 {
@@ -259,17 +238,7 @@ void MemberDialog::checkLoginId()
     });
 }
 
-void MemberDialog::findAddress(bool withText)
-{
-    runGuarded(messageCaption(), [&] {
-        const auto a = Lookup::findAddressRow(withText ? value("D_ADDR1") : QString());
-        if (!a)
-            return;
-        set("D_POST", a->code);
-        set("D_ADDR1", a->address);
-        m_form->focus(s("D_ADDR2"));
-    });
-}
+void MemberDialog::findAddress(bool withText) { m_form->findAddress(withText); }
 
 bool MemberDialog::validate()
 {
