@@ -1,7 +1,6 @@
 // 고객정보 driven offscreen: its criteria, the sales and lines that follow
 // the focused rows, 엑셀 of the sale grid entered last, the sale buttons with
 // their rights, and the sale deletion's refusals and questions.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "core/sheetreader.h"
@@ -10,9 +9,8 @@
 #include "kit/datagrid.h"
 #include "kit/exporter.h"
 #include "sales/salepanels.h"
-#include "capture.h"
 #include "modal.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -25,8 +23,8 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 class TestCustomerInfo : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
     Connection &c() { return Db::main(); }
     QString value(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toString(); }
@@ -47,22 +45,10 @@ private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate::currentDate());
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start();
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init()
-    {
-        cap.reset();
-        actAsCenterHead();
-    }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     // The period on opening; 담당회원명 exactly; typing a number empties it.
     void criteria()

@@ -1,7 +1,6 @@
 // 고객등록 driven offscreen: the list and its criteria, a customer registered
 // with the member and address pickers, changed, viewed and stepped through,
 // the refusals, deletion, and registering from the customer look-up.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "core/services.h"
 #include "customers/customerdialog.h"
@@ -10,9 +9,8 @@
 #include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "kit/finddialog.h"
-#include "capture.h"
 #include "modal.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,8 +31,8 @@ T *find(QWidget *w, const char *name)
 class TestCustomers : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
     Connection &c() { return Db::main(); }
     QString value(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toString(); }
@@ -43,22 +41,10 @@ private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate::currentDate());
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start();
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init()
-    {
-        cap.reset();
-        actAsCenterHead();
-    }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     // Criteria, each alone, against a count of the same rows; hostile texts
     // are found literally or not at all.

@@ -1,13 +1,11 @@
 // 회원(HM)집계 and 고객집계 on screen: the opening criteria, the editions'
 // fixed fields, the footer, and 출력 to a PDF read back with pdftotext.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "customers/partysummary.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "kit/report.h"
-#include "capture.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -20,29 +18,17 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 class TestPartySummary : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate::currentDate());
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start();
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init()
-    {
-        cap.reset();
-        actAsCenterHead();
-    }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     void printsAsShown_data()
     {

@@ -1,7 +1,6 @@
 // 회원정보 driven offscreen: from the look-up to the five grids, a withdrawn
 // member, a party that is no member, a reversed period, 신규/수정 with the
 // member list's rights, the sale buttons and the exports.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "core/sheetreader.h"
@@ -10,9 +9,8 @@
 #include "kit/exporter.h"
 #include "members/memberinfo.h"
 #include "server/procedures.h"
-#include "capture.h"
 #include "modal.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,8 +24,8 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 class TestMemberInfo : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
     Connection &c() { return Db::main(); }
     int count(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toInt(); }
@@ -43,22 +41,10 @@ private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate::currentDate());
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start();
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init()
-    {
-        cap.reset();
-        actAsCenterHead();
-    }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     // Opening: the period from day 1 three months back, nothing loaded.
     void opening()

@@ -1,0 +1,33 @@
+#pragma once
+#include "app/screenregistry.h"
+#include "capture.h"
+#include "testdb.h"
+
+// What a suite of screens needs: the demo database (anchored at today) as the
+// process-wide connection, every screen and look-up registered, every
+// message box captured. Call TESTDB_REQUIRE() before start().
+struct ScreenSuite
+{
+    std::unique_ptr<TestDb> db;
+    MessageCapture cap;
+
+    void start()
+    {
+        db = std::make_unique<TestDb>();
+        db->openDemoAsMain(QDate::currentDate());
+        ScreenRegistry::registerAllScreens();
+        cap.install();
+    }
+    void stop()
+    {
+        MessageCapture::uninstall();
+        Db::main().close();
+        db.reset();
+    }
+    // Before each test: no messages, the head of center 0001 logged in.
+    void reset()
+    {
+        cap.reset();
+        actAsCenterHead();
+    }
+};
