@@ -1,6 +1,5 @@
 // 판매승인 and 영수증출력 on screen: the default searches, the ticks, the
 // detail grids, approve/withdraw, print/취소 and the purchase statement.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "core/querymodel.h"
 #include "core/sheetreader.h"
@@ -10,8 +9,7 @@
 #include "sales/receiptreport.h"
 #include "sales/salebatch.h"
 #include "sales/salebatchlogic.h"
-#include "capture.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QHeaderView>
 #include <QProcess>
@@ -70,32 +68,26 @@ QPushButton *button(SaleBatchScreen &w, const char *name) { return w.findChild<Q
 class TestSaleBatch : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
     QList<QList<Report::Row>> previews;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate(2026, 12, 12));
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start(QDate(2026, 12, 12));
         Report::setPreviewHandler([this](const Report::Layout &, const QList<Report::Row> &rows) { previews << rows; });
     }
     void cleanupTestCase()
     {
         Report::setPreviewHandler({});
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
+        suite.stop();
     }
     void init()
     {
-        cap.reset();
+        suite.reset();
         previews.clear();
-        actAsCenterHead();
         AppContext().LocalIp = s("10.0.0.7");
     }
 

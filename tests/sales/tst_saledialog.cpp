@@ -1,16 +1,14 @@
 // The sale dialog on screen: a new sale through the pickers, the
 // sub-dialogs, the payment tab hop and a cancelled payment; a modify with a
 // locked and a removed line; view and approved sales.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "kit/form.h"
 #include "kit/screen.h"
 #include "sales/saledialog.h"
-#include "capture.h"
 #include "modal.h"
-#include "testdb.h"
+#include "screensuite.h"
 #include "gridinput.h"
 
 #include <QLineEdit>
@@ -28,26 +26,17 @@ QString value(const char *sql, const QString &ono) { return Db::main().scalar(s(
 class TestSaleDialog : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate(2026, 12, 12));
-        actAsCenterHead();
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start(QDate(2026, 12, 12));
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init() { cap.reset(); }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     void newSaleThroughThePickers()
     {

@@ -1,13 +1,11 @@
 // The sales list: criteria to conditions, one row per line, the dialog
 // opened on a row, deleting a whole sale.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "kit/datagrid.h"
 #include "sales/salelist.h"
 #include "kit/msgbox.h"
-#include "capture.h"
 #include "modal.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,26 +20,17 @@ int count(const char *sql) { return Db::main().scalar(s(sql)).toInt(); }
 class TestSaleList : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate(2026, 12, 12));
-        actAsCenterHead();
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start(QDate(2026, 12, 12));
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init() { cap.reset(); }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     void criteria_data()
     {
@@ -249,7 +238,7 @@ private slots:
         const QString ono = list.keyOfRow(0);
         c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
         c.exec(s("UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        Connection other = db->open(s("other"));
+        Connection other = suite.db->open(s("other"));
         cap.reset();
         MsgBox::setSink([&](const MsgBox::Message &m) {
             cap.messages << m;

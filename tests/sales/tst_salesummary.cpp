@@ -1,6 +1,5 @@
 // 판매집계 on screen: its reset, an emptied date, the footer from its own
 // rows, the printout and the export.
-#include "app/screenregistry.h"
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "core/querymodel.h"
@@ -10,8 +9,7 @@
 #include "kit/exporter.h"
 #include "kit/report.h"
 #include "sales/salesummary.h"
-#include "capture.h"
-#include "testdb.h"
+#include "screensuite.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -25,26 +23,17 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 class TestSaleSummary : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> db;
-    MessageCapture cap;
+    ScreenSuite suite;
+    MessageCapture &cap = suite.cap;
 
 private slots:
     void initTestCase()
     {
         TESTDB_REQUIRE();
-        db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate(2026, 12, 12));
-        actAsCenterHead();
-        ScreenRegistry::registerAllScreens();
-        cap.install();
+        suite.start(QDate(2026, 12, 12));
     }
-    void cleanupTestCase()
-    {
-        MessageCapture::uninstall();
-        Db::main().close();
-        db.reset();
-    }
-    void init() { cap.reset(); }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
 
     void resetSearchAndFooter()
     {

@@ -3,7 +3,7 @@
 #include "capture.h"
 #include "testdb.h"
 
-// What a suite of screens needs: the demo database (anchored at today) as the
+// What a suite of screens needs: the demo database (anchored at a day) as the
 // process-wide connection, every screen and look-up registered, every
 // message box captured. Call TESTDB_REQUIRE() before start().
 struct ScreenSuite
@@ -11,10 +11,10 @@ struct ScreenSuite
     std::unique_ptr<TestDb> db;
     MessageCapture cap;
 
-    void start()
+    void start(const QDate &today = QDate::currentDate())
     {
         db = std::make_unique<TestDb>();
-        db->openDemoAsMain(QDate::currentDate());
+        db->openDemoAsMain(today);
         ScreenRegistry::registerAllScreens();
         cap.install();
     }
