@@ -33,6 +33,15 @@ QString Dialect::isNumeric(const QString &expr) const
     return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(expr);
 }
 
+QString Dialect::points(const QString &expr) const
+{
+    // SQLite's ROUND ignores negative digits and PostgreSQL's round(double)
+    // rounds ties to even: neither is used on the double itself.
+    if (isSQLite())
+        return QStringLiteral("CAST((%1) / 1000.0 + CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END AS INTEGER)").arg(expr);
+    return QStringLiteral("CAST(ROUND(CAST((%1) AS NUMERIC), -3) / 1000 AS BIGINT)").arg(expr);
+}
+
 QString Dialect::likeOp() const
 {
     return isSQLite() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");

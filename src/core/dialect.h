@@ -26,6 +26,10 @@ public:
     QString timeKey17() const;  // 'yyyymmddhhmmssmmm', 17 digits
     QString isNumeric(const QString &expr) const; // true when expr is a non-empty run of digits
     QString likeOp() const;     // LIKE that ignores ASCII case on both engines
+    // A PV total as points: rounded half away from zero to thousands, then
+    // divided by 1000 (1,499 → 1, 1,500 → 2, 2,500 → 3, −1,500 → −2); a
+    // whole number. NULL stays NULL.
+    QString points(const QString &expr) const;
 
     // Column types.
     QString textType(int width) const;

@@ -3,6 +3,7 @@
 #include "core/database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <vector>
@@ -219,6 +220,164 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         rows << r;
     }
     return rows;
+}
+
+} // namespace Procedures
+
+namespace Procedures {
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+bool knownDateColumn(const QString &column) { return column == QLatin1String("O_DATE") || column == QLatin1String("O_JUNGDATE"); }
+
+// The approved orders' sums per center in [:F, :T] on a date column (one of
+// two names, never a typed text).
+QString orderSums(const QString &dateColumn)
+{
+    return s("SELECT B.O_CENCODE CD, "
+             "SUM(CASE WHEN B.O_SELLGUBUN = '1' THEN A.D_AMOUNT ELSE 0 END) IAMT, "
+             "SUM(CASE WHEN B.O_SELLGUBUN = '1' THEN A.D_QTY * A.D_PV ELSE 0 END) IPV, "
+             "SUM(CASE WHEN B.O_SELLGUBUN = '2' THEN A.D_AMOUNT ELSE 0 END) UAMT, "
+             "SUM(CASE WHEN B.O_SELLGUBUN = '2' THEN A.D_QTY * A.D_PV ELSE 0 END) UPV "
+             "FROM ORDER_M B JOIN ORDER_D A ON (A.D_ONO = B.O_ONO) "
+             "WHERE B.O_USE = '1' AND B.%1 >= :F AND B.%1 <= :T GROUP BY B.O_CENCODE")
+        .arg(dateColumn);
+}
+
+// Fills the key's rows of the centers `centers` (a SELECT of CD, LVL) from
+// the sums; then the recommended centers' repurchases and the points.
+void fillGrpAmt(const Connection &c, const QString &key, const QString &from, const QString &to, const QString &dateColumn,
+                const QString &centersCte, const QString &centers, const Params &extra)
+{
+    Params p = extra;
+    p.insert(s(":K"), key);
+    p.insert(s(":F"), from);
+    p.insert(s(":T"), to);
+    c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}});
+    c.execKept(s("WITH ") + centersCte + s("S AS (") + orderSums(dateColumn)
+                   + s(") INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) "
+                       "SELECT :K, C.C_CODE, COALESCE(S.IAMT, 0), COALESCE(S.IPV, 0), COALESCE(S.UAMT, 0), COALESCE(S.UPV, 0), 0, 0, "
+                       "L.LVL, COALESCE(C.C_SNO, ''), ")
+                   + c.dialect().points(s("COALESCE(S.IPV, 0) + COALESCE(S.UPV, 0)"))
+                   + s(" FROM (") + centers + s(") L JOIN CENTER C ON (C.C_CODE = L.CD) LEFT JOIN S ON (S.CD = C.C_CODE)"),
+               p);
+    // What the centers a center recommends bought again, from the same period.
+    c.execKept(s("WITH S AS (") + orderSums(dateColumn)
+                   + s(") UPDATE ORDER_GRPAMT SET "
+                       "P_GRPUAMT = COALESCE((SELECT SUM(S.UAMT) FROM CENTER R JOIN S ON (S.CD = R.C_CODE) "
+                       "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0), "
+                       "P_GRPUPV = COALESCE((SELECT SUM(S.UPV) FROM CENTER R JOIN S ON (S.CD = R.C_CODE) "
+                       "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0) "
+                       "WHERE P_IP = :K AND EXISTS (SELECT 1 FROM CENTER R WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER)"),
+               {{s(":K"), key}, {s(":F"), from}, {s(":T"), to}});
+}
+} // namespace
+
+int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type)
+{
+    const Params key{{s(":O"), ono}};
+    const QVariantList h = c.rowKept(s("SELECT O_AMOUNT, O_VAT, O_PRICE, O_PV, O_BV, O_REST, O_DELIAMT, O_CASH, O_BAMOUNT, O_CAMOUNT "
+                                       "FROM ORDER_M WHERE O_ONO = :O"),
+                                     key);
+    if (h.isEmpty())
+        return 1;
+    double amount = 0, taxable = 0, pv = 0, bv = 0;
+    QSet<QString> lineKeys;
+    bool badAmount = false, badKey = false;
+    {
+        QSqlQuery l = c.exec(s("SELECT D_SERIALNO, D_ONOSN, D_GCODE, D_VATYN, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV FROM ORDER_D WHERE D_ONO = :O"),
+                             key);
+        while (l.next()) {
+            const qint64 qty = l.value(4).toLongLong();
+            const double lineAmount = l.value(6).toDouble();
+            amount += lineAmount;
+            if (l.value(3).toString() == QLatin1String("Y") && !l.value(2).toString().isEmpty())
+                taxable += lineAmount;
+            pv += double(qty) * l.value(7).toDouble();
+            bv += double(qty) * l.value(8).toDouble();
+            if (std::fabs(l.value(5).toDouble() * double(qty) - lineAmount) > 0.01)
+                badAmount = true;
+            const int serial = l.value(0).toInt();
+            const QString expected = ono + QString::number(serial).rightJustified(2, QLatin1Char('0'));
+            if (l.value(1).toString() != expected)
+                badKey = true;
+            lineKeys.insert(l.value(1).toString());
+        }
+    }
+    const double vat = std::trunc(taxable / 11.0);
+    const double paid = h.value(7).toDouble() + h.value(8).toDouble() + h.value(9).toDouble();
+    const double expected[] = {amount, vat, amount - vat, pv, bv, amount + h.value(6).toDouble() - paid};
+    for (int i = 0; i < 6; ++i)
+        if (std::fabs(expected[i] - h.value(i).toDouble()) > 0.01)
+            return 2;
+    if (type != QLatin1String("0") && type != QLatin1String("1"))
+        return 3;
+    if (badAmount)
+        return 4;
+    if (badKey)
+        return 5;
+    QSqlQuery a = c.exec(s("SELECT SD_NO FROM ORDER_DADDR WHERE SD_ONO = :O"), key);
+    while (a.next())
+        if (!lineKeys.contains(a.value(0).toString()))
+            return 6;
+    return 0;
+}
+
+int MAKE_ORDER_D2_ADD(const Connection &c, const QString &workstation, const QString &ono)
+{
+    Q_UNUSED(workstation);
+    const Params key{{s(":O"), ono}};
+    c.execKept(s("DELETE FROM ORDER_D2 WHERE D_ONO = :O"), key);
+    const QString tier = c.scalar(s("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O"), key).toString();
+    if (!c.scalar(s("SELECT COUNT(*) FROM ORDER_M WHERE O_ONO = :O"), key).toInt())
+        return 1;
+    // The tier's component price; one of five column names, never a typed text.
+    const int t = tier.toInt();
+    const QString setPrice = t >= 1 && t <= 5 ? s("T.S_PRICE%1").arg(t) : s("0");
+    const QString qty = s("CASE WHEN T.S_SGOOD IS NULL THEN A.D_QTY ELSE CAST(A.D_QTY * T.S_QTY AS INTEGER) END");
+    const QString price = s("CASE WHEN T.S_SGOOD IS NULL THEN A.D_PRICE ELSE COALESCE(%1, 0) END").arg(setPrice);
+    c.execKept(s("INSERT INTO ORDER_D2 (D_ONO, D_SERIALNO, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1, D_TYPE2) "
+                 "SELECT A.D_ONO, ROW_NUMBER() OVER (ORDER BY A.D_SERIALNO, COALESCE(T.S_SN, 0)), "
+                 "CASE WHEN T.S_SGOOD IS NULL THEN A.D_GCODE ELSE T.S_GOOD END, "
+                 "CASE WHEN T.S_SGOOD IS NULL THEN A.D_GNAME ELSE COALESCE(P.G_NAME, '') END, ")
+                   + qty + s(", ") + price + s(", (") + price + s(") * (") + qty
+                   + s("), CASE WHEN T.S_SGOOD IS NULL THEN A.D_PV ELSE COALESCE(T.S_PV, 0) END, "
+                       "CASE WHEN T.S_SGOOD IS NULL THEN A.D_BV ELSE COALESCE(T.S_BV, 0) END, "
+                       "CASE WHEN T.S_SGOOD IS NULL THEN A.D_TYPE1 ELSE COALESCE(T.S_TYPE1, '') END, "
+                       "CASE WHEN T.S_SGOOD IS NULL THEN A.D_TYPE2 ELSE COALESCE(T.S_TYPE2, '') END "
+                       "FROM ORDER_D A LEFT JOIN SSMOT G ON (G.G_PCODE = A.D_GCODE) "
+                       "LEFT JOIN TSET T ON (G.G_SETYN = 'Y' AND T.S_SGOOD = A.D_GCODE) "
+                       "LEFT JOIN SSMOT P ON (P.G_PCODE = T.S_GOOD) WHERE A.D_ONO = :O"),
+               key);
+    return 0;
+}
+
+int MAKE_GRPAMT_ORDER(const Connection &c, const QString &key, const QString &from, const QString &to, const QString &sellGubun,
+                      const QString &isSno, const QString &dateColumn)
+{
+    if (sellGubun != QLatin1String("1") || isSno != QLatin1String("0") || key.isEmpty() || !knownDateColumn(dateColumn))
+        return 4;
+    fillGrpAmt(c, key, from, to, dateColumn, QString(), s("SELECT C_CODE CD, '' LVL FROM CENTER"), {});
+    return 0;
+}
+
+int MAKE_GRPAMT_ORDER_LVL(const Connection &c, const QString &key, const QString &center, const QString &from, const QString &to,
+                          const QString &sellGubun, const QString &isSno, const QString &dateColumn)
+{
+    if (sellGubun != QLatin1String("1") || isSno != QLatin1String("0") || key.isEmpty() || !knownDateColumn(dateColumn))
+        return 4;
+    if (center.isEmpty() || !c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C"), {{s(":C"), center}}).toInt()) {
+        c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}});
+        return 1;
+    }
+    // Below the center along C_SNO; UNION keeps each (center, level) once, so
+    // a cycle in the data ends, and the center itself is never below itself.
+    const QString line = s("RECURSIVE L1(CD, LVL) AS (SELECT C_CODE, '01' FROM CENTER WHERE C_SNO = :C AND C_CODE <> :C "
+                           "UNION SELECT R.C_CODE, '02' FROM CENTER R JOIN L1 ON (R.C_SNO = L1.CD) WHERE R.C_CODE <> :C), ");
+    fillGrpAmt(c, key, from, to, dateColumn, line,
+               s("SELECT :C CD, '00' LVL UNION ALL SELECT CD, MIN(LVL) FROM L1 GROUP BY CD"), {{s(":C"), center}});
+    return 0;
 }
 
 } // namespace Procedures

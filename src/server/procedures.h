@@ -38,4 +38,39 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
                                const QString &member, const QString &kind = QStringLiteral("1"), const QString &scope = QStringLiteral("1"),
                                const QString &country = QStringLiteral("01"));
 
+// After a center order is saved; reads only. 0 when the order is sound,
+// else the first broken rule: 1 no header; 2 the header's totals (O_AMOUNT,
+// O_VAT, O_PRICE, O_PV, O_BV, O_REST) disagree with its lines and paid
+// amounts; 3 `type` is neither "0" (insert) nor "1" (modification); 4 a
+// line's D_AMOUNT is not D_PRICE × D_QTY; 5 a line's D_ONOSN is not the
+// order number and its line number as two digits (or more); 6 a line address
+// (ORDER_DADDR) of the order belongs to none of its lines.
+int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type);
+
+// Rebuilds the order's single items (ORDER_D2): a set line (G_SETYN "Y"
+// with TSET rows) becomes its components in S_SN order (quantity × S_QTY,
+// S_PRICE of the order's tier O_PAYGUBUN, S_PV, S_BV, the components'
+// styles), every other line is copied; numbered 1, 2, 3 ... in line order.
+// 1 when the order does not exist (its ORDER_D2 rows are removed then too).
+// The workstation names the caller only.
+int MAKE_ORDER_D2_ADD(const Connection &c, const QString &workstation, const QString &ono);
+
+// Center order totals for the work key (ORDER_GRPAMT), replacing its rows:
+// one row per center over the approved orders whose `dateColumn` ("O_DATE"
+// or "O_JUNGDATE") lies in [from, to]: P_IAMT/P_IPV of 1.신규 orders,
+// P_UAMT/P_UPV of 2.재구매 orders (Σ D_AMOUNT, Σ D_QTY × D_PV), P_GRPUAMT/
+// P_GRPUPV the P_UAMT/P_UPV of the centers it recommends directly (C_SNO),
+// P_SNO its recommending center, P_SPV the points of P_IPV + P_UPV.
+// `sellGubun` "1" and `isSno` "0" are the only selections: anything else,
+// an empty key or another date column gives 4 and leaves the rows alone.
+int MAKE_GRPAMT_ORDER(const Connection &c, const QString &key, const QString &from, const QString &to, const QString &sellGubun,
+                      const QString &isSno, const QString &dateColumn = QStringLiteral("O_JUNGDATE"));
+
+// As MAKE_GRPAMT_ORDER for the line of one center only: the center itself
+// (P_JICCODE "00"), the centers it recommends directly ("01") and every
+// center further below along C_SNO ("02"); cycles in the data end the walk.
+// 1 when the center does not exist.
+int MAKE_GRPAMT_ORDER_LVL(const Connection &c, const QString &key, const QString &center, const QString &from, const QString &to,
+                          const QString &sellGubun, const QString &isSno, const QString &dateColumn = QStringLiteral("O_JUNGDATE"));
+
 } // namespace Procedures
