@@ -27,11 +27,6 @@ const QStringList &headerColumns()
     return c;
 }
 
-struct Movement
-{
-    qint64 g, o, c, d, b;
-    bool operator==(const Movement &m) const { return g == m.g && o == m.o && c == m.c && d == m.d && b == m.b; }
-};
 } // namespace
 
 namespace {
@@ -162,7 +157,7 @@ Statement memberPeriodLines(const QString &no, const QString &from, const QStrin
             {{s(":CD"), no}, {s(":DATE1"), from}, {s(":DATE2"), to}}};
 }
 
-QString unsettledDeleteQuestion() { return s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"); }
+QString unsettledDeleteQuestion() { return Document::runningSettlementQuestion(); }
 QString deleteQuestion(const QString &name) { return s("[") + name + s("] 판매를 ") + s("삭제하시겠습니까?"); }
 
 Statement paymentsStatement(const QString &ono) { return {paymentsSql(), {{s(":CD"), ono}}}; }
@@ -195,94 +190,22 @@ const FieldSet &fields()
     return f;
 }
 
-double Line::priceOf(const QString &basis) const
-{
-    bool ok = false;
-    const int tier = basis.toInt(&ok);
-    return ok && tier >= 1 && tier <= 4 ? tiers[tier - 1] : 0.0;
-}
-
 Totals totals(const QList<Line> &lines, const QList<Payment> &payments, double deliveryFee)
 {
-    Totals t;
-    for (const Line &l : lines) {
-        const double amount = l.amount();
-        t.amount += amount;
-        t.pv += l.pv * double(l.qty);
-        t.bv += l.bv * double(l.qty);
-        if (!l.code.isEmpty() && l.vatyn == QLatin1String("Y"))
-            t.taxable += amount;
-    }
-    // Once per sale, toward zero (a negative taxable amount too).
-    t.vat = std::trunc(t.taxable / 11.0);
-    t.price = t.amount - t.vat;
+    double cash = 0, bank = 0, card = 0, paid = 0;
+    // cancelled payments count nowhere; kind "4" only in the paid total
     for (const Payment &p : payments) {
         if (p.type.isEmpty() || p.cancelled())
             continue;
         if (p.type == QLatin1String("1"))
-            t.cash += p.amount;
+            cash += p.amount;
         else if (p.type == QLatin1String("2"))
-            t.bank += p.amount;
+            bank += p.amount;
         else if (p.type == QLatin1String("3"))
-            t.card += p.amount;
-        t.paid += p.amount;
+            card += p.amount;
+        paid += p.amount;
     }
-    t.rest = t.amount + deliveryFee - t.paid;
-    t.payType = QString(t.cash > 0 ? QLatin1Char('1') : QLatin1Char('0')) + (t.bank > 0 ? QLatin1Char('1') : QLatin1Char('0'))
-        + (t.card > 0 ? QLatin1Char('1') : QLatin1Char('0'));
-    return t;
-}
-
-QString saleNumber(const QString &saleDate, int counter)
-{
-    const QString day = Helpers::StripDateSeparators(saleDate);
-    return day.mid(2, 6) + Helpers::ZeroPad(counter, 4);
-}
-
-QString previewNumber(const Connection &c, const QString &saleDate)
-{
-    const QString day = Helpers::StripDateSeparators(saleDate).mid(2, 6);
-    return saleNumber(saleDate, Services::NextVoucherNo(c, s("SA"), day, false));
-}
-
-int nextSerial(const QList<Line> &lines, int row)
-{
-    return row > 0 && row - 1 < lines.size() ? lines.at(row - 1).serial + 1 : 1;
-}
-
-Line lineFromProduct(const Connection &c, const QString &code, const QString &basis)
-{
-    Line l;
-    QSqlQuery q = c.exec(s("SELECT * FROM SSMOT WHERE G_PCODE = :CD"), {{s(":CD"), code}});
-    if (!q.next())
-        return l;
-    l.code = v(q, "G_PCODE");
-    l.name = v(q, "G_NAME");
-    l.vatyn = v(q, "G_VATYN");
-    l.pv = q.value(s("G_PV")).toDouble();
-    l.bv = q.value(s("G_BV")).toDouble();
-    for (int t = 0; t < 4; ++t)
-        l.tiers[t] = q.value(s("G_PRICE") + QString::number(t + 1)).toDouble();
-    l.deliCheck = v(q, "G_DELICHECK");
-    l.price = l.priceOf(basis);
-    return l;
-}
-
-QString quantityRefusal(const QString &typed, qint64 *qty)
-{
-    const QString refusal = s("수량을 정확히 입력하세요.");
-    double value = 0;
-    try {
-        value = Helpers::ParseAmount(typed);
-    } catch (const ConversionError &) {
-        return refusal;
-    }
-    const double whole = std::trunc(value);
-    if (whole == 0 || std::fabs(whole) > double(std::numeric_limits<qint32>::max()))
-        return refusal;
-    if (qty)
-        *qty = qint64(whole);
-    return {};
+    return Document::totals(lines, deliveryFee, cash, bank, card, paid);
 }
 
 bool centerOpen(const Connection &c, const QString &code)
@@ -371,27 +294,6 @@ Record paymentRecord(const Payment &p)
             {s("C_CARDNO"), p.cardNo}, {s("C_COKDATE"), p.okDate}};
 }
 
-const FieldSet &addressFields()
-{
-    static const FieldSet f(s("SSODTADDR"), {Field::code(s("SD_RPOST"), s("우편번호")), Field::text(s("SD_RADDR1"), s("주소(동)")),
-                                             Field::text(s("SD_RADDR2"), s("주소(번지)")), Field::text(s("SD_RTEL"), s("전화번호")),
-                                             Field::text(s("SD_RHP"), s("핸드폰")), Field::text(s("SD_RNAME"), s("수취인")),
-                                             Field::date(s("SD_RDATE"), s("배 송 일"))});
-    return f;
-}
-
-Record addressRecord(const Address &a)
-{
-    return {{s("SD_RDATE"), a.rdate}, {s("SD_RNAME"), a.rname}, {s("SD_RTEL"), a.rtel}, {s("SD_RHP"), a.rhp},
-            {s("SD_RPOST"), a.rpost}, {s("SD_RADDR1"), a.raddr1}, {s("SD_RADDR2"), a.raddr2}};
-}
-
-Address addressOf(const Record &r)
-{
-    return {text(r, s("SD_RDATE")), text(r, s("SD_RNAME")), text(r, s("SD_RTEL")), text(r, s("SD_RHP")),
-            text(r, s("SD_RPOST")), text(r, s("SD_RADDR1")), text(r, s("SD_RADDR2"))};
-}
-
 Sale load(const Connection &c, const QString &ono)
 {
     Sale sale;
@@ -407,43 +309,7 @@ Sale load(const Connection &c, const QString &ono)
             sale.header.insert(s(extra), v(q, extra));
         readAudit(row, s("O_"), sale.header);
     }
-    QSqlQuery l = c.exec(s("SELECT A.*, B.PS_NAME D_TYPE1NM, C.PS_NAME D_TYPE2NM, D.SD_RDATE, D.SD_RNAME, D.SD_RTEL, D.SD_RHP, D.SD_RPOST, "
-                           "D.SD_RADDR1, D.SD_RADDR2 FROM SSODT A "
-                           "LEFT JOIN SSMOT_ST B ON (A.D_GCODE = B.PS_PCODE AND B.PS_STGRP = '1' AND A.D_TYPE1 = B.PS_CODE) "
-                           "LEFT JOIN SSMOT_ST C ON (A.D_GCODE = C.PS_PCODE AND C.PS_STGRP = '2' AND A.D_TYPE2 = C.PS_CODE) "
-                           "LEFT JOIN SSODTADDR D ON (A.D_ONOSN = D.SD_NO) WHERE A.D_ONO = :CD ORDER BY A.D_SERIALNO"),
-                         {{s(":CD"), ono}});
-    while (l.next()) {
-        Line line;
-        line.serial = l.value(s("D_SERIALNO")).toInt();
-        line.code = v(l, "D_GCODE");
-        line.name = v(l, "D_GNAME");
-        line.vatyn = v(l, "D_VATYN");
-        line.type1 = v(l, "D_TYPE1");
-        line.type2 = v(l, "D_TYPE2");
-        line.type1Name = v(l, "D_TYPE1NM");
-        line.type2Name = v(l, "D_TYPE2NM");
-        line.deliCheck = v(l, "D_DELICHECK");
-        line.qty = l.value(s("D_QTY")).toLongLong();
-        line.price = l.value(s("D_PRICE")).toDouble();
-        line.pv = l.value(s("D_PV")).toDouble();
-        line.bv = l.value(s("D_BV")).toDouble();
-        for (int t = 0; t < 4; ++t)
-            line.tiers[t] = l.value(s("D_PRICE") + QString::number(t + 1)).toDouble();
-        line.gqty = l.value(s("D_GQTY")).toLongLong();
-        line.oqty = l.value(s("D_OQTY")).toLongLong();
-        line.cqty = l.value(s("D_CQTY")).toLongLong();
-        line.dqty = l.value(s("D_DQTY")).toLongLong();
-        line.bqty = l.value(s("D_BQTY")).toLongLong();
-        line.outDate = v(l, "D_OUTDATE");
-        line.cDate = v(l, "D_CDATE");
-        line.outStatus = v(l, "D_OUTSTATUS");
-        if (!v(l, "SD_RADDR1").isEmpty())
-            line.address = Address{date(l, "SD_RDATE"), v(l, "SD_RNAME"), v(l, "SD_RTEL"), v(l, "SD_RHP"),
-                                   v(l, "SD_RPOST"), v(l, "SD_RADDR1"), v(l, "SD_RADDR2")};
-        sale.lines << line;
-    }
-    l.finish();
+    sale.lines = Document::loadLines(c, Document::sale(), ono);
     QSqlQuery p = c.exec(paymentsSql(), {{s(":CD"), ono}});
     while (p.next()) {
         Payment pay;
@@ -487,11 +353,8 @@ Checks check(const Connection &c, Sale &sale, DialogMode mode)
         return refuse(s("센터을 선택하세요."), "O_CENCODE");
     if (!centerOpen(c, center))
         return refuse(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), "O_CENCODE");
-    if (sale.lines.isEmpty() || sale.lines.first().code.isEmpty())
-        return refuse(s("상품을 입력하세요."), "LINES");
-    for (const Line &l : sale.lines)
-        if (l.hasProduct() && l.qty == 0)
-            return refuse(s("수량을 정확히 입력하세요."), "LINES");
+    if (const Checks l = Document::productChecks(sale.lines); !l.isEmpty())
+        return l;
     if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
         if (text(r, s("O_RNAME")).isEmpty())
             return refuse(s("인수자를 입력하세요."), "O_RNAME");
@@ -503,13 +366,8 @@ Checks check(const Connection &c, Sale &sale, DialogMode mode)
         return {f.first()};
     if (const Checks f = fields().formatChecks(r); !f.isEmpty())
         return {f.first()};
-    for (int i = 0; i < sale.lines.size(); ++i) {
-        const Address &a = sale.lines.at(i).address;
-        if (a.isEmpty() || !sale.lines.at(i).hasProduct())
-            continue;
-        if (const Checks f = addressFields().formatChecks(addressRecord(a)); !f.isEmpty())
-            return refuse(QString::number(sale.lines.at(i).serial) + s("번 상품의 배송지: ") + f.first().message, "LINES");
-    }
+    if (const Checks l = Document::addressChecks(sale.lines); !l.isEmpty())
+        return l;
     for (int i = 0; i < sale.payments.size(); ++i) {
         const Payment &p = sale.payments.at(i);
         Record pr = paymentRecord(p);
@@ -533,121 +391,11 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
     const QString failed = isNew ? s("등록 실패") : s("수정 실패");
     const Totals t = totals(sale);
     QString ono = text(r, s("O_ONO"));
-    if (isNew) {
-        saveStep(failed, [&] {
-            const QString day = Helpers::StripDateSeparators(text(r, s("O_DATE"))).mid(2, 6);
-            ono = saleNumber(text(r, s("O_DATE")), Services::NextVoucherNo(c, s("SA"), day, true));
-        });
-    } else {
-        // The sale as another workstation may have left it: held, then compared.
-        saveStep(failed, [&] {
-            if (c.execKept(s("UPDATE SSOMT SET O_ONO = O_ONO WHERE O_ONO = :O"), {{s(":O"), ono}}) == 0)
-                throw SaveRefused(s("판매 No[") + ono + s("]가 삭제되어 저장할 수 없습니다."));
-        });
-        if (c.scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString() == QLatin1String("1"))
-            throw SaveRefused(s("승인처리된 판매는 수정할 수 없습니다."));
-        QHash<int, Movement> stored;
-        QSqlQuery m = c.exec(s("SELECT D_SERIALNO, D_GQTY, D_OQTY, D_CQTY, D_DQTY, D_BQTY FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}});
-        while (m.next())
-            stored.insert(m.value(0).toInt(), Movement{m.value(1).toLongLong(), m.value(2).toLongLong(), m.value(3).toLongLong(),
-                                                       m.value(4).toLongLong(), m.value(5).toLongLong()});
-        m.finish();
-        QHash<int, Movement> shown;
-        for (const Line &l : std::as_const(sale.lines))
-            if (l.hasProduct())
-                shown.insert(l.serial, Movement{l.gqty, l.oqty, l.cqty, l.dqty, l.bqty});
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-            const Movement none{0, 0, 0, 0, 0};
-            if (shown.value(it.key(), none) == it.value())
-                continue;
-            if (!shown.contains(it.key()) && it.value() == none)
-                continue;
-            throw SaveRefused(s("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요."));
-        }
-    }
-
-    Params p = fields().bind(r, headerColumns());
-    p.insert(s(":O_ONO"), ono);
-    p.insert(s(":O_VAT"), t.vat);
-    p.insert(s(":O_PRICE"), t.price);
-    p.insert(s(":O_AMOUNT"), t.amount);
-    p.insert(s(":O_DELIAMT"), sale.deliveryFee);
-    p.insert(s(":O_PV"), t.pv);
-    p.insert(s(":O_BV"), t.bv);
-    p.insert(s(":O_REST"), t.rest);
-    p.insert(s(":O_CASH"), t.cash);
-    p.insert(s(":O_BAMOUNT"), t.bank);
-    p.insert(s(":O_CAMOUNT"), t.card);
-    p.insert(s(":O_PAYTYPE"), t.payType);
-    p.insert(s(":O_IUSER"), userNo);
-    const QStringList written = QStringList{s("O_ONO")} + headerColumns()
-        + QStringList{s("O_VAT"), s("O_PRICE"), s("O_AMOUNT"), s("O_DELIAMT"), s("O_PV"), s("O_BV"), s("O_REST"), s("O_CASH"), s("O_BAMOUNT"),
-                      s("O_CAMOUNT"), s("O_PAYTYPE")};
-    const QString now = c.dialect().now();
-    saveStep(failed, [&] {
-        if (isNew)
-            c.execKept(fields().insertSql(written + QStringList{s("O_IUSER")}, {{s("O_IDATE"), now}}), p);
-        else
-            c.execKept(FieldSet(s("SSOMT"), {}).updateSql(written, {s("O_ONO")}, {{s("O_UUSER"), s(":O_IUSER")}, {s("O_UDATE"), now}}), p);
-    });
-
-    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSODT WHERE D_ONO = :CD"), {{s(":CD"), ono}}); });
-    saveStep(failed, [&] {
-        for (const Line &l : std::as_const(sale.lines)) {
-            if (!l.hasProduct())
-                continue;
-            Params lp{{s(":D_ONO"), ono},
-                      {s(":D_SERIALNO"), l.serial},
-                      {s(":D_ONOSN"), ono + Helpers::ZeroPad(l.serial, 2)},
-                      {s(":D_GCODE"), l.code},
-                      {s(":D_GNAME"), l.name},
-                      {s(":D_VATYN"), l.vatyn},
-                      {s(":D_QTY"), l.qty},
-                      {s(":D_PV"), l.pv},
-                      {s(":D_BV"), l.bv},
-                      {s(":D_PRICE"), l.price},
-                      {s(":D_AMOUNT"), l.amount()},
-                      {s(":D_CDATE"), l.cDate},
-                      {s(":D_OUTDATE"), l.outDate},
-                      {s(":D_GQTY"), l.gqty},
-                      {s(":D_CQTY"), l.cqty},
-                      {s(":D_DQTY"), l.dqty},
-                      {s(":D_BQTY"), l.bqty},
-                      {s(":D_OQTY"), l.oqty},
-                      {s(":D_OUTSTATUS"), l.outStatus},
-                      {s(":D_DELICHECK"), l.deliCheck},
-                      {s(":D_TYPE1"), l.type1},
-                      {s(":D_TYPE2"), l.type2}};
-            for (int tier = 0; tier < 4; ++tier)
-                lp.insert(s(":D_PRICE") + QString::number(tier + 1), l.tiers[tier]);
-            c.execKept(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT, "
-                     "D_PRICE1, D_PRICE2, D_PRICE3, D_PRICE4, D_CDATE, D_OUTDATE, D_GQTY, D_CQTY, D_DQTY, D_BQTY, D_OQTY, D_OUTSTATUS, "
-                     "D_DELICHECK, D_TYPE1, D_TYPE2) VALUES (:D_ONO, :D_SERIALNO, :D_ONOSN, :D_GCODE, :D_GNAME, :D_VATYN, :D_QTY, :D_PV, "
-                     ":D_BV, :D_PRICE, :D_AMOUNT, :D_PRICE1, :D_PRICE2, :D_PRICE3, :D_PRICE4, :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, "
-                     ":D_DQTY, :D_BQTY, :D_OQTY, :D_OUTSTATUS, :D_DELICHECK, :D_TYPE1, :D_TYPE2)"),
-                   lp);
-        }
-    });
-    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), {{s(":CD"), ono}}); });
-    saveStep(failed, [&] {
-        for (const Line &l : std::as_const(sale.lines)) {
-            if (!l.hasProduct() || l.address.isEmpty())
-                continue;
-            const Address &a = l.address;
-            c.execKept(s("INSERT INTO SSODTADDR (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
-                     "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"),
-                   {{s(":SD_ONO"), ono},
-                    {s(":SD_NO"), ono + Helpers::ZeroPad(l.serial, 2)},
-                    {s(":SD_RDATE"), Helpers::StripDateSeparators(a.rdate)},
-                    {s(":SD_RNAME"), a.rname},
-                    {s(":SD_RTEL"), a.rtel},
-                    {s(":SD_RHP"), a.rhp},
-                    {s(":SD_RPOST"), a.rpost},
-                    {s(":SD_RADDR1"), a.raddr1},
-                    {s(":SD_RADDR2"), a.raddr2},
-                    {s(":SD_EQUAL"), s("")}});
-        }
-    });
+    if (isNew)
+        saveStep(failed, [&] { ono = Document::drawNumber(c, Document::sale(), text(r, s("O_DATE"))); });
+    else
+        Document::holdForModify(c, Document::sale(), ono, sale.lines);
+    Document::write(c, Document::sale(), fields(), headerColumns(), r, ono, sale.lines, t, sale.deliveryFee, isNew, userNo);
     saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), {{s(":CD"), ono}}); });
     saveStep(failed, [&] {
         int seq = 0;
@@ -693,15 +441,7 @@ QString deleteRefusal(const Connection &c, const QString &ono, const QString &mo
         return s("승인처리되어 삭제할 수 없습니다.");
     const QString payed = Helpers::VarToText(h.value(1));
     h.finish();
-    if (payed.isEmpty())
-        return {};
-    const QVariant status = c.scalar(s("SELECT SU_STATUS FROM SU_STATUS WHERE SU_WEEK = :SU_WEEK AND SU_ISWEEK = :SU_ISWEEK"),
-                                     {{s(":SU_WEEK"), payed}, {s(":SU_ISWEEK"), s("M")}});
-    if (status.toString() == QLatin1String("0"))
-        return s("정산에 반영이 되어서 삭제할수 없습니다.");
-    if (unsettled)
-        *unsettled = true;
-    return {};
+    return Document::settlementRefusal(c, payed, unsettled);
 }
 
 void remove(Connection &c, const QString &ono, const QString &movementMessage)
@@ -716,102 +456,6 @@ void remove(Connection &c, const QString &ono, const QString &movementMessage)
     c.exec(s("DELETE FROM SSODT WHERE D_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), p);
     c.exec(s("DELETE FROM SSODTADDR WHERE SD_ONO = :CD"), p);
-}
-
-QStringList LinesModel::fieldNames()
-{
-    return {s("D_SERIALNO"), s("D_GCODE"), s("D_GNAME"), s("D_QTY"), s("D_PRICE"), s("D_AMOUNT"), s("D_PV"), s("D_BV"),
-            s("D_TYPE1NM"), s("D_TYPE2NM"), s("SD_RADDR1")};
-}
-
-void LinesModel::setLines(QList<Line> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
-}
-
-void LinesModel::setLine(int row, const Line &line)
-{
-    if (row < 0 || row >= m_lines.size())
-        return;
-    m_lines[row] = line;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-int LinesModel::appendBlank()
-{
-    const int row = int(m_lines.size());
-    beginInsertRows({}, row, row);
-    m_lines << Line{};
-    endInsertRows();
-    return row;
-}
-
-void LinesModel::removeLine(int row)
-{
-    if (row < 0 || row >= m_lines.size())
-        return;
-    beginRemoveRows({}, row, row);
-    m_lines.removeAt(row);
-    endRemoveRows();
-}
-
-int LinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
-int LinesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fieldNames().size()); }
-
-QVariant LinesModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    const Line &l = m_lines.at(index.row());
-    switch (index.column()) {
-    case 0: return l.serial > 0 ? QVariant(l.serial) : QVariant();
-    case 1: return l.code;
-    case 2: return l.name;
-    case 3: return double(l.qty);
-    case 4: return l.price;
-    case 5: return l.amount();
-    case 6: return l.pv;
-    case 7: return l.bv;
-    case 8: return l.type1Name;
-    case 9: return l.type2Name;
-    case 10: return l.address.raddr1;
-    }
-    return {};
-}
-
-bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole)
-        return false;
-    Line &l = m_lines[index.row()];
-    if (index.column() == 1) {
-        l.code = value.toString().trimmed();
-    } else if (index.column() == 3) {
-        l.qty = qint64(std::trunc(value.toDouble()));
-        l.price = l.priceOf(m_basis);
-    } else {
-        return false;
-    }
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    return true;
-}
-
-QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || (role != Qt::UserRole && role != Qt::DisplayRole))
-        return {};
-    return fieldNames().value(section);
-}
-
-Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    // The line lock: a line with movements keeps its product and quantity.
-    if ((index.column() == 1 || index.column() == 3) && !m_lines.at(index.row()).hasMovements())
-        f |= Qt::ItemIsEditable;
-    return f;
 }
 
 } // namespace SaleLogic

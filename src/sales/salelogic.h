@@ -3,8 +3,8 @@
 #include "core/fieldset.h"
 #include "core/searchspec.h"
 #include "core/services.h"
+#include "sales/document.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
@@ -55,31 +55,9 @@ QString deleteQuestion(const QString &name);
 // with its hyphen); O_CENNAME is the center as shown.
 const FieldSet &fields();
 
-// A line's own delivery address (SSODTADDR); empty when 주소(동) is empty.
-struct Address
-{
-    QString rdate, rname, rtel, rhp, rpost, raddr1, raddr2;
-    bool isEmpty() const { return raddr1.isEmpty(); }
-};
-
-struct Line
-{
-    int serial = 0; // D_SERIALNO; 0 until the line gets a product
-    QString code, name, vatyn, type1, type2, type1Name, type2Name, deliCheck;
-    qint64 qty = 0;
-    double price = 0, pv = 0, bv = 0;
-    double tiers[4] = {0, 0, 0, 0}; // D_PRICE1..4
-    // Kept by the server; a saved line carries them unchanged.
-    qint64 gqty = 0, oqty = 0, cqty = 0, dqty = 0, bqty = 0;
-    QString outDate, cDate, outStatus;
-    Address address;
-
-    double amount() const { return price * double(qty); }
-    bool hasProduct() const { return !code.isEmpty() && !name.isEmpty(); }
-    bool hasMovements() const { return gqty + oqty + cqty + dqty + bqty > 0; }
-    // The price of a basis ("1".."4": D_PRICE1..4, else 0).
-    double priceOf(const QString &basis) const;
-};
+using Document::Address;
+using Document::Line;
+using Document::Totals;
 
 struct Payment
 {
@@ -98,34 +76,24 @@ struct Sale
     QList<Payment> payments;
 };
 
-struct Totals
-{
-    double amount = 0, taxable = 0, vat = 0, price = 0, pv = 0, bv = 0;
-    double cash = 0, bank = 0, card = 0, paid = 0, rest = 0;
-    QString payType = QStringLiteral("000");
-    bool isPaid() const { return rest <= 0; }
-};
-
 // Every total of a sale, computed one way for the screen and the save:
 // VAT once per sale, truncated toward zero; cancelled payments count
 // nowhere; kind "4" only in the paid total.
 Totals totals(const QList<Line> &lines, const QList<Payment> &payments, double deliveryFee);
 inline Totals totals(const Sale &s) { return totals(s.lines, s.payments, s.deliveryFee); }
 
-// The sale number: YYMMDD of the sale date (YYYY/MM/DD or YYYYMMDD) and the
-// day's running number, four digits (more when a day has more).
-QString saleNumber(const QString &saleDate, int counter);
+// The sale number: YYMMDD of the sale date and the day's running number.
+inline QString saleNumber(const QString &saleDate, int counter) { return Document::number(saleDate, counter); }
 // The next number without drawing it (a preview).
-QString previewNumber(const Connection &c, const QString &saleDate);
+inline QString previewNumber(const Connection &c, const QString &saleDate) { return Document::previewNumber(c, Document::sale(), saleDate); }
 
-// A line's number: the line above's plus one (1 for the first); numbers are
-// never changed afterwards, so removed lines leave gaps.
-int nextSerial(const QList<Line> &lines, int row);
+using Document::nextSerial;
+using Document::quantityRefusal;
 // A line filled from a product at a price basis; empty code when none.
-Line lineFromProduct(const Connection &c, const QString &code, const QString &basis);
-// A typed quantity: truncated to a whole number first; 0 (or nothing
-// numeric, or beyond 32 bits) is refused with "수량을 정확히 입력하세요.".
-QString quantityRefusal(const QString &typed, qint64 *qty);
+inline Line lineFromProduct(const Connection &c, const QString &code, const QString &basis)
+{
+    return Document::lineFromProduct(c, Document::sale(), code, basis);
+}
 
 // True when the center exists and has no closing date.
 bool centerOpen(const Connection &c, const QString &code);
@@ -148,10 +116,9 @@ const FieldSet &paymentFields();
 Payment paymentOf(const QString &kind, const Record &r, const QString &del);
 Record paymentRecord(const Payment &p);
 
-// The fields of a line's own address (SD_ columns, the date as YYYY/MM/DD).
-const FieldSet &addressFields();
-Record addressRecord(const Address &a);
-Address addressOf(const Record &r);
+using Document::addressFields;
+using Document::addressOf;
+using Document::addressRecord;
 
 // The sale with its lines, their addresses and its payments; an empty
 // header when there is none.
@@ -178,39 +145,11 @@ QString deleteRefusal(const Connection &c, const QString &ono, const QString &mo
 // ("삭제할 자료가 존재하지 않습니다."), throws Refused.
 void remove(Connection &c, const QString &ono, const QString &movementMessage);
 
-// The lines of a sale as a table for the sale screen: D_SERIALNO, D_GCODE,
-// D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1NM, D_TYPE2NM,
-// SD_RADDR1 (header data of Qt::UserRole names the field). Only 상품코드 and
-// 수량 are typed, and only on a line without movements.
-class LinesModel : public QAbstractTableModel
+// The lines of a sale as the sale screen edits them.
+class LinesModel : public Document::LinesModel
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-    static QStringList fieldNames();
-
-    void setLines(QList<Line> lines);
-    const QList<Line> &lines() const { return m_lines; }
-    const Line &line(int row) const { return m_lines.at(row); }
-    void setLine(int row, const Line &line);
-    // An empty line at the end; its number comes with its product.
-    int appendBlank();
-    void removeLine(int row);
-    // The price basis (결재유형 key) lines are priced from.
-    void setBasis(const QString &basis) { m_basis = basis; }
-    const QString &basis() const { return m_basis; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // 수량: the whole quantity, the price of the basis, the amount.
-    // 상품코드: the text as typed (the screen settles it into a product).
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-private:
-    QList<Line> m_lines;
-    QString m_basis = QStringLiteral("1");
+    explicit LinesModel(QObject *parent = nullptr) : Document::LinesModel(Document::sale(), parent) {}
 };
 
 } // namespace SaleLogic
