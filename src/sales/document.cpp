@@ -1,5 +1,6 @@
 #include "sales/document.h"
 
+#include "core/appcontext.h"
 #include "core/helpers.h"
 #include "core/services.h"
 
@@ -43,6 +44,22 @@ const Kind &order()
 {
     static const Kind k{s("ORDER_M"), s("ORDER_D"), s("ORDER_DADDR"), s("OR"), 5, s("주문"), false};
     return k;
+}
+
+QString kindNamesColumn()
+{
+    // The kinds' names are the program's own (not typed by anyone).
+    QString whens;
+    const auto &names = AppContext().SalesKindNames;
+    for (int k = 1; k <= 4; ++k)
+        if (!names[k].isEmpty())
+            whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
+    return whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
+}
+
+QString deliveryNamesColumn()
+{
+    return s("CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM");
 }
 
 double Line::priceOf(const QString &tier) const

@@ -29,6 +29,11 @@ struct Kind
 const Kind &sale();
 const Kind &order();
 
+// The names of a header B's kind (O_SELLGUBUNNM: the sales-kind names of
+// the context) and delivery (O_ACCCHECKNM), as select-list columns.
+QString kindNamesColumn();
+QString deliveryNamesColumn();
+
 // A line's own delivery address; empty when 주소(동) is empty.
 struct Address
 {

@@ -30,18 +30,8 @@ const QStringList &headerColumns()
 } // namespace
 
 namespace {
-QString kindNames()
-{
-    // The kinds' names are the program's own (not typed by anyone).
-    QString whens;
-    const auto &names = AppContext().SalesKindNames;
-    for (int k = 1; k <= 4; ++k)
-        if (!names[k].isEmpty())
-            whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
-    return whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
-}
-
-const char *const deliveryNames = "CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM";
+QString kindNames() { return Document::kindNamesColumn(); }
+QString deliveryNames() { return Document::deliveryNamesColumn(); }
 
 QString paymentsSql()
 {
@@ -64,7 +54,7 @@ SearchSpec searchSpec(SaleSearch kind)
                 "A.D_BQTY, A.D_OQTY, A.D_GQTY, "
                 "CASE B.O_USE WHEN '1' THEN '승인' WHEN '2' THEN '' ELSE B.O_USE END O_USENM, "
                 "CASE B.O_OUTSTATUS WHEN '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, ")
-            + s(deliveryNames)
+            + deliveryNames()
             + s(", CASE B.O_OFF WHEN '0' THEN '오프라인' WHEN '1' THEN '온라인' WHEN '2' THEN '전화주문' ELSE B.O_OFF END O_OFFNM, ")
             + kindNames() + s(", B.O_USE FROM SSODT A LEFT JOIN SSOMT B ON (A.D_ONO = B.O_ONO) ") + StyledProductName::joins(s("A"));
     } else {
@@ -73,7 +63,7 @@ SearchSpec searchSpec(SaleSearch kind)
                 "B.O_AMOUNT, B.O_REST, COALESCE(B.O_CASH, 0) + COALESCE(B.O_BAMOUNT, 0) + COALESCE(B.O_CAMOUNT, 0) PAYAMT, "
                 "CASE B.O_USE WHEN '1' THEN 'Y' WHEN '0' THEN '' ELSE B.O_USE END O_USENM, "
                 "CASE B.O_OUTSTATUS WHEN '1' THEN 'Y' ELSE '' END O_OUTSTATUSNM, ")
-            + s(deliveryNames) + s(", ") + kindNames() + s(" FROM SSOMT B");
+            + deliveryNames() + s(", ") + kindNames() + s(" FROM SSOMT B");
     }
     const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM SSODT WHERE %1)");
     SearchSpec spec(select);
@@ -139,7 +129,7 @@ Statement partySales(Party party, const QString &no, const QString &from, const 
               "B.O_PV, B.O_BV, B.O_REST, B.O_CASH, B.O_BAMOUNT, B.O_CAMOUNT, B.O_CASH + B.O_BAMOUNT + B.O_CAMOUNT O_PAYAMT, B.O_PAYED, "
               "B.O_USE, B.O_SELLGUBUN, ")
                 + kindNames() + s(", B.O_OUTSTATUS, CASE WHEN B.O_OUTSTATUS = '1' THEN '입금' ELSE '' END O_OUTSTATUSNM, B.O_ACCCHECK, ")
-                + s(deliveryNames) + s(" FROM SSOMT B WHERE ") + column
+                + deliveryNames() + s(" FROM SSOMT B WHERE ") + column
                 + s(" = :CD AND B.O_JUNGDATE >= :DATE1 AND B.O_JUNGDATE <= :DATE2")
                 // nobody shown: nothing, not the sales without a party
                 + (no.isEmpty() ? s(" AND 1 = 0") : QString()) + s(" ORDER BY B.O_ONO DESC"),
