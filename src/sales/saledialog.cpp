@@ -8,6 +8,7 @@
 #include "kit/fieldnav.h"
 #include "kit/form.h"
 #include "kit/msgbox.h"
+#include "sales/doclines.h"
 #include "sales/salesubdialogs.h"
 #include "server/procedures.h"
 
@@ -130,66 +131,29 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     }
 
     // Lines.
-    m_lines = new DataGrid(s("TV"), this);
-    m_lines->setObjectName(s("Lines"));
-    QList<GridColumn> cols{
-        GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
-        GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
-        GridColumn::text(s("상품명"), s("D_GNAME"), 170).footerCount(),
-        GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
-        GridColumn::number(s("단가"), s("D_PRICE"), 70),
-        GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-        GridColumn::number(s("PV"), s("D_PV"), 50),
-        GridColumn::number(s("BV"), s("D_BV"), 50),
-        GridColumn::text(s("종류1"), s("D_TYPE1NM"), 60),
-        GridColumn::text(s("종류2"), s("D_TYPE2NM"), 60),
-        GridColumn::text(s("배송지"), s("SD_RADDR1"), 120),
-    };
-    cols[1].editable = cols[3].editable = true;
-    m_lines->setColumns(cols);
-    m_model = new LinesModel(this);
-    m_lines->setTableModel(m_model);
-    m_lines->setEditable(true);
-    m_lines->setClearOnEdit(true);
-    m_lines->setCellCheck(messageCaption(), [](int, const QString &field, const QString &typed, QVariant &value) -> QString {
-        if (field != QLatin1String("D_QTY"))
-            return {};
-        qint64 qty = 0;
-        const QString refusal = quantityRefusal(typed, &qty);
-        value = double(qty);
-        return refusal;
-    });
-    connect(m_lines, &DataGrid::cellCommitted, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("D_GCODE"))
-            codeTyped(row);
-        refreshTotals();
-    });
+    DocumentLines::Options lineOptions;
+    lineOptions.purpose = kSale;
+    lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey(); };
+    m_doc = new DocumentLines(Document::sale(), messageCaption(), lineOptions,
+                              {
+                                  GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
+                                  GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
+                                  GridColumn::text(s("상품명"), s("D_GNAME"), 170).footerCount(),
+                                  GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
+                                  GridColumn::number(s("단가"), s("D_PRICE"), 70),
+                                  GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
+                                  GridColumn::number(s("PV"), s("D_PV"), 50),
+                                  GridColumn::number(s("BV"), s("D_BV"), 50),
+                                  GridColumn::text(s("종류1"), s("D_TYPE1NM"), 60),
+                                  GridColumn::text(s("종류2"), s("D_TYPE2NM"), 60),
+                                  GridColumn::text(s("배송지"), s("SD_RADDR1"), 120),
+                              },
+                              this);
+    m_lines = m_doc->grid();
+    m_model = m_doc->model();
+    connect(m_doc, &DocumentLines::changed, this, [this] { refreshTotals(); });
     m_lines->view()->installEventFilter(this);
-    connect(m_lines, &DataGrid::doubleClicked, this, [this] {
-        const QString f = m_lines->currentField();
-        if (f == QLatin1String("D_PRICE"))
-            changePrice();
-        else if (f == QLatin1String("D_TYPE1NM"))
-            pickStyle(1);
-        else if (f == QLatin1String("D_TYPE2NM"))
-            pickStyle(2);
-        else if (f == QLatin1String("SD_RADDR1"))
-            changeAddress();
-    });
-    auto *lineButtons = new QHBoxLayout;
-    const struct
-    {
-        const char *name, *caption;
-        std::function<void()> run;
-    } lineCommands[] = {{"btn_AddLine", "상품추가", [this] { addLine(); }},     {"btn_DelLine", "상품삭제", [this] { removeLine(); }},
-                        {"btn_Addr", "배송지변경", [this] { changeAddress(); }}, {"btn_Type1", "종류1", [this] { pickStyle(1); }},
-                        {"btn_Type2", "종류2", [this] { pickStyle(2); }},        {"btn_Price", "단가변경", [this] { changePrice(); }}};
-    for (const auto &c : lineCommands) {
-        auto *b = Ui::button(this, c.name, s(c.caption));
-        connect(b, &QPushButton::clicked, this, c.run);
-        lineButtons->addWidget(b);
-    }
-    lineButtons->addStretch();
+    QHBoxLayout *lineButtons = m_doc->buttons();
 
     // Payments.
     m_paymentGrid = new DataGrid(s("TV"), this);
@@ -329,8 +293,7 @@ void SaleDialog::clearInputs()
                     {s("O_ACCCHECK"), s("1")}, {s("O_PAYGUBUN"), s("1")}};
     m_form->load(defaults);
     m_use->setCurrentIndex(0);
-    m_model->setLines({});
-    m_model->appendBlank();
+    m_doc->setLines({});
     m_payments.clear();
     m_fee->setValue(0);
     showPayments();
@@ -392,10 +355,7 @@ bool SaleDialog::loadRecord(const QString &key)
     m_form->load(m_sale.header);
     m_use->SetItemKey(text(m_sale.header, s("O_USE")) == QLatin1String("1") ? s("1") : s("0"));
     m_fee->setValue(m_sale.deliveryFee);
-    QList<Line> lines = m_sale.lines;
-    m_model->setLines(lines);
-    if (lines.isEmpty())
-        m_model->appendBlank();
+    m_doc->setLines(m_sale.lines);
     m_payments = m_sale.payments;
     showPayments();
     m_audit1->setText(text(m_sale.header, s("AUDIT1")));
@@ -454,159 +414,18 @@ void SaleDialog::findAddress(bool withText)
 
 // ---- lines -----------------------------------------------------------------
 
-bool SaleDialog::lineLocked(int row) const { return row >= 0 && row < m_model->rowCount() && m_model->line(row).hasMovements(); }
-
-void SaleDialog::pickProduct(int row, const QString &textTyped)
-{
-    runGuarded(messageCaption(), [&] {
-        const QString code = Lookup::FindProduct(kSale, QString(), textTyped);
-        Line old = m_model->line(row);
-        if (code.isEmpty()) {
-            if (!textTyped.isEmpty()) {
-                // Nothing found: the line is emptied, its number kept.
-                Line cleared;
-                cleared.serial = old.serial;
-                m_model->setLine(row, cleared);
-            }
-            return;
-        }
-        Line l = lineFromProduct(Db::main(), code, m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey());
-        l.serial = old.serial > 0 ? old.serial : nextSerial(m_model->lines(), row);
-        m_model->setLine(row, l);
-        m_lines->setCurrentCell(row, s("D_QTY"));
-        m_lines->view()->setFocus();
-    });
-    refreshTotals();
-}
-
-void SaleDialog::codeTyped(int row)
-{
-    const QString typed = m_model->line(row).code;
-    if (typed.isEmpty()) {
-        Line cleared;
-        cleared.serial = m_model->line(row).serial;
-        m_model->setLine(row, cleared);
-        return;
-    }
-    pickProduct(row, typed);
-}
-
-void SaleDialog::addLine()
-{
-    int row = m_lines->currentRow();
-    if (row < 0 || !m_model->line(row).code.isEmpty())
-        row = m_model->appendBlank();
-    m_lines->setCurrentCell(row, s("D_GCODE"));
-    pickProduct(row, QString());
-}
-
-void SaleDialog::removeLine()
-{
-    const int row = m_lines->currentRow();
-    if (row < 0 || m_model->line(row).code.isEmpty())
-        return;
-    if (lineLocked(row)) {
-        MsgBox::info(s("출고,취소가 되어 삭제할수 없습니다."), messageCaption());
-        return;
-    }
-    if (!MsgBox::confirm(s("[") + m_model->line(row).name + s("] 상품을 ") + s("삭제하시겠습니까?")))
-        return;
-    m_model->removeLine(row);
-    if (m_model->rowCount() == 0)
-        m_model->appendBlank();
-    m_lines->setCurrentCell(qMin(row, m_model->rowCount() - 1), s("D_GCODE"));
-    refreshTotals();
-}
-
-void SaleDialog::changeAddress()
-{
-    const int row = m_lines->currentRow();
-    if (row < 0 || m_model->line(row).code.isEmpty() || lineLocked(row))
-        return;
-    LineAddressDialog d(m_model->line(row).address, this);
-    if (d.exec() != QDialog::Accepted)
-        return;
-    Line l = m_model->line(row);
-    l.address = d.address();
-    m_model->setLine(row, l);
-}
-
-void SaleDialog::changePrice()
-{
-    const int row = m_lines->currentRow();
-    // A moved line keeps its price too.
-    if (row < 0 || m_model->line(row).code.isEmpty() || lineLocked(row))
-        return;
-    Line l = m_model->line(row);
-    LinePriceDialog d(l.price, this);
-    if (d.exec() != QDialog::Accepted || d.price() == l.price)
-        return;
-    const int tier = m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey().toInt();
-    if (tier >= 1 && tier <= 4)
-        l.tiers[tier - 1] = d.price();
-    l.price = d.price();
-    m_model->setLine(row, l);
-    refreshTotals();
-}
-
-void SaleDialog::pickStyle(int group)
-{
-    const int row = m_lines->currentRow();
-    if (row < 0 || m_model->line(row).code.isEmpty() || lineLocked(row))
-        return;
-    runGuarded(messageCaption(), [&] {
-        Lookup::FindStyle(QString::number(group), m_model->line(row).code);
-        const QString code = AppContext().Lookup[1];
-        if (code.isEmpty())
-            return;
-        Line l = m_model->line(row);
-        (group == 1 ? l.type1 : l.type2) = code;
-        (group == 1 ? l.type1Name : l.type2Name) = AppContext().Lookup[2];
-        m_model->setLine(row, l);
-    });
-}
+void SaleDialog::addLine() { m_doc->addLine(); }
+void SaleDialog::removeLine() { m_doc->removeLine(); }
+void SaleDialog::changeAddress() { m_doc->changeAddress(); }
+void SaleDialog::changePrice() { m_doc->changePrice(); }
+void SaleDialog::pickStyle(int group) { m_doc->pickStyle(group); }
 
 bool SaleDialog::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_lines->view() && e->type() == QEvent::KeyPress && !m_lines->editing()) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        const QString f = m_lines->currentField();
-        const int row = m_lines->currentRow();
-        if (key == Qt::Key_PageDown) {
-            addPayment();
-            return true;
-        }
-        if (key == Qt::Key_F1 || key == Qt::Key_Space) {
-            if (f == QLatin1String("D_GCODE") && !lineLocked(row))
-                pickProduct(row, QString());
-            else if (f == QLatin1String("D_PRICE"))
-                changePrice();
-            else if (f == QLatin1String("D_TYPE1NM"))
-                pickStyle(1);
-            else if (f == QLatin1String("D_TYPE2NM"))
-                pickStyle(2);
-            else if (f == QLatin1String("SD_RADDR1"))
-                changeAddress();
-            else
-                return EditDialog::eventFilter(o, e);
-            return true;
-        }
-        if (key == Qt::Key_Delete && row >= 0 && !lineLocked(row)) {
-            Line l = m_model->line(row);
-            if (f == QLatin1String("D_TYPE1NM")) {
-                l.type1.clear();
-                l.type1Name.clear();
-            } else if (f == QLatin1String("D_TYPE2NM")) {
-                l.type2.clear();
-                l.type2Name.clear();
-            } else if (f == QLatin1String("SD_RADDR1")) {
-                l.address = {};
-            } else {
-                return EditDialog::eventFilter(o, e);
-            }
-            m_model->setLine(row, l);
-            return true;
-        }
+    if (o == m_lines->view() && e->type() == QEvent::KeyPress && !m_lines->editing()
+        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_PageDown) {
+        addPayment();
+        return true;
     }
     if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(s("O_ACCNO"))) {
         findCustomer(false);

@@ -3,6 +3,7 @@
 #include "sales/salelogic.h"
 
 class DataGrid;
+class DocumentLines;
 class Form;
 class QLabel;
 class TComboBoxQel;
@@ -18,7 +19,7 @@ public:
     Form *form() const { return m_form; }
     DataGrid *linesGrid() const { return m_lines; }
     DataGrid *paymentsGrid() const { return m_paymentGrid; }
-    SaleLogic::LinesModel *linesModel() const { return m_model; }
+    Document::LinesModel *linesModel() const { return m_model; }
     const QList<SaleLogic::Payment> &payments() const { return m_payments; }
     SaleLogic::Totals totals() const;
     // A new sale started for a member (the member information screen).
@@ -53,17 +54,15 @@ private:
     void findCustomer(bool typed);
     void findAddress(bool withText);
     void applyPick(const Record &r);
-    void codeTyped(int row);
-    void pickProduct(int row, const QString &text);
     void refreshTotals();
     void showPayments();
     void focusSaveWhenPaid();
-    bool lineLocked(int row) const;
     SaleLogic::Sale collect() const;
 
     Form *m_form;
     DataGrid *m_lines, *m_paymentGrid;
-    SaleLogic::LinesModel *m_model;
+    Document::LinesModel *m_model;
+    DocumentLines *m_doc;
     QList<SaleLogic::Payment> m_payments;
     TComboBoxQel *m_outStatus, *m_use;
     TNumEdit *m_amount, *m_pv, *m_bv, *m_fee, *m_cash, *m_bank, *m_card, *m_paid, *m_rest;

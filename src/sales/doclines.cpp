@@ -1,0 +1,252 @@
+#include "sales/doclines.h"
+
+#include "core/appcontext.h"
+#include "core/services.h"
+#include "kit/controls.h"
+#include "kit/msgbox.h"
+#include "kit/screen.h"
+#include "sales/salesubdialogs.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+
+using Document::Line;
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+} // namespace
+
+DocumentLines::DocumentLines(const Document::Kind &kind, const QString &caption, Options options, const QList<GridColumn> &columns,
+                             QWidget *owner)
+    : QObject(owner), m_kind(kind), m_caption(caption), m_options(std::move(options)), m_owner(owner)
+{
+    m_grid = new DataGrid(s("TV"), owner);
+    m_grid->setObjectName(s("Lines"));
+    QList<GridColumn> cols = columns;
+    for (GridColumn &c : cols)
+        if (c.field == QLatin1String("D_GCODE") || c.field == QLatin1String("D_QTY"))
+            c.editable = true;
+    m_grid->setColumns(cols);
+    m_model = new Document::LinesModel(kind, this);
+    m_grid->setTableModel(m_model);
+    m_grid->setEditable(true);
+    m_grid->setClearOnEdit(true);
+    m_grid->setCellCheck(caption, [](int, const QString &field, const QString &typed, QVariant &value) -> QString {
+        if (field != QLatin1String("D_QTY"))
+            return {};
+        qint64 qty = 0;
+        const QString refusal = Document::quantityRefusal(typed, &qty);
+        value = double(qty);
+        return refusal;
+    });
+    connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, const QString &field) {
+        if (field == QLatin1String("D_GCODE"))
+            codeTyped(row);
+        emit changed();
+    });
+    m_grid->view()->installEventFilter(this);
+    connect(m_grid, &DataGrid::doubleClicked, this, [this] {
+        const QString f = m_grid->currentField();
+        if (f == QLatin1String("D_PRICE") && m_options.priceCommand)
+            changePrice();
+        else if (f == QLatin1String("D_TYPE1NM"))
+            pickStyle(1);
+        else if (f == QLatin1String("D_TYPE2NM"))
+            pickStyle(2);
+        else if (f == QLatin1String("SD_RADDR1") && m_options.addressCommand)
+            changeAddress();
+    });
+    m_buttons = new QHBoxLayout;
+    const struct
+    {
+        const char *name, *caption;
+        std::function<void()> run;
+        bool shown;
+    } commands[] = {{"btn_AddLine", "상품추가", [this] { addLine(); }, true},
+                    {"btn_DelLine", "상품삭제", [this] { removeLine(); }, true},
+                    {"btn_Addr", "배송지변경", [this] { changeAddress(); }, m_options.addressCommand},
+                    {"btn_Type1", "종류1", [this] { pickStyle(1); }, true},
+                    {"btn_Type2", "종류2", [this] { pickStyle(2); }, true},
+                    {"btn_Price", "단가변경", [this] { changePrice(); }, m_options.priceCommand}};
+    for (const auto &c : commands) {
+        if (!c.shown)
+            continue;
+        auto *b = Ui::button(owner, c.name, s(c.caption));
+        connect(b, &QPushButton::clicked, this, c.run);
+        m_buttons->addWidget(b);
+    }
+    m_buttons->addStretch();
+}
+
+void DocumentLines::setLines(const QList<Line> &lines)
+{
+    m_model->setBasis(m_options.tier());
+    m_model->setLines(lines);
+    if (lines.isEmpty())
+        m_model->appendBlank();
+    m_grid->setCurrentCell(0, s("D_GCODE"));
+    emit changed();
+}
+
+void DocumentLines::pickProduct(int row, const QString &typed)
+{
+    runGuarded(m_caption, [&] {
+        const QString code = Lookup::FindProduct(m_options.purpose, m_options.flags ? m_options.flags() : QString(), typed);
+        const Line old = m_model->line(row);
+        if (code.isEmpty()) {
+            if (!typed.isEmpty()) {
+                // Nothing found: the line is emptied, its number kept.
+                Line cleared;
+                cleared.serial = old.serial;
+                m_model->setLine(row, cleared);
+            }
+            return;
+        }
+        Line l = Document::lineFromProduct(Db::main(), m_kind, code, m_options.tier(), m_options.center ? m_options.center() : QString());
+        l.serial = old.serial > 0 ? old.serial : Document::nextSerial(m_model->lines(), row);
+        m_model->setLine(row, l);
+        m_grid->setCurrentCell(row, s("D_QTY"));
+        m_grid->view()->setFocus();
+        emit productChosen();
+    });
+    emit changed();
+}
+
+void DocumentLines::codeTyped(int row)
+{
+    const QString typed = m_model->line(row).code;
+    if (typed.isEmpty()) {
+        Line cleared;
+        cleared.serial = m_model->line(row).serial;
+        m_model->setLine(row, cleared);
+        return;
+    }
+    pickProduct(row, typed);
+}
+
+void DocumentLines::addLine()
+{
+    int row = m_grid->currentRow();
+    if (row < 0 || !m_model->line(row).code.isEmpty())
+        row = m_model->appendBlank();
+    m_grid->setCurrentCell(row, s("D_GCODE"));
+    pickProduct(row, QString());
+}
+
+void DocumentLines::removeLine()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || m_model->line(row).code.isEmpty())
+        return;
+    if (locked(row)) {
+        MsgBox::info(s("출고,취소가 되어 삭제할수 없습니다."), m_caption);
+        return;
+    }
+    if (!MsgBox::confirm(s("[") + m_model->line(row).name + s("] 상품을 ") + s("삭제하시겠습니까?")))
+        return;
+    m_model->removeLine(row);
+    if (m_model->rowCount() == 0)
+        m_model->appendBlank();
+    m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), s("D_GCODE"));
+    emit changed();
+}
+
+void DocumentLines::changeAddress()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || m_model->line(row).code.isEmpty() || locked(row))
+        return;
+    LineAddressDialog d(m_model->line(row).address, m_owner);
+    if (d.exec() != QDialog::Accepted)
+        return;
+    Line l = m_model->line(row);
+    l.address = d.address();
+    m_model->setLine(row, l);
+}
+
+void DocumentLines::changePrice()
+{
+    const int row = m_grid->currentRow();
+    // A moved line keeps its price too.
+    if (row < 0 || m_model->line(row).code.isEmpty() || locked(row))
+        return;
+    Line l = m_model->line(row);
+    LinePriceDialog d(l.price, m_owner);
+    if (d.exec() != QDialog::Accepted || d.price() == l.price)
+        return;
+    const int tier = m_options.tier().toInt();
+    if (tier >= 1 && tier <= m_kind.tiers)
+        l.tiers[tier - 1] = d.price();
+    l.price = d.price();
+    m_model->setLine(row, l);
+    emit changed();
+}
+
+void DocumentLines::pickStyle(int group)
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || m_model->line(row).code.isEmpty() || locked(row))
+        return;
+    runGuarded(m_caption, [&] {
+        Lookup::FindStyle(QString::number(group), m_model->line(row).code);
+        const QString code = AppContext().Lookup[1];
+        if (code.isEmpty())
+            return;
+        Line l = m_model->line(row);
+        (group == 1 ? l.type1 : l.type2) = code;
+        (group == 1 ? l.type1Name : l.type2Name) = AppContext().Lookup[2];
+        m_model->setLine(row, l);
+    });
+}
+
+void DocumentLines::reprice()
+{
+    m_grid->commitEdit();
+    m_model->setBasis(m_options.tier());
+    m_model->reprice();
+    emit changed();
+}
+
+bool DocumentLines::eventFilter(QObject *o, QEvent *e)
+{
+    if (o != m_grid->view() || e->type() != QEvent::KeyPress || m_grid->editing())
+        return QObject::eventFilter(o, e);
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    const QString f = m_grid->currentField();
+    const int row = m_grid->currentRow();
+    if (key == Qt::Key_F1 || key == Qt::Key_Space) {
+        if (f == QLatin1String("D_GCODE") && !locked(row))
+            pickProduct(row, QString());
+        else if (f == QLatin1String("D_PRICE") && m_options.priceCommand)
+            changePrice();
+        else if (f == QLatin1String("D_TYPE1NM"))
+            pickStyle(1);
+        else if (f == QLatin1String("D_TYPE2NM"))
+            pickStyle(2);
+        else if (f == QLatin1String("SD_RADDR1") && m_options.addressCommand)
+            changeAddress();
+        else
+            return false;
+        return true;
+    }
+    if (key == Qt::Key_Delete && row >= 0 && !locked(row)) {
+        Line l = m_model->line(row);
+        if (f == QLatin1String("D_TYPE1NM")) {
+            l.type1.clear();
+            l.type1Name.clear();
+        } else if (f == QLatin1String("D_TYPE2NM")) {
+            l.type2.clear();
+            l.type2Name.clear();
+        } else if (f == QLatin1String("SD_RADDR1")) {
+            l.address = {};
+        } else {
+            return false;
+        }
+        m_model->setLine(row, l);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "kit/datagrid.h"
+#include "sales/document.h"
+
+#include <QObject>
+#include <functional>
+
+class QHBoxLayout;
+class QWidget;
+
+// The line grid of a document dialog (sale or center order) with its
+// commands: 상품추가/상품삭제, the product typed or looked up, styles, the
+// line's own address and price, the lock of a moved line, F1/Space/Delete
+// and double clicks in the grid. The dialog gives what differs: the
+// product look-up's purpose and filter, the tier and center lines are
+// priced for, the columns and which commands it offers.
+class DocumentLines : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString purpose;                     // the product look-up's purpose ("판매", "주문")
+        std::function<QString()> flags;      // its filter flags (may be empty)
+        std::function<QString()> tier;       // 결재유형 key
+        std::function<QString()> center;     // the center's own prices (may be empty)
+        bool addressCommand = true;          // 배송지변경
+        bool priceCommand = true;            // 단가변경
+    };
+    DocumentLines(const Document::Kind &kind, const QString &caption, Options options, const QList<GridColumn> &columns, QWidget *owner);
+
+    DataGrid *grid() const { return m_grid; }
+    Document::LinesModel *model() const { return m_model; }
+    QHBoxLayout *buttons() const { return m_buttons; }
+    bool locked(int row) const { return m_model->locked(row); }
+
+    void setLines(const QList<Document::Line> &lines);
+    void addLine();
+    void removeLine();
+    void changeAddress();
+    void changePrice();
+    void pickStyle(int group);
+    // Every line with a product priced again at the current tier.
+    void reprice();
+
+signals:
+    // Lines, quantities or prices changed: the totals are due.
+    void changed();
+    // A product was put on a line.
+    void productChosen();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void pickProduct(int row, const QString &typed);
+    void codeTyped(int row);
+
+    const Document::Kind &m_kind;
+    QString m_caption;
+    Options m_options;
+    DataGrid *m_grid;
+    Document::LinesModel *m_model;
+    QHBoxLayout *m_buttons;
+    QWidget *m_owner;
+};
