@@ -9,7 +9,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -31,6 +33,7 @@ DocumentLines::DocumentLines(const Document::Kind &kind, const QString &caption,
             c.editable = true;
     m_grid->setColumns(cols);
     m_model = new Document::LinesModel(kind, this);
+    m_model->setBasisSource(m_options.tier);
     m_grid->setTableModel(m_model);
     m_grid->setEditable(true);
     m_grid->setClearOnEdit(true);
@@ -83,7 +86,6 @@ DocumentLines::DocumentLines(const Document::Kind &kind, const QString &caption,
 
 void DocumentLines::setLines(const QList<Line> &lines)
 {
-    m_model->setBasis(m_options.tier());
     m_model->setLines(lines);
     if (lines.isEmpty())
         m_model->appendBlank();
@@ -205,7 +207,6 @@ void DocumentLines::pickStyle(int group)
 void DocumentLines::reprice()
 {
     m_grid->commitEdit();
-    m_model->setBasis(m_options.tier());
     m_model->reprice();
     emit changed();
 }
@@ -249,4 +250,42 @@ bool DocumentLines::eventFilter(QObject *o, QEvent *e)
         return true;
     }
     return false;
+}
+
+DocumentTotals::DocumentTotals(QWidget *parent) : QGroupBox(s("합계"), parent)
+{
+    setObjectName(s("P_Totals"));
+    auto *tg = new QGridLayout(this);
+    const struct
+    {
+        const char *caption, *name;
+        TNumEdit **edit;
+    } totals[] = {{"판매액", "edt_Amount", &m_amount}, {"PV", "edt_PV", &m_pv},       {"BV", "edt_BV", &m_bv},
+                  {"택배비", "edt_DeliAmt", &m_fee},   {"현금결재", "edt_Cash", &m_cash}, {"통장결재", "edt_Bank", &m_bank},
+                  {"카드결재", "edt_Card", &m_card},   {"총결재액", "edt_Paid", &m_paid}, {"잔액", "edt_Rest", &m_rest}};
+    int i = 0;
+    for (const auto &t : totals) {
+        *t.edit = Ui::named(new TNumEdit(parent), t.name);
+        if (*t.edit != m_fee) {
+            (*t.edit)->setReadOnly(true);
+            (*t.edit)->setFocusPolicy(Qt::NoFocus);
+        }
+        auto *l = new QLabel(s(t.caption), this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tg->addWidget(l, i, 0);
+        tg->addWidget(*t.edit, i, 1);
+        ++i;
+    }
+}
+
+void DocumentTotals::show(const Document::Totals &t)
+{
+    m_amount->setValue(t.amount);
+    m_pv->setValue(t.pv);
+    m_bv->setValue(t.bv);
+    m_cash->setValue(t.cash);
+    m_bank->setValue(t.bank);
+    m_card->setValue(t.card);
+    m_paid->setValue(t.paid);
+    m_rest->setValue(t.rest);
 }

@@ -2,11 +2,13 @@
 #include "kit/datagrid.h"
 #include "sales/document.h"
 
+#include <QGroupBox>
 #include <QObject>
 #include <functional>
 
 class QHBoxLayout;
 class QWidget;
+class TNumEdit;
 
 // The line grid of a document dialog (sale or center order) with its
 // commands: 상품추가/상품삭제, the product typed or looked up, styles, the
@@ -63,4 +65,18 @@ private:
     Document::LinesModel *m_model;
     QHBoxLayout *m_buttons;
     QWidget *m_owner;
+};
+
+// The totals block of a document dialog: 판매액, PV, BV, 택배비 (the only
+// one typed), 현금결재, 통장결재, 카드결재, 총결재액, 잔액.
+class DocumentTotals : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit DocumentTotals(QWidget *parent);
+    TNumEdit *fee() const { return m_fee; }
+    void show(const Document::Totals &t);
+
+private:
+    TNumEdit *m_amount, *m_pv, *m_bv, *m_fee, *m_cash, *m_bank, *m_card, *m_paid, *m_rest;
 };

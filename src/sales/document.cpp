@@ -429,9 +429,10 @@ void LinesModel::removeLine(int row)
 
 void LinesModel::reprice()
 {
+    const QString tier = basis();
     for (Line &l : m_lines)
         if (l.hasProduct())
-            l.reprice(m_basis);
+            l.reprice(tier);
     if (!m_lines.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -479,7 +480,7 @@ bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int ro
         l.code = value.toString().trimmed();
     } else if (index.column() == 3) {
         l.qty = qint64(std::trunc(value.toDouble()));
-        l.reprice(m_basis);
+        l.reprice(basis());
     } else {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // What a sale (SSOMT/SSODT/SSODTADDR) and a center order (ORDER_M/ORDER_D/
 // ORDER_DADDR) have in common: a header with a delivery block and totals,
@@ -149,7 +150,9 @@ public:
     // The tier (결재유형 key) lines are priced from; `reprice` prices every
     // line with a product again.
     void setBasis(const QString &basis) { m_basis = basis; }
-    const QString &basis() const { return m_basis; }
+    // The tier read from the screen whenever a line is priced.
+    void setBasisSource(std::function<QString()> source) { m_basisSource = std::move(source); }
+    QString basis() const { return m_basisSource ? m_basisSource() : m_basis; }
     void reprice();
     bool hasProducts() const;
 
@@ -166,6 +169,7 @@ private:
     const Kind *m_kind;
     QList<Line> m_lines;
     QString m_basis = QStringLiteral("1");
+    std::function<QString()> m_basisSource;
 };
 
 } // namespace Document

@@ -107,28 +107,9 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
         .row({s("O_RADDR1")}, dg).row({s("O_RADDR2")}, dg);
 
     // Totals.
-    auto *totalsBox = Ui::named(new QGroupBox(s("합계"), this), "P_Totals");
-    auto *tg = new QGridLayout(totalsBox);
-    const struct
-    {
-        const char *caption, *name;
-        TNumEdit **edit;
-    } totals[] = {{"판매액", "edt_Amount", &m_amount}, {"PV", "edt_PV", &m_pv},       {"BV", "edt_BV", &m_bv},
-                  {"택배비", "edt_DeliAmt", &m_fee},   {"현금결재", "edt_Cash", &m_cash}, {"통장결재", "edt_Bank", &m_bank},
-                  {"카드결재", "edt_Card", &m_card},   {"총결재액", "edt_Paid", &m_paid}, {"잔액", "edt_Rest", &m_rest}};
-    int i = 0;
-    for (const auto &t : totals) {
-        *t.edit = Ui::named(new TNumEdit(this), t.name);
-        if (*t.edit != m_fee) {
-            (*t.edit)->setReadOnly(true);
-            (*t.edit)->setFocusPolicy(Qt::NoFocus);
-        }
-        auto *l = new QLabel(s(t.caption), this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        tg->addWidget(l, i, 0);
-        tg->addWidget(*t.edit, i, 1);
-        ++i;
-    }
+    auto *totalsBox = new DocumentTotals(this);
+    m_totals = totalsBox;
+    m_fee = totalsBox->fee();
 
     // Lines.
     DocumentLines::Options lineOptions;
@@ -262,14 +243,7 @@ Totals SaleDialog::totals() const { return SaleLogic::totals(m_model->lines(), m
 void SaleDialog::refreshTotals()
 {
     const Totals t = totals();
-    m_amount->setValue(t.amount);
-    m_pv->setValue(t.pv);
-    m_bv->setValue(t.bv);
-    m_cash->setValue(t.cash);
-    m_bank->setValue(t.bank);
-    m_card->setValue(t.card);
-    m_paid->setValue(t.paid);
-    m_rest->setValue(t.rest);
+    m_totals->show(t);
     m_outStatus->setCurrentIndex(t.isPaid() ? 1 : 0);
     m_lines->refreshFooter();
 }

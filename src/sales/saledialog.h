@@ -4,6 +4,7 @@
 
 class DataGrid;
 class DocumentLines;
+class DocumentTotals;
 class Form;
 class QLabel;
 class TComboBoxQel;
@@ -65,7 +66,8 @@ private:
     DocumentLines *m_doc;
     QList<SaleLogic::Payment> m_payments;
     TComboBoxQel *m_outStatus, *m_use;
-    TNumEdit *m_amount, *m_pv, *m_bv, *m_fee, *m_cash, *m_bank, *m_card, *m_paid, *m_rest;
+    DocumentTotals *m_totals;
+    TNumEdit *m_fee;
     QLabel *m_audit1, *m_audit2;
     SaleLogic::Sale m_sale;
     QString m_savedNo;
