@@ -13,6 +13,7 @@
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
 #include "orders/centerdialog.h"
+#include "orders/orderapproval.h"
 #include "orders/orderlist.h"
 #include "sales/salebatch.h"
 #include "sales/salelist.h"
@@ -44,6 +45,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMSALE03"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Approval, parent); });
     add(QStringLiteral("FRMSALE04"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Receipt, parent); });
     add(QStringLiteral("FRMCENT21"), [](QWidget *parent) { return new OrderList(parent); });
+    add(QStringLiteral("FRMCENT24"), [](QWidget *parent) { return new OrderApprovalScreen(parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

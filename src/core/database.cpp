@@ -449,6 +449,20 @@ QVariant Connection::scalar(const QString &sql, const Params &params) const
     return q.next() ? q.value(0) : QVariant();
 }
 
+QList<QVariantMap> Connection::rows(const QString &sql, const Params &params) const
+{
+    QList<QVariantMap> out;
+    QSqlQuery q = exec(sql, params);
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap r;
+        for (int i = 0; i < rec.count(); ++i)
+            r.insert(rec.fieldName(i).toUpper(), q.value(i));
+        out << r;
+    }
+    return out;
+}
+
 void Connection::execRaw(const QString &sql) const
 {
     run(sql, [&](QSqlQuery &q) { return q.exec(sql); });

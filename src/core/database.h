@@ -72,6 +72,8 @@ public:
     QVariantList rowKept(const QString &sql, const Params &params = {}) const;
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {}) const;
+    // Every row as field name (upper case) -> value.
+    QList<QVariantMap> rows(const QString &sql, const Params &params = {}) const;
     // Runs a statement without parameters (DDL, PRAGMA, SET).
     void execRaw(const QString &sql) const;
 

@@ -39,6 +39,15 @@ CriteriaField CriteriaField::dateRange(const QString &from, const QString &to, c
     return f;
 }
 
+CriteriaField CriteriaField::date(const QString &key, const QString &label)
+{
+    CriteriaField f;
+    f.kind = Kind::Date;
+    f.key = key;
+    f.label = label;
+    return f;
+}
+
 CriteriaPanel::CriteriaPanel(const QString &caption, int columns, QWidget *parent)
     : QWidget(parent), m_caption(caption), m_columns(qMax(1, columns)), m_grid(new QGridLayout(this))
 {
@@ -100,6 +109,19 @@ void CriteriaPanel::add(const CriteriaField &field)
                 c->nextInFocusChain()->setFocus();
         });
         control = c;
+        break;
+    }
+    case CriteriaField::Kind::Date: {
+        TEditColor *e = makeEdit(field.key, this);
+        FieldNav::DateNoExit(e, m_caption);
+        FieldNav::NextPos(e);
+        FieldNav::NextReturn(e, [this, e, key = field.key] {
+            if (const auto action = m_enter.value(key))
+                action();
+            else
+                e->nextInFocusChain()->setFocus();
+        });
+        control = e;
         break;
     }
     case CriteriaField::Kind::DateRange: {
@@ -175,6 +197,9 @@ CriteriaValues CriteriaPanel::values() const
         case CriteriaField::Kind::Combo:
             v.insert(f.key, combo(f.key)->GetItemKey());
             break;
+        case CriteriaField::Kind::Date:
+            v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
+            break;
         case CriteriaField::Kind::DateRange:
             v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
             v.insert(f.key2, Helpers::StripDateSeparators(edit(f.key2)->text()));
@@ -191,6 +216,7 @@ QStringList CriteriaPanel::described() const
         if (f.hidden)
             continue;
         switch (f.kind) {
+        case CriteriaField::Kind::Date:
         case CriteriaField::Kind::Text:
             if (const QString t = edit(f.key)->text().trimmed(); !t.isEmpty())
                 out << f.label + QLatin1Char(' ') + t;

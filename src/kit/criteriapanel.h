@@ -16,7 +16,7 @@ class TEditColor;
 // label and its kind.
 struct CriteriaField
 {
-    enum class Kind { Text, Combo, DateRange };
+    enum class Kind { Text, Combo, DateRange, Date };
 
     Kind kind = Kind::Text;
     QString key;
@@ -33,6 +33,8 @@ struct CriteriaField
     static CriteriaField text(const QString &key, const QString &label, bool searchOnEnter = false);
     static CriteriaField combo(const QString &key, const QString &label, std::function<CodeList()> codes);
     static CriteriaField dateRange(const QString &from, const QString &to, const QString &label);
+    // One date (a command's date beside the criteria, such as 승인일자).
+    static CriteriaField date(const QString &key, const QString &label);
     CriteriaField &searching() { searchOnEnter = true; return *this; }
     CriteriaField &userCenter() { centerFixed = true; return *this; }
     CriteriaField &userMember() { memberFixed = true; return *this; }

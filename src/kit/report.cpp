@@ -89,19 +89,7 @@ Element Element::printDate(const QRectF &r)
     return e;
 }
 
-QList<Row> rowsOf(const Connection &c, const QString &sql, const Params &params)
-{
-    QList<Row> out;
-    QSqlQuery q = c.exec(sql, params);
-    const QSqlRecord rec = q.record();
-    while (q.next()) {
-        Row r;
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i).toUpper(), q.value(i));
-        out << r;
-    }
-    return out;
-}
+QList<Row> rowsOf(const Connection &c, const QString &sql, const Params &params) { return c.rows(sql, params); }
 
 namespace {
 

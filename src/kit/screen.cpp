@@ -180,6 +180,23 @@ bool ScreenBase::checkRightOf(const QString &screen, Right r)
     return ok;
 }
 
+bool ScreenBase::runWork(const std::function<void(Connection &)> &work, const QString &prefix)
+{
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            work(Db::main());
+        } catch (const DbError &e) {
+            failure = e.text();
+        }
+    }
+    if (failure.isEmpty())
+        return true;
+    MsgBox::error(prefix + QStringLiteral("\r\n\r\n") + failure, caption());
+    return false;
+}
+
 void ScreenBase::setCloseButton(QAbstractButton *b)
 {
     bindKey(Qt::Key_Escape, b);

@@ -93,6 +93,10 @@ public:
     // The same with another screen's rights (a command that belongs to it),
     // the refusal shown with this screen's caption.
     bool checkRightOf(const QString &screen, Right r);
+    // Runs a command's database work (it opens its own transactions) under
+    // the wait cursor; a database error is shown as `prefix`, two line breaks
+    // and its text (error icon), and false returned.
+    bool runWork(const std::function<void(Connection &)> &work, const QString &prefix = QStringLiteral("수정 실패"));
 
     void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
     void setCloseButton(QAbstractButton *b);

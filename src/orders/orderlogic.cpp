@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "products/productrules.h"
+#include "sales/salebatchlogic.h"
 #include "server/procedures.h"
 
 #include <QSqlQuery>
@@ -327,6 +328,43 @@ int withdraw(Connection &c, const QStringList &onos, const QString &user)
                                   .arg(s(movementSum)),
                               {{s(":O_OKUSER"), user}, {s(":O_ONO"), ono}});
     return changed;
+}
+
+QList<QVariantMap> fillStatements(Connection &c, const QString &key, const QStringList &onos, QStringList *gone)
+{
+    QList<QVariantMap> out;
+    inTransaction(c, [&] {
+        SaleBatch::writeBuffer(c, key, onos);
+        // one row per order: the head's e-mail read once per order, never a join that repeats it
+        out = c.rows(
+            s("SELECT A.P_SN, A.P_KEY, B.O_ONO, B.O_USEDATE O_DATE, C.C_CO_ID, "
+              "CASE WHEN COALESCE(C.C_CO_NAME, '') = '' THEN C.C_OWN ELSE C.C_CO_NAME END C_CO_NAME, C.C_CO_CAP, "
+              "CASE WHEN COALESCE(C.C_CO_ADDR, '') = '' THEN COALESCE(C.C_ADDR1, '') || ' ' || COALESCE(C.C_ADDR2, '') ELSE C.C_CO_ADDR END C_CO_ADDR, "
+              "C.C_CO_UPTAE, C.C_CO_JONG, B.O_PRICE, B.O_VAT, B.O_AMOUNT, "
+              "COALESCE((SELECT D.D_EMAIL FROM DISTRIBU D WHERE D.D_NO = C.C_PNO AND D.D_CENTER = B.O_DNO), "
+              "(SELECT MIN(D.D_EMAIL) FROM DISTRIBU D WHERE D.D_CENTER = B.O_DNO AND D.D_GUBUN = '2' AND D.D_JICCODE = '20')) D_EMAIL "
+              "FROM PRN_BUFFER A LEFT JOIN ORDER_M B ON (A.P_KEY = B.O_ONO) LEFT JOIN CENTER C ON (B.O_DNO = C.C_CODE) "
+              "WHERE A.P_IP = :P_IP ORDER BY A.P_SN"),
+            {{s(":P_IP"), key}});
+    });
+    const QList<QVariantMap> company = c.rows(s("SELECT MY_COM.*, COALESCE(MC_ADDR1, '') || ' ' || COALESCE(MC_ADDR2, '') MC_ADDR FROM MY_COM WHERE MC_CODE = '0000'"));
+    QList<QVariantMap> kept;
+    for (QVariantMap &r : out) {
+        if (r.value(s("O_ONO")).isNull()) {
+            if (gone)
+                *gone << r.value(s("P_KEY")).toString();
+            continue;
+        }
+        for (auto it = company.value(0).cbegin(); it != company.value(0).cend(); ++it)
+            r.insert(it.key(), it.value());
+        kept << r;
+    }
+    return kept;
+}
+
+void clearBuffer(Connection &c, const QString &key)
+{
+    inTransaction(c, [&] { c.execKept(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"), {{s(":P_IP"), key}}); });
 }
 
 QString workKey()

@@ -101,6 +101,17 @@ void remove(Connection &c, const QString &ono);
 int approve(Connection &c, const QStringList &onos, const QString &date, const QString &user);
 int withdraw(Connection &c, const QStringList &onos, const QString &user);
 
+// The statements of orders in print order: the buffer of `key` filled in one
+// transaction and read back, one row per order still there (its number
+// listed in `gone` otherwise): O_ONO, O_DATE (the approval date), the
+// buyer's C_CO_ID, C_CO_NAME (else the head's name), C_CO_CAP, C_CO_ADDR
+// (else the center's address), C_CO_UPTAE, C_CO_JONG, O_PRICE, O_VAT,
+// O_AMOUNT, D_EMAIL (the head's: C_PNO's first, else a member of the center
+// at position "20"), and the supplier's MY_COM fields with MC_ADDR.
+QList<QVariantMap> fillStatements(Connection &c, const QString &key, const QStringList &onos, QStringList *gone);
+// Takes the key's rows out of the buffer (in its own transaction).
+void clearBuffer(Connection &c, const QString &key);
+
 // This user's work key on this machine (ORDER_GRPAMT): the user number and
 // the local address, cut to 30 characters.
 QString workKey();

@@ -7,6 +7,7 @@
 #include "sales/receiptreport.h"
 #include "sales/salebatchlogic.h"
 #include "sales/salecriteria.h"
+#include "sales/salepanels.h"
 
 #include <QPushButton>
 
@@ -60,28 +61,8 @@ SaleBatchScreen::SaleBatchScreen(SaleSearch kind, QWidget *parent)
     grid()->setColumns(columns);
     setKeyField(s("O_ONO"));
 
-    m_lines = addDetail(s("TV_Lines"),
-                        {GridColumn::text(s("판매No"), s("D_ONO"), 90), GridColumn::number(s("No"), s("D_SERIALNO"), 30, {}),
-                         GridColumn::text(s("상품No"), s("D_GCODE"), 60).footerText(s("합계")),
-                         GridColumn::text(s("상품명"), s("D_GNAME_F"), 170).footerCount(),
-                         GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(), GridColumn::number(s("단가"), s("D_PRICE"), 70),
-                         GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(), GridColumn::number(s("PV"), s("D_PV"), 60).footerSum(),
-                         GridColumn::number(s("BV"), s("D_BV"), 60).footerSum(), GridColumn::number(s("취소"), s("D_CQTY"), 44),
-                         GridColumn::number(s("대체"), s("D_DQTY"), 44), GridColumn::number(s("반품"), s("D_BQTY"), 44),
-                         GridColumn::number(s("출고"), s("D_OQTY"), 44)},
-                        [](const QString &ono) { return SaleLogic::linesStatement(ono); });
-    m_payments = addDetail(s("TV_Pays"),
-                           {GridColumn::number(s("SN"), s("C_SEQ"), 30, {}), GridColumn::text(s("유형"), s("C_TYPENM"), 40).centered(),
-                            GridColumn::text(s("취소"), s("C_DEL"), 36).centered(), GridColumn::text(s("구분"), s("C_GUBUNNM"), 60),
-                            GridColumn::text(s("회원No"), s("C_ACCNO"), 60).footerText(s("합계")),
-                            GridColumn::text(s("회원명"), s("C_ACCNAME"), 70).footerCount(), date("등록일", "C_DATE"),
-                            GridColumn::number(s("결재금액"), s("C_AMOUNT"), 80).footerSum(), GridColumn::text(s("은행명"), s("BANKNM"), 80),
-                            GridColumn::text(s("입금자"), s("C_BSENDER"), 60), GridColumn::text(s("카드사명"), s("CARDNM"), 80),
-                            GridColumn::text(s("카드번호"), s("C_CARDNO"), 120), GridColumn::text(s("할부"), s("C_CMONTH"), 36),
-                            GridColumn::text(s("승인번호"), s("C_COKNO"), 80), date("승인일", "C_COKDATE"),
-                            GridColumn::text(s("비고"), s("C_REM"), 120), GridColumn::text(QString(), s("C_BANKCD")).hidden(),
-                            GridColumn::text(QString(), s("C_CARDCD")).hidden()},
-                           &SaleLogic::paymentsStatement, nullptr, {}, true);
+    m_lines = addDetail(s("TV_Lines"), SaleGrids::approvalLines(true), [](const QString &ono) { return SaleLogic::linesStatement(ono); });
+    m_payments = addDetail(s("TV_Pays"), SaleGrids::payments(), &SaleLogic::paymentsStatement, nullptr, {}, true);
     if (!receipt) {
         // a double click on the focused sale's lines or payments approves
         for (DataGrid *g : {m_lines, m_payments})
@@ -119,30 +100,12 @@ QStringList SaleBatchScreen::ticked(bool marked) const
     return SaleBatch::targets(rows, marked);
 }
 
-bool SaleBatchScreen::update(const std::function<void(Connection &)> &work)
-{
-    QString failure;
-    {
-        WaitCursor wait;
-        try {
-            work(Db::main());
-        } catch (const DbError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty()) {
-        MsgBox::error(s("수정 실패\r\n\r\n") + failure, caption());
-        return false;
-    }
-    return true;
-}
-
 void SaleBatchScreen::approve()
 {
     if (!MsgBox::confirm(s("판매를 승인 하시겠습니까?")))
         return;
     const QStringList onos = ticked(false);
-    if (update([&](Connection &c) { SaleBatch::setApproval(c, onos, true, AppContext().UserNo); }))
+    if (runWork([&](Connection &c) { SaleBatch::setApproval(c, onos, true, AppContext().UserNo); }))
         search();
 }
 
@@ -151,7 +114,7 @@ void SaleBatchScreen::withdraw()
     if (!MsgBox::confirm(s("판매를 승인취소 하시겠습니까?")))
         return;
     const QStringList onos = ticked(true);
-    if (update([&](Connection &c) { SaleBatch::setApproval(c, onos, false, AppContext().UserNo); }))
+    if (runWork([&](Connection &c) { SaleBatch::setApproval(c, onos, false, AppContext().UserNo); }))
         search();
 }
 
@@ -166,14 +129,14 @@ void SaleBatchScreen::printReceipts()
     const QString key = SaleBatch::bufferKey();
     QList<QVariantMap> rows;
     QStringList gone;
-    if (!update([&](Connection &c) { rows = SaleBatch::fillBuffer(c, key, onos, &gone); }))
+    if (!runWork([&](Connection &c) { rows = SaleBatch::fillBuffer(c, key, onos, &gone); }))
         return;
     if (!gone.isEmpty())
         MsgBox::info(s("다음 판매는 삭제되어 출력하지 않습니다.\r\n\r\n") + gone.join(s(", ")), caption());
     const QList<Report::Row> reportRows = rows;
     runGuarded(caption(), [&] { Report::preview(ReceiptReport::layout(Db::main()), reportRows, this); });
     // marked whether the user printed from the preview or not
-    update([&](Connection &c) { SaleBatch::markPrinted(c, key, onos); });
+    runWork([&](Connection &c) { SaleBatch::markPrinted(c, key, onos); });
     search();
 }
 
@@ -182,6 +145,6 @@ void SaleBatchScreen::clearPrinted()
     if (!MsgBox::confirm(s("출력을 취소 하시겠습니까?")))
         return;
     const QStringList onos = ticked(true);
-    if (update([&](Connection &c) { SaleBatch::clearPrinted(c, onos); }))
+    if (runWork([&](Connection &c) { SaleBatch::clearPrinted(c, onos); }))
         search();
 }

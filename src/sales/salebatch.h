@@ -28,8 +28,6 @@ protected:
 private:
     // The ticked sales whose mark (승인 or 출력) is set (`marked`) or not.
     QStringList ticked(bool marked) const;
-    // Runs a command's transaction; a failure shows "수정 실패" with its text.
-    bool update(const std::function<void(Connection &)> &work);
 
     SaleLogic::SaleSearch m_kind;
     DataGrid *m_lines = nullptr;

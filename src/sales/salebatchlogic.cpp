@@ -11,19 +11,6 @@ namespace SaleBatch {
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-QList<QVariantMap> rows(QSqlQuery &q)
-{
-    QList<QVariantMap> out;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        QVariantMap r;
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i).toUpper(), q.value(i));
-        out << r;
-    }
-    return out;
-}
-
 QString goneText(const QString &ono) { return s("[") + ono + s("] 판매가 삭제되었습니다."); }
 } // namespace
 
@@ -57,19 +44,14 @@ QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringLi
 {
     QList<QVariantMap> out;
     inTransaction(c, [&] {
-        c.exec(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"), {{s(":P_IP"), key}});
-        int sn = 0;
-        for (const QString &ono : onos)
-            c.execKept(s("INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES (:P_IP, :P_SN, :P_KEY)"),
-                       {{s(":P_IP"), key}, {s(":P_SN"), ++sn}, {s(":P_KEY"), ono}});
+        writeBuffer(c, key, onos);
         // Read inside the transaction: what this client put there, whatever
         // another client of the same key does next.
-        QSqlQuery q = c.exec(
+        out = c.rows(
             s("SELECT A.P_IP, A.P_SN, A.P_KEY, B.O_ONO, B.O_CENCODE, B.O_ACCNO, B.O_ACCNAME, "
               "COALESCE(B.O_RADDR1, '') || ' ' || COALESCE(B.O_RADDR2, '') O_RADDR, B.O_RTEL, B.O_RHP, B.O_PRICE, B.O_VAT, B.O_AMOUNT "
               "FROM PRN_BUFFER A LEFT JOIN SSOMT B ON (A.P_KEY = B.O_ONO) WHERE A.P_IP = :P_IP ORDER BY A.P_SN"),
             {{s(":P_IP"), key}});
-        out = rows(q);
     });
     QList<QVariantMap> kept;
     QHash<QString, QVariantMap> centers;
@@ -81,9 +63,8 @@ QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringLi
         }
         const QString center = r.value(s("O_CENCODE")).toString();
         if (!centers.contains(center)) {
-            QSqlQuery q = c.exec(s("SELECT C_CO_ID, C_CO_NAME, C_CO_CAP, C_CO_ADDR, C_CO_UPTAE, C_CO_JONG FROM CENTER WHERE C_CODE = :C_CODE"),
+            const QList<QVariantMap> found = c.rows(s("SELECT C_CO_ID, C_CO_NAME, C_CO_CAP, C_CO_ADDR, C_CO_UPTAE, C_CO_JONG FROM CENTER WHERE C_CODE = :C_CODE"),
                                  {{s(":C_CODE"), center}});
-            const QList<QVariantMap> found = rows(q);
             centers.insert(center, found.value(0));
         }
         const QVariantMap &co = centers.value(center);
@@ -94,15 +75,25 @@ QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringLi
     return kept;
 }
 
-QList<QVariantMap> statementLines(const Connection &c, const QString &ono)
+void writeBuffer(const Connection &c, const QString &key, const QStringList &onos)
 {
-    QSqlQuery q = c.exec(s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
-                             + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, P.G_VOLUME, U.Q_KNAME UNITNM "
-                                 "FROM SSODT A LEFT JOIN SSMOT P ON (A.D_GCODE = P.G_PCODE) "
+    c.exec(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"), {{s(":P_IP"), key}});
+    int sn = 0;
+    for (const QString &ono : onos)
+        c.execKept(s("INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES (:P_IP, :P_SN, :P_KEY)"),
+                   {{s(":P_IP"), key}, {s(":P_SN"), ++sn}, {s(":P_KEY"), ono}});
+}
+
+QList<QVariantMap> statementLines(const Connection &c, const QString &ono, const QString &linesTable)
+{
+    return c.rows(s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
+                             + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, P.G_VOLUME, U.Q_KNAME UNITNM FROM ")
+                             // the lines table is one of the program's own names
+                             + linesTable
+                             + s(" A LEFT JOIN SSMOT P ON (A.D_GCODE = P.G_PCODE) "
                                  "LEFT JOIN TETCCOD U ON (U.Q_GCODE = '72' AND P.G_UNIT = U.Q_CODE) ")
                              + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_ONO, A.D_SERIALNO"),
                          {{s(":ONO"), ono}});
-    return rows(q);
 }
 
 void markPrinted(Connection &c, const QString &key, const QStringList &onos)

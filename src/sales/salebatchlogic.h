@@ -38,9 +38,14 @@ QString bufferKey();
 // meanwhile go to `gone` and are left out.
 QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringList &onos, QStringList *gone);
 
-// The lines of a sale on the statement: D_GNAME_F, G_VOLUME, UNITNM (code
-// group "72"), D_QTY, D_PRICE, D_AMOUNT.
-QList<QVariantMap> statementLines(const Connection &c, const QString &ono);
+// Replaces the buffer of `key` with the documents in print order (P_SN 1,
+// 2, ...), inside the caller's transaction.
+void writeBuffer(const Connection &c, const QString &key, const QStringList &onos);
+
+// The lines of a document on the statement: D_GNAME_F, G_VOLUME, UNITNM
+// (code group "72"), D_QTY, D_PRICE, D_AMOUNT; from the sale's lines unless
+// another lines table (ORDER_D, ORDER_D2) is named.
+QList<QVariantMap> statementLines(const Connection &c, const QString &ono, const QString &linesTable = QStringLiteral("SSODT"));
 
 // After the preview: marks the sales this client buffered printed and takes
 // them out of the buffer, in one transaction (another client of the same user

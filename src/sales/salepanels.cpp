@@ -101,6 +101,34 @@ QList<GridColumn> periodLines()
     };
 }
 
+QList<GridColumn> approvalLines(bool withNumber)
+{
+    QList<GridColumn> c;
+    if (withNumber)
+        c << GridColumn::text(s("판매No"), s("D_ONO"), 90);
+    c << GridColumn::number(s("No"), s("D_SERIALNO"), 30, {}) << GridColumn::text(s("상품No"), s("D_GCODE"), 60).footerText(s("합계"))
+      << GridColumn::text(s("상품명"), s("D_GNAME_F"), 170).footerCount() << GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum()
+      << GridColumn::number(s("단가"), s("D_PRICE"), 70) << GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum()
+      << GridColumn::number(s("PV"), s("D_PV"), 60).footerSum() << GridColumn::number(s("BV"), s("D_BV"), 60).footerSum()
+      << GridColumn::number(s("취소"), s("D_CQTY"), 44) << GridColumn::number(s("대체"), s("D_DQTY"), 44)
+      << GridColumn::number(s("반품"), s("D_BQTY"), 44) << GridColumn::number(s("출고"), s("D_OQTY"), 44);
+    return c;
+}
+
+QList<GridColumn> payments()
+{
+    return {GridColumn::number(s("SN"), s("C_SEQ"), 30, {}), GridColumn::text(s("유형"), s("C_TYPENM"), 40).centered(),
+            GridColumn::text(s("취소"), s("C_DEL"), 36).centered(), GridColumn::text(s("구분"), s("C_GUBUNNM"), 60),
+            GridColumn::text(s("회원No"), s("C_ACCNO"), 60).footerText(s("합계")),
+            GridColumn::text(s("회원명"), s("C_ACCNAME"), 70).footerCount(), ymd("등록일", "C_DATE"),
+            GridColumn::number(s("결재금액"), s("C_AMOUNT"), 80).footerSum(), GridColumn::text(s("은행명"), s("BANKNM"), 80),
+            GridColumn::text(s("입금자"), s("C_BSENDER"), 60), GridColumn::text(s("카드사명"), s("CARDNM"), 80),
+            GridColumn::text(s("카드번호"), s("C_CARDNO"), 120), GridColumn::text(s("할부"), s("C_CMONTH"), 36),
+            GridColumn::text(s("승인번호"), s("C_COKNO"), 80), ymd("승인일", "C_COKDATE"),
+            GridColumn::text(s("비고"), s("C_REM"), 120), GridColumn::text(QString(), s("C_BANKCD")).hidden(),
+            GridColumn::text(QString(), s("C_CARDCD")).hidden()};
+}
+
 } // namespace SaleGrids
 
 SaleCommands::SaleCommands(ListScreen *screen, DataGrid *sales, DataGrid *lines, QString movementMessage)

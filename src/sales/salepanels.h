@@ -19,6 +19,11 @@ QList<GridColumn> partySales();
 QList<GridColumn> lines(bool bvShown);
 // A member's approved lines of a period (SaleLogic::memberPeriodLines).
 QList<GridColumn> periodLines();
+// The lines of the document focused on an approval screen (D_GNAME_F,
+// line totals, movements), its number first when `withNumber`.
+QList<GridColumn> approvalLines(bool withNumber);
+// The payments of a document (SN, kind, cancel mark, names of its codes).
+QList<GridColumn> payments();
 } // namespace SaleGrids
 
 // "판매등록", "판매수정" and "판매삭제" beside the sales of an information
