@@ -15,6 +15,7 @@
 #include "orders/centerdialog.h"
 #include "orders/orderapproval.h"
 #include "orders/orderlist.h"
+#include "orders/ordersummary.h"
 #include "sales/salebatch.h"
 #include "sales/salelist.h"
 #include "sales/salesummary.h"
@@ -46,6 +47,14 @@ void registerAllScreens()
     add(QStringLiteral("FRMSALE04"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Receipt, parent); });
     add(QStringLiteral("FRMCENT21"), [](QWidget *parent) { return new OrderList(parent); });
     add(QStringLiteral("FRMCENT24"), [](QWidget *parent) { return new OrderApprovalScreen(parent); });
+    add(QStringLiteral("FRMCENT23"), [](QWidget *parent) { return new OrderSummaryScreen(parent); });
+    add(QStringLiteral("FRMCENT25"), [](QWidget *parent) { return new OrderPerformanceScreen(OrderPerformanceScreen::Kind::Centers, parent); });
+    add(QStringLiteral("FRMCENT28"), [](QWidget *parent) { return new OrderPerformanceScreen(OrderPerformanceScreen::Kind::Line, parent); });
+    add(QStringLiteral("FRMCENT02"), [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::Sales, parent); });
+    add(QStringLiteral("FRMCENT342"),
+        [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::ManagingCenter, parent); });
+    add(QStringLiteral("FRMCENT322"),
+        [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::ManagingBranch, parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

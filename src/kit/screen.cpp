@@ -182,14 +182,20 @@ bool ScreenBase::checkRightOf(const QString &screen, Right r)
 
 bool ScreenBase::runWork(const std::function<void(Connection &)> &work, const QString &prefix)
 {
-    QString failure;
+    QString failure, refusal;
     {
         WaitCursor wait;
         try {
             work(Db::main());
         } catch (const DbError &e) {
             failure = e.text();
+        } catch (const Refused &e) {
+            refusal = e.text();
         }
+    }
+    if (!refusal.isEmpty()) {
+        MsgBox::info(refusal, caption());
+        return false;
     }
     if (failure.isEmpty())
         return true;

@@ -95,7 +95,7 @@ public:
     bool checkRightOf(const QString &screen, Right r);
     // Runs a command's database work (it opens its own transactions) under
     // the wait cursor; a database error is shown as `prefix`, two line breaks
-    // and its text (error icon), and false returned.
+    // and its text (error icon), a refusal as information; false then.
     bool runWork(const std::function<void(Connection &)> &work, const QString &prefix = QStringLiteral("수정 실패"));
 
     void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
