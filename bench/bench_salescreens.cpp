@@ -10,6 +10,7 @@
 //
 //   bench_salescreens                         (SQLite, /tmp/nuri-bench-2000000.db, built first)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salescreens
+#include "barereaders.h"
 #include "benchdb.h"
 #include "core/appcontext.h"
 #include "core/querymodel.h"
@@ -91,13 +92,6 @@ void waitForFooter(ListScreen *s)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-// The statement the screen runs for a case, and its bound values.
-struct Built
-{
-    QString sql;
-    Params params;
-};
-
 Built built(const Case &c)
 {
     apply(c);
@@ -156,80 +150,6 @@ void BM_ScreenFooter(benchmark::State &state, const Case &c)
         s->model()->clear();
         state.ResumeTiming();
     }
-}
-
-// ---- the bare C libraries -------------------------------------------------
-
-QStringList paramOrder(const QString &sql, const Params &p)
-{
-    QStringList names;
-    static const QRegularExpression re(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const QString n = it.next().captured(0);
-        if (p.contains(n))
-            names << n;
-    }
-    return names;
-}
-
-// Reads `limit` rows (all when negative), touching every column.
-int sqliteRead(sqlite3 *db, const Built &b, int limit)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, b.sql.toUtf8().constData(), -1, &st, nullptr);
-    std::vector<QByteArray> keep;
-    for (auto it = b.params.cbegin(); it != b.params.cend(); ++it) {
-        keep.push_back(it.value().toString().toUtf8());
-        const int i = sqlite3_bind_parameter_index(st, it.key().toUtf8().constData());
-        if (i > 0)
-            sqlite3_bind_text(st, i, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
-    }
-    const int cols = sqlite3_column_count(st);
-    int n = 0;
-    while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < cols; ++i)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-        ++n;
-    }
-    sqlite3_finalize(st);
-    return n;
-}
-
-// The same through libpq, in single-row mode; what is left is cancelled.
-int libpqRead(PGconn *pg, const Built &b, int limit)
-{
-    QString sql = b.sql;
-    const QStringList order = paramOrder(sql, b.params);
-    std::vector<QByteArray> values;
-    std::vector<const char *> ptrs;
-    QStringList distinct;
-    for (const QString &n : order)
-        if (!distinct.contains(n))
-            distinct << n;
-    for (int i = 0; i < distinct.size(); ++i) {
-        sql.replace(QRegularExpression(QRegularExpression::escape(distinct.at(i)) + QStringLiteral("(?!\\w)")),
-                    QStringLiteral("$%1").arg(i + 1));
-        values.push_back(b.params.value(distinct.at(i)).toString().toUtf8());
-    }
-    for (const QByteArray &v : values)
-        ptrs.push_back(v.constData());
-    PQsendQueryParams(pg, sql.toUtf8().constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
-    PQsetSingleRowMode(pg);
-    int n = 0;
-    bool cancelled = false;
-    while (PGresult *r = PQgetResult(pg)) {
-        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE && (limit < 0 || n < limit)) {
-            for (int i = 0; i < PQnfields(r); ++i)
-                benchmark::DoNotOptimize(PQgetvalue(r, 0, i));
-            ++n;
-        }
-        if (limit >= 0 && n == limit && !cancelled) {
-            PQrequestCancel(pg);
-            cancelled = true;
-        }
-        PQclear(r);
-    }
-    return n;
 }
 
 void BM_Bare(benchmark::State &state, const Case &c, bool footer)

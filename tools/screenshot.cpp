@@ -20,6 +20,9 @@
 #include "kit/report.h"
 #include "sales/receiptreport.h"
 #include "sales/salebatchlogic.h"
+#include "orders/orderapproval.h"
+#include "orders/orderdialog.h"
+#include "orders/orderlogic.h"
 #include "sales/saledialog.h"
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
@@ -213,6 +216,47 @@ int main(int argc, char **argv)
             shoot(out.filePath(QStringLiteral("FRMSALE02.png")));
             const QList<QVariantMap> rows = SaleBatch::fillBuffer(Db::main(), QStringLiteral("shot"), ticked.mid(0, 2), nullptr);
             Report::savePdf(out.filePath(QStringLiteral("statement.pdf")), ReceiptReport::layout(Db::main()), rows);
+        } else if (a == QLatin1String("orders")) {
+            // 주문등록 over the year, an order's dialog filled, 주문승인 with two
+            // ticks, the summaries, and the statement of two orders as a PDF
+            auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCENT21")));
+            list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+            list->search();
+            shoot(out.filePath(QStringLiteral("FRMCENT21.png")));
+            const QString ono = list->keyOfRow(0);
+            OrderDialog d(&w);
+            d.setup(DialogMode::Modify, ono);
+            d.show();
+            shoot(out.filePath(QStringLiteral("FRMCENT21A.png")));
+            d.close();
+            OrderDialog fresh(&w);
+            fresh.setup(DialogMode::New, QString());
+            fresh.show();
+            shoot(out.filePath(QStringLiteral("FRMCENT21A-new.png")));
+            fresh.close();
+            auto *approval = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCENT24")));
+            approval->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+            approval->criteria()->setValue(QStringLiteral("cb_OutStatus"), QString());
+            approval->criteria()->setValue(QStringLiteral("cb_Use"), QString());
+            approval->search();
+            QStringList ticked;
+            for (int r : {0, 2})
+                if (r < approval->grid()->rowCount()) {
+                    approval->grid()->setValue(r, QStringLiteral("CHK"), QStringLiteral("Y"));
+                    ticked << approval->keyOfRow(r);
+                }
+            shoot(out.filePath(QStringLiteral("FRMCENT24.png")));
+            for (const char *name : {"FRMCENT23", "FRMCENT25", "FRMCENT28", "FRMCENT02", "FRMCENT342", "FRMCENT322"}) {
+                auto *summary = static_cast<ListScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                summary->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2026/01/01"));
+                if (QLatin1String(name) == QLatin1String("FRMCENT23"))
+                    summary->criteria()->setValue(QStringLiteral("cb_Type"), QStringLiteral("3"));
+                summary->search();
+                shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            }
+            const QList<QVariantMap> rows = OrderLogic::fillStatements(Db::main(), QStringLiteral("shot"), ticked, nullptr);
+            Report::savePdf(out.filePath(QStringLiteral("order-statement.pdf")), OrderApprovalScreen::statementLayout(Db::main(), false), rows);
+            OrderLogic::clearBuffer(Db::main(), QStringLiteral("shot"));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

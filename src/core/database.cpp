@@ -245,8 +245,20 @@ QSqlQuery Connection::run(const QString &sql, const std::function<bool(QSqlQuery
     }
 }
 
+namespace {
+Connection::Tracer &tracer()
+{
+    static Connection::Tracer t;
+    return t;
+}
+} // namespace
+
+void Connection::setTracer(Tracer t) { tracer() = std::move(t); }
+
 QSqlQuery Connection::exec(const QString &sql, const Params &params) const
 {
+    if (tracer())
+        tracer()(sql, params);
     return run(sql, [&](QSqlQuery &q) {
         if (!q.prepare(sql))
             return false;
@@ -411,6 +423,8 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
 
 int Connection::execKept(const QString &sql, const Params &params) const
 {
+    if (tracer())
+        tracer()(sql, params);
     if (m_dialect.isPostgres()) {
         Kept &k = kept();
         if (PGresult *r = runServerKept(*this, k.server, k.next, sql, params)) {
@@ -426,6 +440,8 @@ int Connection::execKept(const QString &sql, const Params &params) const
 
 QVariantList Connection::rowKept(const QString &sql, const Params &params) const
 {
+    if (tracer())
+        tracer()(sql, params);
     if (m_dialect.isPostgres()) {
         Kept &k = kept();
         if (PGresult *r = runServerKept(*this, k.server, k.next, sql, params)) {
@@ -465,6 +481,8 @@ QList<QVariantMap> Connection::rows(const QString &sql, const Params &params) co
 
 void Connection::execRaw(const QString &sql) const
 {
+    if (tracer())
+        tracer()(sql, {});
     run(sql, [&](QSqlQuery &q) { return q.exec(sql); });
 }
 

@@ -53,6 +53,11 @@ public:
 
     // Opens a connection; throws DbError with the driver's message.
     static Connection open(const ConnectionSettings &settings, const QString &name);
+    // Sees every statement any connection of the process runs, with its
+    // values (BEGIN and COMMIT too): benchmarks replay exactly what a save
+    // sent through the bare driver. None by default.
+    using Tracer = std::function<void(const QString &sql, const Params &params)>;
+    static void setTracer(Tracer tracer);
     void close();
 
     bool isOpen() const;

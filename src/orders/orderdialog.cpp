@@ -85,6 +85,7 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     auto *hg = new QGridLayout(head);
     m_form->row({s("O_ONO"), s("O_DATE")}, hg).row({s("O_DNO"), s("O_JUNGDATE")}, hg).row({s("O_SELLGUBUN"), s("O_ACCCHECK")}, hg)
         .row({s("O_PAYGUBUN")}, hg);
+    m_form->row({s("O_REM")}, hg);
     const int r = hg->rowCount();
     for (const auto &[caption, combo, col] : {std::tuple{"승인여부", m_use, 0}, std::tuple{"입금유무", m_outStatus, 2}}) {
         auto *l = new QLabel(s(caption), this);
@@ -92,7 +93,6 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
         hg->addWidget(l, r, col);
         hg->addWidget(combo, r, col + 1);
     }
-    m_form->row({s("O_REM")}, hg);
     m_form->labelOf(s("O_DNO"))->setText(s("센터No/명"));
     auto *delivery = Ui::named(new QGroupBox(s("배송지"), this), "P_Delivery");
     auto *dg = new QGridLayout(delivery);

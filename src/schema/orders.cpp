@@ -16,7 +16,9 @@ void addOrderTables(QList<Table> &out)
                   "O_RTEL:16 O_RHP:16 O_RPOST:7 O_RADDR1:80 O_RADDR2:80 O_REM:200 O_OFF:1 "
                   "O_SELLGUBUN:1 O_ACCCHECK:1 O_PAYGUBUN:1 O_USE:1='0' O_USEDATE:8 O_OKUSER:10 "
                   "O_OKID:18 O_OUTSTATUS:1='0' O_PAYED:8 O_IUSER:10 O_IDATE:dt O_UUSER:10 O_UDATE:dt"),
-                  {QStringLiteral("O_ONO")}, {{QStringLiteral("O_DATE")}, {QStringLiteral("O_DNO"), QStringLiteral("O_DATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DATE")}});
+                  {QStringLiteral("O_ONO")}, {{QStringLiteral("O_DATE")}, {QStringLiteral("O_DNO"), QStringLiteral("O_DATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DATE")},
+                   // the settlement date: periods of the summaries and the lists
+                   {QStringLiteral("O_JUNGDATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_JUNGDATE")}});
 
     out << define(QStringLiteral("ORDER_D"), f,
                   QStringLiteral("D_ONO:12 D_SERIALNO:i D_ONOSN:14 D_GCODE:10 D_GNAME:40 D_VATYN:1 D_QTY:i "

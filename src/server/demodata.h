@@ -48,4 +48,16 @@ struct CatalogueScale
 // prices. Checked first, written in one transaction.
 void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &today = QDate::currentDate());
 
+struct OrderScale
+{
+    int centers = 500;
+    int lines = 1000000; // order lines, four or so per order
+};
+
+// Adds center orders for benchmarks on top of the demo data: centers (codes
+// from 2001) recommending one another (C_SNO) under managing centers and
+// branches (C_JUNGCD, C_JISACD), and their orders of the last year, most of
+// them approved. Checked first, written in one transaction.
+void generateOrders(Connection &c, const OrderScale &scale, const QDate &today = QDate::currentDate());
+
 } // namespace DemoData

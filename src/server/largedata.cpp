@@ -265,4 +265,90 @@ void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &
     c.execRaw(QStringLiteral("ANALYZE"));
 }
 
+void generateOrders(Connection &c, const OrderScale &scale, const QDate &today)
+{
+    const QStringList problems = Schema::check(c);
+    if (!problems.isEmpty())
+        throw DbError(QStringLiteral("데이터베이스가 준비되지 않았습니다 (init 먼저): ") + problems.first());
+    QList<Product> products;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT G_PCODE, G_NAME, G_VATYN, G_PRICE3, G_PV, G_BV FROM SSMOT WHERE G_SETYN = 'N' ORDER BY G_PCODE LIMIT 50"));
+        while (q.next())
+            products << Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                          q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    if (products.isEmpty())
+        throw DbError(QStringLiteral("상품 자료가 없습니다: 데모 자료를 먼저 넣으세요."));
+    inTransaction(c, [&] {
+        std::mt19937 rng(2026);
+        auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        QElapsedTimer t;
+        t.start();
+        QStringList centers;
+        {
+            BulkInsert b(c, QStringLiteral("CENTER"),
+                         QStringLiteral("C_CODE C_NAME C_OWN C_PNO C_PNAME C_TYPE C_SN C_NATION C_JISA C_JYN C_ODATE C_SNO C_JUNGCD C_JISACD "
+                                        "C_LEVEL C_IUSER C_IDATE")
+                             .split(QLatin1Char(' ')));
+            for (int i = 0; i < scale.centers; ++i) {
+                const QString code = pad(2001 + i, 4);
+                // each center recommended by an earlier one; one in ten manages the next nine
+                const QString sno = i == 0 ? QStringLiteral("0001") : centers.at(rand(0, i - 1));
+                const QString managing = i % 10 == 0 ? QString() : pad(2001 + i - i % 10, 4);
+                const QString branch = i % 50 == 0 ? QString() : pad(2001 + i - i % 50, 4);
+                b.add({code, QStringLiteral("센터") + code, QStringLiteral("센터장") + code, QStringLiteral("10001"), QStringLiteral("센터장") + code,
+                       i % 3 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("01"), QStringLiteral("1000"),
+                       QStringLiteral("N"), today.addYears(-2).toString(QStringLiteral("yyyyMMdd")), sno, managing, branch, QStringLiteral("01"),
+                       QStringLiteral("H0001"), today.toString(QStringLiteral("yyyy-MM-dd 09:00:00"))});
+                centers << code;
+            }
+            b.flush();
+        }
+        progress(QStringLiteral("centers"), scale.centers, scale.centers, t);
+        BulkInsert h(c, QStringLiteral("ORDER_M"),
+                     QStringLiteral("O_ONO O_DNO O_DNAME O_CENCODE O_CENNAME O_DATE O_JUNGDATE O_PRICE O_VAT O_AMOUNT O_DELIAMT O_PV O_BV "
+                                    "O_REST O_CASH O_BAMOUNT O_CAMOUNT O_PAYTYPE O_OFF O_SELLGUBUN O_ACCCHECK O_PAYGUBUN O_USE O_USEDATE "
+                                    "O_OUTSTATUS O_PAYED O_IUSER O_IDATE")
+                         .split(QLatin1Char(' ')));
+        BulkInsert d(c, QStringLiteral("ORDER_D"),
+                     QStringLiteral("D_ONO D_SERIALNO D_ONOSN D_GCODE D_GNAME D_VATYN D_QTY D_PV D_BV D_PRICE D_AMOUNT D_PRICE3 "
+                                    "D_GQTY D_CQTY D_DQTY D_BQTY D_OQTY D_TYPE1 D_TYPE2")
+                         .split(QLatin1Char(' ')));
+        QMap<QString, int> perDay;
+        qint64 written = 0, next = 1;
+        while (written < scale.lines) {
+            const QDate date = today.addDays(-rand(0, 364));
+            const QString ymd = date.toString(QStringLiteral("yyyyMMdd"));
+            const QString ono = QStringLiteral("Z") + ymd.mid(3) + pad(++perDay[ymd], 4);
+            const QString center = centers.at(rand(0, centers.size() - 1));
+            const int n = rand(2, 6);
+            double amount = 0, taxable = 0, pv = 0, bv = 0;
+            for (int k = 1; k <= n; ++k) {
+                const Product &p = products.at(rand(0, products.size() - 1));
+                const int qty = rand(1, 20);
+                d.add({ono, k, ono + pad(k, 2), p.code, p.name, p.vat, qty, p.pv, p.bv, p.price, p.price * qty, p.price, 0, 0, 0, 0,
+                       date.daysTo(today) > 7 ? qty : 0, QString(), QString()});
+                amount += p.price * qty;
+                if (p.vat == QLatin1String("Y"))
+                    taxable += p.price * qty;
+                pv += p.pv * qty;
+                bv += p.bv * qty;
+            }
+            written += n;
+            const double vat = std::trunc(taxable / 11);
+            const bool approved = date.daysTo(today) > 2 || rand(0, 1);
+            h.add({ono, center, QStringLiteral("센터") + center, center, QStringLiteral("센터") + center, ymd, ymd, amount - vat, vat, amount, 0.0,
+                   pv, bv, 0.0, 0.0, amount, 0.0, QStringLiteral("010"), QStringLiteral("0"), rand(0, 9) ? QStringLiteral("2") : QStringLiteral("1"),
+                   QStringLiteral("2"), QStringLiteral("3"), approved ? QStringLiteral("1") : QStringLiteral("0"), approved ? ymd : QString(),
+                   QStringLiteral("1"), QString(), QStringLiteral("10001"), date.toString(QStringLiteral("yyyy-MM-dd 10:00:00"))});
+            if (++next % 50000 == 0)
+                progress(QStringLiteral("order lines"), written, scale.lines, t);
+        }
+        h.flush();
+        d.flush();
+        progress(QStringLiteral("order lines"), written, scale.lines, t);
+    });
+    c.execRaw(QStringLiteral("ANALYZE"));
+}
+
 } // namespace DemoData
