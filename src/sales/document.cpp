@@ -453,6 +453,9 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const Line &l = m_lines.at(index.row());
+    // a line without a product shows no figures
+    if (l.code.isEmpty() && index.column() >= 3 && index.column() != 8 && index.column() != 9 && index.column() != 10)
+        return {};
     switch (index.column()) {
     case 0: return l.serial > 0 ? QVariant(l.serial) : QVariant();
     case 1: return l.code;
