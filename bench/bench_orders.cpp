@@ -92,6 +92,9 @@ void apply(const Case &c)
 void BM_Screen(benchmark::State &state, const Case &c)
 {
     ListScreen *s = *c.screen;
+    // once untimed: both sides start from a warm cache
+    apply(c);
+    s->search();
     for (auto _ : state) {
         state.PauseTiming();
         apply(c);
@@ -141,6 +144,8 @@ void BM_Bare(benchmark::State &state, const Case &c)
         pg = PQconnectdb(g_pg.constData());
         PQclear(PQexec(pg, "SET search_path TO bench"));
     }
+    // once untimed: both sides start from a warm cache
+    db ? sqliteRead(db, b, -1) : libpqRead(pg, b, -1);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();

@@ -262,15 +262,16 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
                    + c.dialect().points(s("COALESCE(S.IPV, 0) + COALESCE(S.UPV, 0)"))
                    + s(" FROM (") + centers + s(") L JOIN CENTER C ON (C.C_CODE = L.CD) LEFT JOIN S ON (S.CD = C.C_CODE)"),
                p);
-    // What the centers a center recommends bought again, from the same period.
-    c.execKept(s("WITH S AS (") + orderSums(dateColumn)
-                   + s(") UPDATE ORDER_GRPAMT SET "
-                       "P_GRPUAMT = COALESCE((SELECT SUM(S.UAMT) FROM CENTER R JOIN S ON (S.CD = R.C_CODE) "
-                       "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0), "
-                       "P_GRPUPV = COALESCE((SELECT SUM(S.UPV) FROM CENTER R JOIN S ON (S.CD = R.C_CODE) "
-                       "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0) "
-                       "WHERE P_IP = :K AND EXISTS (SELECT 1 FROM CENTER R WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER)"),
-               {{s(":K"), key}, {s(":F"), from}, {s(":T"), to}});
+    // What the centers a center recommends bought again: their own rows of
+    // the key (a center's recommendees lie in its line too), not the orders
+    // summed a second time.
+    c.execKept(s("UPDATE ORDER_GRPAMT SET "
+                 "P_GRPUAMT = COALESCE((SELECT SUM(G.P_UAMT) FROM CENTER R JOIN ORDER_GRPAMT G ON (G.P_IP = :K AND G.P_CENTER = R.C_CODE) "
+                 "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0), "
+                 "P_GRPUPV = COALESCE((SELECT SUM(G.P_UPV) FROM CENTER R JOIN ORDER_GRPAMT G ON (G.P_IP = :K AND G.P_CENTER = R.C_CODE) "
+                 "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0) "
+                 "WHERE P_IP = :K"),
+               {{s(":K"), key}});
 }
 } // namespace
 

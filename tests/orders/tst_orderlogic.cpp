@@ -340,6 +340,43 @@ private slots:
         QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM ORDER_D")).toInt(), lines);
     }
 
+    // The server drops the connection in the middle of a save: nothing of it
+    // stays, no number is used, and the same order saves on the connection
+    // opened again.
+    void connectionLostMidSave_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char *t : {"ORDER_M", "ORDER_D", "ORDER_DADDR"})
+            QTest::newRow(t) << s(t);
+    }
+    void connectionLostMidSave()
+    {
+        QFETCH(QString, table);
+        Connection &c = Db::main();
+        if (!c.dialect().isPostgres())
+            QSKIP("a server connection only");
+        inTransaction(c, [&] { save(c, newOrder(c), DialogMode::New, s("10001")); });
+        const QString before = counter(c, s("261201"));
+        const int headers = c.scalar(s("SELECT COUNT(*) FROM ORDER_M")).toInt();
+        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                    "RETURN NULL; END $$ LANGUAGE plpgsql"));
+        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE INSERT ON %1 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()").arg(table));
+        const Order order = newOrder(c);
+        bool failed = false;
+        try {
+            inTransaction(c, [&] { save(c, order, DialogMode::New, s("10001")); });
+        } catch (const DbError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        c.execRaw(s("DROP TRIGGER DROPPED ON %1").arg(table));
+        QCOMPARE(counter(c, s("261201")), before);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM ORDER_M")).toInt(), headers);
+        const QString ono = inTransaction(c, [&] { return save(c, order, DialogMode::New, s("10001")); });
+        QCOMPARE(ono, Document::number(s("2026/12/01"), before.toInt() + 1));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM ORDER_D WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+    }
+
     void deleting_data()
     {
         QTest::addColumn<QString>("state");

@@ -194,6 +194,65 @@ private slots:
         QVERIFY(!d.findChild<QPushButton *>(s("btn_Save"))->isEnabled());
     }
 
+    // Through the pickers with the direct delivery kind: a product and its
+    // style; a new center's kind follows its head's PV at 1,499 and 1,500.
+    void picksAndTheHeadsPv_data()
+    {
+        QTest::addColumn<double>("pv");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("tier");
+        QTest::newRow("1,499") << 1499.0 << s("1") << s("4");
+        QTest::newRow("1,500") << 1500.0 << s("2") << s("3");
+    }
+    void picksAndTheHeadsPv()
+    {
+        QFETCH(double, pv);
+        QFETCH(QString, kind);
+        QFETCH(QString, tier);
+        Connection &c = Db::main();
+        c.exec(s("DELETE FROM CENTER WHERE C_CODE = 'T9'"));
+        c.exec(s("DELETE FROM SSOMT WHERE O_ONO = 'T9SALE'"));
+        c.exec(s("INSERT INTO CENTER (C_CODE, C_NAME, C_OWN, C_PNO, C_ODATE, C_CDATE) VALUES ('T9', '새센터', '새센터장', 'M9', '20250101', '')"));
+        c.exec(s("INSERT INTO SSOMT (O_ONO, O_DNO, O_USE, O_PV, O_JUNGDATE) VALUES ('T9SALE', 'M9', '1', :P, '20250101')"), {{s(":P"), pv}});
+        actAsHeadOffice({s("FRMCENT21")});
+        OrderDialog d;
+        d.setup(DialogMode::New, QString());
+        d.show();
+        auto *dno = d.findChild<QLineEdit *>(s("edt_DNo"));
+        dno->setText(s("T9"));
+        QTest::keyClick(dno, Qt::Key_Return);
+        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_SaleGubun"))->GetItemKey(), kind);
+        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_PayGubun"))->GetItemKey(), tier);
+        d.findChild<TComboBoxQel *>(s("cb_AccCheck"))->SetItemKey(s("1"));
+        onModal(s("FIND_PRODUCT"), [&](QDialog *f) {
+            auto *g = f->findChild<DataGrid *>();
+            QTRY_VERIFY(g->rowCount() > 0);
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (g->value(r, s("G_PCODE")).toString() == s("10004"))
+                    g->setCurrentRow(r);
+            f->findChild<QPushButton *>(s("btn_Choose"))->click();
+        });
+        d.findChild<QPushButton *>(s("btn_AddLine"))->click();
+        DataGrid *lines = d.linesGrid();
+        QCOMPARE(lines->value(0, s("D_GCODE")).toString(), s("10004"));
+        QCOMPARE(lines->value(0, s("D_PRICE")).toDouble(), tier == s("4") ? 18000.0 : 19000.0);
+        onModal(s("FIND_STYLE"), [&](QDialog *f) {
+            auto *g = f->findChild<DataGrid *>();
+            QTRY_VERIFY(g->rowCount() > 0);
+            g->setCurrentRow(1);
+            f->findChild<QPushButton *>(s("btn_Choose"))->click();
+        });
+        d.findChild<QPushButton *>(s("btn_Type1"))->click();
+        QCOMPARE(lines->value(0, s("D_TYPE1NM")).toString(), s("검정"));
+        typeCell(lines, 0, "D_QTY", s("2"));
+        d.findChild<QPushButton *>(s("btn_Save"))->click();
+        QCOMPARE(cap.texts().size(), 1);
+        const QString ono = d.findChild<QLineEdit *>(s("edt_Code"))->text();
+        QVERIFY2(cap.texts().first().contains(s("자료가 등록되었습니다.")), qPrintable(cap.texts().first()));
+        QCOMPARE(value("SELECT D_TYPE1 FROM ORDER_D WHERE D_ONO = :O", cap.texts().first().mid(6, 10)), s("01BK"));
+        Q_UNUSED(ono);
+    }
+
     void headOfficePicksTheCenter()
     {
         actAsHeadOffice({s("FRMCENT21")});
