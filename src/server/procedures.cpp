@@ -283,45 +283,35 @@ int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type)
                                      key);
     if (h.isEmpty())
         return 1;
-    double amount = 0, taxable = 0, pv = 0, bv = 0;
-    QSet<QString> lineKeys;
-    bool badAmount = false, badKey = false;
-    {
-        QSqlQuery l = c.exec(s("SELECT D_SERIALNO, D_ONOSN, D_GCODE, D_VATYN, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV FROM ORDER_D WHERE D_ONO = :O"),
-                             key);
-        while (l.next()) {
-            const qint64 qty = l.value(4).toLongLong();
-            const double lineAmount = l.value(6).toDouble();
-            amount += lineAmount;
-            if (l.value(3).toString() == QLatin1String("Y") && !l.value(2).toString().isEmpty())
-                taxable += lineAmount;
-            pv += double(qty) * l.value(7).toDouble();
-            bv += double(qty) * l.value(8).toDouble();
-            if (std::fabs(l.value(5).toDouble() * double(qty) - lineAmount) > 0.01)
-                badAmount = true;
-            const int serial = l.value(0).toInt();
-            const QString expected = ono + QString::number(serial).rightJustified(2, QLatin1Char('0'));
-            if (l.value(1).toString() != expected)
-                badKey = true;
-            lineKeys.insert(l.value(1).toString());
-        }
-    }
-    const double vat = std::trunc(taxable / 11.0);
+    // One pass over the lines, the broken ones counted by the server.
+    const QVariantList l = c.rowKept(
+        s("SELECT COALESCE(SUM(D_AMOUNT), 0), "
+          "COALESCE(SUM(CASE WHEN D_VATYN = 'Y' AND COALESCE(D_GCODE, '') <> '' THEN D_AMOUNT ELSE 0 END), 0), "
+          "COALESCE(SUM(D_QTY * D_PV), 0), COALESCE(SUM(D_QTY * D_BV), 0), "
+          "COALESCE(SUM(CASE WHEN ABS(D_PRICE * D_QTY - D_AMOUNT) > 0.01 THEN 1 ELSE 0 END), 0), "
+          "COALESCE(SUM(CASE WHEN D_ONOSN = D_ONO || CASE WHEN D_SERIALNO BETWEEN 0 AND 9 THEN '0' ELSE '' END || CAST(D_SERIALNO AS VARCHAR(10)) "
+          "THEN 0 ELSE 1 END), 0) FROM ORDER_D WHERE D_ONO = :O"),
+        key);
+    const double amount = l.value(0).toDouble();
+    const double vat = std::trunc(l.value(1).toDouble() / 11.0);
     const double paid = h.value(7).toDouble() + h.value(8).toDouble() + h.value(9).toDouble();
-    const double expected[] = {amount, vat, amount - vat, pv, bv, amount + h.value(6).toDouble() - paid};
+    const double expected[] = {amount, vat, amount - vat, l.value(2).toDouble(), l.value(3).toDouble(), amount + h.value(6).toDouble() - paid};
     for (int i = 0; i < 6; ++i)
         if (std::fabs(expected[i] - h.value(i).toDouble()) > 0.01)
             return 2;
     if (type != QLatin1String("0") && type != QLatin1String("1"))
         return 3;
-    if (badAmount)
+    if (l.value(4).toLongLong() > 0)
         return 4;
-    if (badKey)
+    if (l.value(5).toLongLong() > 0)
         return 5;
-    QSqlQuery a = c.exec(s("SELECT SD_NO FROM ORDER_DADDR WHERE SD_ONO = :O"), key);
-    while (a.next())
-        if (!lineKeys.contains(a.value(0).toString()))
-            return 6;
+    if (c.rowKept(s("SELECT COUNT(*) FROM ORDER_DADDR A WHERE A.SD_ONO = :O "
+                    "AND NOT EXISTS (SELECT 1 FROM ORDER_D D WHERE D.D_ONO = :O AND D.D_ONOSN = A.SD_NO)"),
+                  key)
+            .value(0)
+            .toLongLong()
+        > 0)
+        return 6;
     return 0;
 }
 
@@ -330,9 +320,10 @@ int MAKE_ORDER_D2_ADD(const Connection &c, const QString &workstation, const QSt
     Q_UNUSED(workstation);
     const Params key{{s(":O"), ono}};
     c.execKept(s("DELETE FROM ORDER_D2 WHERE D_ONO = :O"), key);
-    const QString tier = c.scalar(s("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O"), key).toString();
-    if (!c.scalar(s("SELECT COUNT(*) FROM ORDER_M WHERE O_ONO = :O"), key).toInt())
+    const QVariantList header = c.rowKept(s("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O"), key);
+    if (header.isEmpty())
         return 1;
+    const QString tier = header.value(0).toString();
     // The tier's component price; one of five column names, never a typed text.
     const int t = tier.toInt();
     const QString setPrice = t >= 1 && t <= 5 ? s("T.S_PRICE%1").arg(t) : s("0");
