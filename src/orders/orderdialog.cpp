@@ -37,12 +37,8 @@ CodeList orderKinds()
 }
 } // namespace
 
-OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주문등록"), parent)
+OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("주문등록"), Document::order(), OrderLogic::fields(), parent)
 {
-    auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
-    setTitleLabel(title);
-    m_form = new Form(this, OrderLogic::fields(), messageCaption());
     using FF = FormField;
     m_form->add({
         FF::readOnly(s("O_ONO"), s("edt_Code")),
@@ -74,33 +70,17 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     // the center choice and the channel are kept, not shown
     m_form->widgetOf(s("O_CENCODE"))->hide();
     m_form->widgetOf(s("O_OFF"))->hide();
-    m_outStatus = Ui::named(new TComboBoxQel(this), "cb_OutStatus");
-    m_outStatus->setItems({s("0.미입금"), s("1.입금")}, {s("0"), s("1")});
-    m_outStatus->setEnabled(false);
-    m_use = Ui::named(new TComboBoxQel(this), "cb_Use");
-    m_use->setItems({s("0.미승인"), s("1.승인")}, {s("0"), s("1")});
-    m_use->setEnabled(false);
-
     auto *head = Ui::named(new QGroupBox(s("주문"), this), "P_Head");
     auto *hg = new QGridLayout(head);
     m_form->row({s("O_ONO"), s("O_DATE")}, hg).row({s("O_DNO"), s("O_JUNGDATE")}, hg).row({s("O_SELLGUBUN"), s("O_ACCCHECK")}, hg)
         .row({s("O_PAYGUBUN")}, hg);
     m_form->row({s("O_REM")}, hg);
-    const int r = hg->rowCount();
-    for (const auto &[caption, combo, col] : {std::tuple{"승인여부", m_use, 0}, std::tuple{"입금유무", m_outStatus, 2}}) {
-        auto *l = new QLabel(s(caption), this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        hg->addWidget(l, r, col);
-        hg->addWidget(combo, r, col + 1);
-    }
+    addStates(hg, true);
     m_form->labelOf(s("O_DNO"))->setText(s("센터No/명"));
     auto *delivery = Ui::named(new QGroupBox(s("배송지"), this), "P_Delivery");
     auto *dg = new QGridLayout(delivery);
     m_form->row({s("O_RNAME")}, dg).row({s("O_RDATE")}, dg).row({s("O_RHP")}, dg).row({s("O_RTEL")}, dg).row({s("O_RPOST")}, dg)
         .row({s("O_RADDR1")}, dg).row({s("O_RADDR2")}, dg);
-
-    m_totals = new DocumentTotals(this);
-    m_fee = m_totals->fee();
 
     DocumentLines::Options lineOptions;
     lineOptions.purpose = s("주문");
@@ -112,7 +92,7 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     lineOptions.center = [this] { return text(m_form->collect(), s("O_DNO")); };
     lineOptions.addressCommand = false;
     lineOptions.priceCommand = false;
-    m_doc = new DocumentLines(Document::order(), messageCaption(), lineOptions,
+    setLines(lineOptions,
                               {
                                   GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
                                   GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
@@ -124,8 +104,7 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
                                   GridColumn::number(s("PV합"), s("D_PVSUM"), 60).footerSum(),
                                   GridColumn::text(s("종류1"), s("D_TYPE1NM"), 70),
                                   GridColumn::text(s("종류2"), s("D_TYPE2NM"), 70),
-                              },
-                              this);
+                              });
     connect(m_doc, &DocumentLines::changed, this, [this] {
         if (!m_doc->model()->hasProducts())
             m_lineDelivery.clear();
@@ -134,18 +113,14 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     connect(m_doc, &DocumentLines::productChosen, this,
             [this] { m_lineDelivery = m_form->control<TComboBoxQel>(s("O_ACCCHECK"))->GetItemKey(); });
 
-    m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
-    m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
-    QHBoxLayout *buttons = standardButtons();
-    buttons->insertWidget(0, m_audit1);
-    buttons->insertWidget(1, m_audit2);
+    QHBoxLayout *buttons = documentButtons();
 
     auto *top = new QHBoxLayout;
     top->addWidget(head, 3);
     top->addWidget(delivery, 2);
     top->addWidget(m_totals, 1);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(title);
+    lay->addWidget(m_titleLabel);
     lay->addLayout(top);
     lay->addLayout(m_doc->buttons());
     lay->addWidget(m_doc->grid(), 1);
@@ -158,11 +133,7 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     connect(findCenterButton, &QPushButton::clicked, this, [this] { findCenter(false); });
     FieldNav::NextPos(dno, [this] { findCenter(false); });
     FieldNav::NextReturn(dno, [this] { findCenter(true); });
-    connect(findPost, &QPushButton::clicked, this, [this] { findAddress(false); });
-    QWidget *addr1 = m_form->widgetOf(s("O_RADDR1"));
-    FieldNav::NextPos(addr1, [this] { findAddress(false); });
-    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    FieldNav::NextPos(m_form->widgetOf(s("O_RPOST")), [this] { findAddress(false); });
+    wirePostalSearch(findPost);
     FieldNav::NextReturn(m_fee, [this] {
         m_fee->commitText();
         refreshTotals();
@@ -183,15 +154,13 @@ OrderDialog::OrderDialog(QWidget *parent) : EditDialog(s("FRMCENT21A"), s("주�
     connect(m_form->control<TComboBoxQel>(s("O_ACCCHECK")), &QComboBox::activated, this, [this] { deliveryChosen(); });
 }
 
-DataGrid *OrderDialog::linesGrid() const { return m_doc->grid(); }
-
 Totals OrderDialog::totals() const { return OrderLogic::totals(collect()); }
 
 void OrderDialog::refreshTotals()
 {
     const Totals t = totals();
     m_totals->show(t);
-    m_outStatus->setCurrentIndex(t.rest > 0 ? 0 : 1);
+    showBalance(t.rest);
     m_doc->grid()->refreshFooter();
 }
 
@@ -222,13 +191,9 @@ void OrderDialog::clearInputs()
     EditDialog::clearInputs();
     m_form->load(Record{{s("O_DATE"), today()}, {s("O_JUNGDATE"), today()}, {s("O_OFF"), s("0")}, {s("O_SELLGUBUN"), s("1")},
                         {s("O_ACCCHECK"), s("2")}, {s("O_PAYGUBUN"), s("4")}});
-    m_use->setCurrentIndex(0);
     m_cash = m_bank = m_card = 0;
-    m_fee->setValue(0);
     m_lineDelivery.clear();
-    m_doc->setLines({});
-    m_audit1->clear();
-    m_audit2->clear();
+    clearDocument();
     const bool center = AppContext().centerFixed();
     m_form->widgetOf(s("O_DNO"))->setEnabled(!center);
     m_form->widgetOf(s("O_DNAME"))->setEnabled(!center);
@@ -252,23 +217,12 @@ bool OrderDialog::loadRecord(const QString &key)
 {
     WaitCursor wait;
     m_order = load(Db::main(), key);
-    QPushButton *save = findChild<QPushButton *>(s("btn_Save"));
-    if (m_order.header.isEmpty()) {
-        MsgBox::info(s("주문 No[") + key + s("]가 없습니다."), messageCaption());
-        save->setEnabled(false);
-        return false;
-    }
-    m_form->load(m_order.header);
-    m_use->SetItemKey(text(m_order.header, s("O_USE")) == QLatin1String("1") ? s("1") : s("0"));
-    m_fee->setValue(m_order.deliveryFee);
     m_cash = m_order.cash;
     m_bank = m_order.bank;
     m_card = m_order.card;
     m_lineDelivery = text(m_order.header, s("O_ACCCHECK"));
-    m_doc->setLines(m_order.lines);
-    m_audit1->setText(text(m_order.header, s("AUDIT1")));
-    m_audit2->setText(text(m_order.header, s("AUDIT2")));
-    save->setEnabled(mode() != 2 && text(m_order.header, s("O_USE")) != QLatin1String("1"));
+    if (!showDocument(key, m_order.header, m_order.deliveryFee, m_order.lines))
+        return false;
     m_doc->grid()->view()->setFocus();
     return true;
 }
@@ -296,18 +250,6 @@ void OrderDialog::findCenter(bool typed)
             return;
         applyCenter(code);
         m_form->focus(s("O_SELLGUBUN"));
-    });
-}
-
-void OrderDialog::findAddress(bool withText)
-{
-    runGuarded(messageCaption(), [&] {
-        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(s("O_RADDR1"))->text() : QString());
-        if (!a)
-            return;
-        m_form->setValue(s("O_RPOST"), a->code);
-        m_form->setValue(s("O_RADDR1"), a->address);
-        m_form->focus(s("O_RADDR2"));
     });
 }
 
@@ -345,40 +287,6 @@ void OrderDialog::writeRecord(Connection &c)
     m_savedNo = OrderLogic::save(c, m_order, dialogMode(), AppContext().UserNo);
 }
 
-bool OrderDialog::storedDespiteFailure()
-{
-    // The statements ran and the commit's answer was lost: the number says
-    // whether the new order is there.
-    return mode() == 0 && exists(Db::main(), m_savedNo);
-}
+int OrderDialog::runProcedures(Connection &c) { return afterSave(c, m_savedNo, dialogMode(), AppContext().LocalIp); }
 
-bool OrderDialog::afterCommit()
-{
-    m_form->setValue(s("O_ONO"), m_savedNo);
-    setKey(m_savedNo);
-    int result = 0;
-    try {
-        result = afterSave(Db::main(), m_savedNo, dialogMode(), AppContext().LocalIp);
-    } catch (const DbError &e) {
-        MsgBox::error(s("실패\r\n\r\n") + e.text(), messageCaption());
-        result = -1;
-    }
-    if (result > 0)
-        MsgBox::warn(s("프로시져실행 실패"), messageCaption());
-    if (result != 0) {
-        // The order is stored: from now on it is changed, never added twice;
-        // its next save runs the procedures again.
-        switchToModify(m_savedNo);
-        return false;
-    }
-    return true;
-}
-
-void OrderDialog::afterSaved() { setKey(mode() == 0 ? QString() : m_savedNo); }
-
-QString OrderDialog::savedMessage() const
-{
-    if (mode() == 0)
-        return s("주문 No[") + m_savedNo + s("]로 ") + s("자료가 등록되었습니다.");
-    return EditDialog::savedMessage();
-}
+bool OrderDialog::isStored(const Connection &c, const QString &no) const { return exists(c, no); }

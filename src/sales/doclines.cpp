@@ -3,6 +3,8 @@
 #include "core/appcontext.h"
 #include "core/services.h"
 #include "kit/controls.h"
+#include "kit/fieldnav.h"
+#include "kit/form.h"
 #include "kit/msgbox.h"
 #include "kit/screen.h"
 #include "sales/salesubdialogs.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -288,4 +291,147 @@ void DocumentTotals::show(const Document::Totals &t)
     m_card->setValue(t.card);
     m_paid->setValue(t.paid);
     m_rest->setValue(t.rest);
+}
+
+DocumentDialog::DocumentDialog(const QString &windowName, const QString &caption, const Document::Kind &kind, const FieldSet &fields,
+                               QWidget *parent)
+    : EditDialog(windowName, caption, parent), m_kind(kind)
+{
+    m_titleLabel = new TLabelEffect(this);
+    m_titleLabel->setObjectName(s("L_Title"));
+    setTitleLabel(m_titleLabel);
+    m_form = new Form(this, fields, messageCaption());
+    m_outStatus = Ui::named(new TComboBoxQel(this), "cb_OutStatus");
+    m_outStatus->setItems({s("0.미입금"), s("1.입금")}, {s("0"), s("1")});
+    m_outStatus->setEnabled(false);
+    m_use = Ui::named(new TComboBoxQel(this), "cb_Use");
+    m_use->setItems({s("0.미승인"), s("1.승인")}, {s("0"), s("1")});
+    m_use->setEnabled(false);
+    m_totals = new DocumentTotals(this);
+    m_fee = m_totals->fee();
+    m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
+    m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
+}
+
+void DocumentDialog::setLines(const DocumentLines::Options &options, const QList<GridColumn> &columns)
+{
+    m_doc = new DocumentLines(m_kind, messageCaption(), options, columns, this);
+}
+
+void DocumentDialog::addStates(QGridLayout *layout, bool approvalFirst)
+{
+    const int r = layout->rowCount();
+    const QList<std::pair<const char *, TComboBoxQel *>> states = approvalFirst
+        ? QList<std::pair<const char *, TComboBoxQel *>>{{"승인여부", m_use}, {"입금유무", m_outStatus}}
+        : QList<std::pair<const char *, TComboBoxQel *>>{{"입금유무", m_outStatus}, {"승인여부", m_use}};
+    int col = 0;
+    for (const auto &[caption, combo] : states) {
+        auto *l = new QLabel(s(caption), this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(l, r, col);
+        layout->addWidget(combo, r, col + 1);
+        col += 2;
+    }
+}
+
+QHBoxLayout *DocumentDialog::documentButtons()
+{
+    QHBoxLayout *buttons = standardButtons();
+    buttons->insertWidget(0, m_audit1);
+    buttons->insertWidget(1, m_audit2);
+    return buttons;
+}
+
+void DocumentDialog::wirePostalSearch(QPushButton *find)
+{
+    connect(find, &QPushButton::clicked, this, [this] { findAddress(false); });
+    QWidget *addr1 = m_form->widgetOf(s("O_RADDR1"));
+    FieldNav::NextPos(addr1, [this] { findAddress(false); });
+    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
+    FieldNav::NextPos(m_form->widgetOf(s("O_RPOST")), [this] { findAddress(false); });
+}
+
+void DocumentDialog::findAddress(bool withText)
+{
+    runGuarded(messageCaption(), [&] {
+        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(s("O_RADDR1"))->text() : QString());
+        if (!a)
+            return;
+        m_form->setValue(s("O_RPOST"), a->code);
+        m_form->setValue(s("O_RADDR1"), a->address);
+        m_form->focus(s("O_RADDR2"));
+    });
+}
+
+void DocumentDialog::clearDocument()
+{
+    m_use->setCurrentIndex(0);
+    m_fee->setValue(0);
+    m_doc->setLines({});
+    m_audit1->clear();
+    m_audit2->clear();
+}
+
+bool DocumentDialog::showDocument(const QString &key, const Record &header, double deliveryFee, const QList<Document::Line> &lines)
+{
+    QPushButton *save = findChild<QPushButton *>(s("btn_Save"));
+    if (header.isEmpty()) {
+        MsgBox::info(m_kind.noun + s(" No[") + key + s("]가 없습니다."), messageCaption());
+        save->setEnabled(false);
+        return false;
+    }
+    const bool approved = text(header, s("O_USE")) == QLatin1String("1");
+    m_form->load(header);
+    m_use->SetItemKey(approved ? s("1") : s("0"));
+    m_fee->setValue(deliveryFee);
+    m_doc->setLines(lines);
+    m_audit1->setText(text(header, s("AUDIT1")));
+    m_audit2->setText(text(header, s("AUDIT2")));
+    // an approved document is no longer changed here
+    save->setEnabled(mode() != 2 && !approved);
+    return true;
+}
+
+void DocumentDialog::showBalance(double rest) { m_outStatus->setCurrentIndex(rest > 0 ? 0 : 1); }
+
+bool DocumentDialog::afterCommit()
+{
+    m_form->setValue(s("O_ONO"), m_savedNo);
+    setKey(m_savedNo);
+    int result = 0;
+    try {
+        result = runProcedures(Db::main());
+    } catch (const DbError &e) {
+        MsgBox::error(s("실패\r\n\r\n") + e.text(), messageCaption());
+        result = -1;
+    }
+    if (result > 0)
+        MsgBox::warn(s("프로시져실행 실패"), messageCaption());
+    if (result != 0) {
+        // The document is stored: from now on it is changed, never added
+        // twice; its next save runs the procedures again.
+        switchToModify(m_savedNo);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentDialog::storedDespiteFailure()
+{
+    // The statements ran and the commit's answer was lost: the number says
+    // whether the new document is there.
+    return mode() == 0 && !m_savedNo.isEmpty() && isStored(Db::main(), m_savedNo);
+}
+
+void DocumentDialog::afterSaved()
+{
+    // A new document's dialog starts the next one afresh.
+    setKey(mode() == 0 ? QString() : m_savedNo);
+}
+
+QString DocumentDialog::savedMessage() const
+{
+    if (mode() == 0)
+        return m_kind.noun + s(" No[") + m_savedNo + s("]로 ") + s("자료가 등록되었습니다.");
+    return EditDialog::savedMessage();
 }

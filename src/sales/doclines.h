@@ -1,13 +1,21 @@
 #pragma once
 #include "kit/datagrid.h"
+#include "kit/screen.h"
 #include "sales/document.h"
 
 #include <QGroupBox>
 #include <QObject>
 #include <functional>
 
+class FieldSet;
+class Form;
+class QGridLayout;
 class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
+class TComboBoxQel;
+class TLabelEffect;
 class TNumEdit;
 
 // The line grid of a document dialog (sale or center order) with its
@@ -79,4 +87,57 @@ public:
 
 private:
     TNumEdit *m_amount, *m_pv, *m_bv, *m_fee, *m_cash, *m_bank, *m_card, *m_paid, *m_rest;
+};
+
+// What the dialogs of a sale and of a center order share around their own
+// fields: the title, the form, the totals, the 입금유무 and 승인여부 states,
+// the stamps of who registered and changed the document, the line grid,
+// showing a loaded document, the postal search of the delivery block, and
+// what follows the commit (the server's procedures; a failure there turns
+// the dialog to changing the stored document, never adding it twice).
+class DocumentDialog : public EditDialog
+{
+    Q_OBJECT
+public:
+    DocumentDialog(const QString &windowName, const QString &caption, const Document::Kind &kind, const FieldSet &fields,
+                   QWidget *parent = nullptr);
+    QString savedName() const override { return m_savedNo; }
+    Form *form() const { return m_form; }
+    DocumentLines *lines() const { return m_doc; }
+    DataGrid *linesGrid() const { return m_doc->grid(); }
+
+protected:
+    // The line grid, once the fields it reads exist.
+    void setLines(const DocumentLines::Options &options, const QList<GridColumn> &columns);
+    // The two states in the next row of a grid layout, 승인여부 first or not.
+    void addStates(QGridLayout *layout, bool approvalFirst);
+    // The standard buttons with the stamps before them.
+    QHBoxLayout *documentButtons();
+    // 찾기 beside 우편번호, F1/Enter on 주소(동) and F1 on 우편번호.
+    void wirePostalSearch(QPushButton *find);
+    void findAddress(bool withText);
+    // A new document's empty parts.
+    void clearDocument();
+    // A loaded document on screen; false (said) when there is none.
+    bool showDocument(const QString &key, const Record &header, double deliveryFee, const QList<Document::Line> &lines);
+    // 입금유무 from a balance.
+    void showBalance(double rest);
+
+    // After the commit, in transactions of their own: the result code.
+    virtual int runProcedures(Connection &c) = 0;
+    virtual bool isStored(const Connection &c, const QString &no) const = 0;
+    bool afterCommit() override;
+    bool storedDespiteFailure() override;
+    void afterSaved() override;
+    QString savedMessage() const override;
+
+    const Document::Kind &m_kind;
+    TLabelEffect *m_titleLabel;
+    Form *m_form;
+    DocumentLines *m_doc = nullptr;
+    DocumentTotals *m_totals;
+    TNumEdit *m_fee;
+    TComboBoxQel *m_outStatus, *m_use;
+    QLabel *m_audit1, *m_audit2;
+    QString m_savedNo;
 };

@@ -44,12 +44,8 @@ CodeList salesKinds()
 QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
 } // namespace
 
-SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매등록"), parent)
+SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판매등록"), Document::sale(), SaleLogic::fields(), parent)
 {
-    auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
-    setTitleLabel(title);
-    m_form = new Form(this, SaleLogic::fields(), messageCaption());
     using FF = FormField;
     m_form->add({
         FF::readOnly(s("O_ONO"), s("edt_Code")),
@@ -80,25 +76,13 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     m_form->attach(s("O_ACCNO"), m_form->widgetOf(s("O_ACCNAME")));
     auto *findPost = Ui::button(this, "btn_FindPost", s("찾기"));
     m_form->attach(s("O_RPOST"), findPost);
-    m_outStatus = Ui::named(new TComboBoxQel(this), "cb_OutStatus");
-    m_outStatus->setItems({s("0.미입금"), s("1.입금")}, {s("0"), s("1")});
-    m_outStatus->setEnabled(false);
-    m_use = Ui::named(new TComboBoxQel(this), "cb_Use");
-    m_use->setItems({s("0.미승인"), s("1.승인")}, {s("0"), s("1")});
-    m_use->setEnabled(false);
 
     auto *head = Ui::named(new QGroupBox(s("판매"), this), "P_Head");
     auto *hg = new QGridLayout(head);
     m_form->row({s("O_ONO"), s("O_DATE")}, hg).row({s("O_DNO"), s("O_JUNGDATE")}, hg).row({s("O_ACCNO"), s("O_CENCODE")}, hg)
         .row({s("O_OFF"), s("O_SELLGUBUN")}, hg).row({s("O_ACCCHECK"), s("O_PAYGUBUN")}, hg);
     m_form->row({s("O_REM")}, hg);
-    const int r = hg->rowCount();
-    for (const auto &[caption, combo, col] : {std::tuple{"입금유무", m_outStatus, 0}, std::tuple{"승인여부", m_use, 2}}) {
-        auto *l = new QLabel(s(caption), this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        hg->addWidget(l, r, col);
-        hg->addWidget(combo, r, col + 1);
-    }
+    addStates(hg, false);
     m_form->labelOf(s("O_DNO"))->setText(s("회원No/명"));
     m_form->labelOf(s("O_ACCNO"))->setText(s("고객No/명"));
     auto *delivery = Ui::named(new QGroupBox(s("배송지"), this), "P_Delivery");
@@ -106,16 +90,11 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     m_form->row({s("O_RNAME")}, dg).row({s("O_RDATE")}, dg).row({s("O_RTEL")}, dg).row({s("O_RHP")}, dg).row({s("O_RPOST")}, dg)
         .row({s("O_RADDR1")}, dg).row({s("O_RADDR2")}, dg);
 
-    // Totals.
-    auto *totalsBox = new DocumentTotals(this);
-    m_totals = totalsBox;
-    m_fee = totalsBox->fee();
-
     // Lines.
     DocumentLines::Options lineOptions;
     lineOptions.purpose = kSale;
     lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey(); };
-    m_doc = new DocumentLines(Document::sale(), messageCaption(), lineOptions,
+    setLines(lineOptions,
                               {
                                   GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
                                   GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
@@ -128,8 +107,7 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
                                   GridColumn::text(s("종류1"), s("D_TYPE1NM"), 60),
                                   GridColumn::text(s("종류2"), s("D_TYPE2NM"), 60),
                                   GridColumn::text(s("배송지"), s("SD_RADDR1"), 120),
-                              },
-                              this);
+                              });
     m_lines = m_doc->grid();
     m_model = m_doc->model();
     connect(m_doc, &DocumentLines::changed, this, [this] { refreshTotals(); });
@@ -176,18 +154,14 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     payButtons->addStretch();
     bindKey(Qt::Key_F3, payAdd);
 
-    m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
-    m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
-    QHBoxLayout *buttons = standardButtons();
-    buttons->insertWidget(0, m_audit1);
-    buttons->insertWidget(1, m_audit2);
+    QHBoxLayout *buttons = documentButtons();
 
     auto *top = new QHBoxLayout;
     top->addWidget(head, 3);
     top->addWidget(delivery, 2);
-    top->addWidget(totalsBox, 1);
+    top->addWidget(m_totals, 1);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(title);
+    lay->addWidget(m_titleLabel);
     lay->addLayout(top);
     lay->addLayout(lineButtons);
     lay->addWidget(m_lines, 3);
@@ -206,11 +180,7 @@ SaleDialog::SaleDialog(QWidget *parent) : EditDialog(s("FRMSALE01A"), s("판매�
     FieldNav::NextPos(acc, [this] { findCustomer(false); });
     FieldNav::NextReturn(acc, [this] { findCustomer(true); });
     acc->installEventFilter(this);
-    connect(findPost, &QPushButton::clicked, this, [this] { findAddress(false); });
-    QWidget *addr1 = m_form->widgetOf(s("O_RADDR1"));
-    FieldNav::NextPos(addr1, [this] { findAddress(false); });
-    FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    FieldNav::NextPos(m_form->widgetOf(s("O_RPOST")), [this] { findAddress(false); });
+    wirePostalSearch(findPost);
     FieldNav::NextReturn(m_fee, [this] {
         m_fee->commitText();
         refreshTotals();
@@ -244,7 +214,7 @@ void SaleDialog::refreshTotals()
 {
     const Totals t = totals();
     m_totals->show(t);
-    m_outStatus->setCurrentIndex(t.isPaid() ? 1 : 0);
+    showBalance(t.rest);
     m_lines->refreshFooter();
 }
 
@@ -266,13 +236,9 @@ void SaleDialog::clearInputs()
     Record defaults{{s("O_DATE"), today()}, {s("O_JUNGDATE"), today()}, {s("O_OFF"), s("0")}, {s("O_SELLGUBUN"), s("1")},
                     {s("O_ACCCHECK"), s("1")}, {s("O_PAYGUBUN"), s("1")}};
     m_form->load(defaults);
-    m_use->setCurrentIndex(0);
-    m_doc->setLines({});
+    clearDocument();
     m_payments.clear();
-    m_fee->setValue(0);
     showPayments();
-    m_audit1->clear();
-    m_audit2->clear();
     m_lines->setCurrentCell(0, s("D_GCODE"));
     const AppContextData &ctx = AppContext();
     auto *center = m_form->control<TComboBoxQel>(s("O_CENCODE"));
@@ -320,21 +286,10 @@ bool SaleDialog::loadRecord(const QString &key)
 {
     WaitCursor wait;
     m_sale = load(Db::main(), key);
-    QPushButton *save = findChild<QPushButton *>(s("btn_Save"));
-    if (m_sale.header.isEmpty()) {
-        MsgBox::info(s("판매 No[") + key + s("]가 없습니다."), messageCaption());
-        save->setEnabled(false);
+    if (!showDocument(key, m_sale.header, m_sale.deliveryFee, m_sale.lines))
         return false;
-    }
-    m_form->load(m_sale.header);
-    m_use->SetItemKey(text(m_sale.header, s("O_USE")) == QLatin1String("1") ? s("1") : s("0"));
-    m_fee->setValue(m_sale.deliveryFee);
-    m_doc->setLines(m_sale.lines);
     m_payments = m_sale.payments;
     showPayments();
-    m_audit1->setText(text(m_sale.header, s("AUDIT1")));
-    m_audit2->setText(text(m_sale.header, s("AUDIT2")));
-    save->setEnabled(mode() != 2 && text(m_sale.header, s("O_USE")) != QLatin1String("1"));
     m_lines->setCurrentCell(0, s("D_GCODE"));
     m_form->focus(s("O_ACCNO"));
     return true;
@@ -371,18 +326,6 @@ void SaleDialog::findCustomer(bool typed)
         if (pickCustomer(Db::main(), no, r))
             applyPick(r);
         m_form->focus(s("O_SELLGUBUN"));
-    });
-}
-
-void SaleDialog::findAddress(bool withText)
-{
-    runGuarded(messageCaption(), [&] {
-        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(s("O_RADDR1"))->text() : QString());
-        if (!a)
-            return;
-        m_form->setValue(s("O_RPOST"), a->code);
-        m_form->setValue(s("O_RADDR1"), a->address);
-        m_form->focus(s("O_RADDR2"));
     });
 }
 
@@ -505,46 +448,9 @@ void SaleDialog::writeRecord(Connection &c)
     m_savedNo = SaleLogic::save(c, m_sale, dialogMode(), AppContext().UserNo);
 }
 
-bool SaleDialog::storedDespiteFailure()
+int SaleDialog::runProcedures(Connection &c)
 {
-    // The statements ran and the commit's answer was lost: the number says
-    // whether the new sale is there.
-    if (mode() != 0 || m_savedNo.isEmpty())
-        return false;
-    return saleExists(Db::main(), m_savedNo);
+    return inTransaction(c, [&] { return Procedures::SALE_CHECK(c, m_savedNo, mode() == 0 ? s("0") : s("1")); });
 }
 
-bool SaleDialog::afterCommit()
-{
-    m_form->setValue(s("O_ONO"), m_savedNo);
-    setKey(m_savedNo);
-    Connection &c = Db::main();
-    int result = 0;
-    try {
-        result = inTransaction(c, [&] { return Procedures::SALE_CHECK(c, m_savedNo, mode() == 0 ? s("0") : s("1")); });
-    } catch (const DbError &e) {
-        MsgBox::error(s("실패\r\n\r\n") + e.text(), messageCaption());
-        result = -1;
-    }
-    if (result > 0)
-        MsgBox::warn(s("프로시져실행 실패"), messageCaption());
-    if (result != 0) {
-        // The sale is stored: from now on it is changed, never added twice.
-        switchToModify(m_savedNo);
-        return false;
-    }
-    return true;
-}
-
-void SaleDialog::afterSaved()
-{
-    // A new sale's dialog starts the next one without the first's customer.
-    setKey(mode() == 0 ? QString() : m_savedNo);
-}
-
-QString SaleDialog::savedMessage() const
-{
-    if (mode() == 0)
-        return s("판매 No[") + m_savedNo + s("]로 ") + s("자료가 등록되었습니다.");
-    return EditDialog::savedMessage();
-}
+bool SaleDialog::isStored(const Connection &c, const QString &no) const { return saleExists(c, no); }

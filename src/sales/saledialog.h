@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/screen.h"
+#include "sales/doclines.h"
 #include "sales/salelogic.h"
 
 class DataGrid;
@@ -11,13 +11,11 @@ class TComboBoxQel;
 class TNumEdit;
 
 // FRMSALE01A "판매등록": one sale with its lines, line addresses and payments.
-class SaleDialog : public EditDialog
+class SaleDialog : public DocumentDialog
 {
     Q_OBJECT
 public:
     explicit SaleDialog(QWidget *parent = nullptr);
-    QString savedName() const override { return m_savedNo; }
-    Form *form() const { return m_form; }
     DataGrid *linesGrid() const { return m_lines; }
     DataGrid *paymentsGrid() const { return m_paymentGrid; }
     Document::LinesModel *linesModel() const { return m_model; }
@@ -44,32 +42,22 @@ protected:
     bool loadRecord(const QString &key) override;
     bool validate() override;
     void writeRecord(Connection &c) override;
-    bool afterCommit() override;
-    bool storedDespiteFailure() override;
-    void afterSaved() override;
-    QString savedMessage() const override;
+    int runProcedures(Connection &c) override;
+    bool isStored(const Connection &c, const QString &no) const override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void findMember(bool typed);
     void findCustomer(bool typed);
-    void findAddress(bool withText);
     void applyPick(const Record &r);
     void refreshTotals();
     void showPayments();
     void focusSaveWhenPaid();
     SaleLogic::Sale collect() const;
 
-    Form *m_form;
     DataGrid *m_lines, *m_paymentGrid;
     Document::LinesModel *m_model;
-    DocumentLines *m_doc;
     QList<SaleLogic::Payment> m_payments;
-    TComboBoxQel *m_outStatus, *m_use;
-    DocumentTotals *m_totals;
-    TNumEdit *m_fee;
-    QLabel *m_audit1, *m_audit2;
     SaleLogic::Sale m_sale;
-    QString m_savedNo;
     QString m_startMember;
 };

@@ -245,33 +245,76 @@ QString orderSums(const QString &dateColumn)
         .arg(dateColumn);
 }
 
-// Fills the key's rows of the centers `centers` (a SELECT of CD, LVL) from
-// the sums; then the recommended centers' repurchases and the points.
+// Fills the key's rows of the centers `centers` (a SELECT of CD, LVL after
+// the CTEs `centersCte`): the period's sums read once by one aggregate
+// (which the server may run in parallel, an INSERT ... SELECT never), the
+// recommended centers' repurchases and the points worked out from them, the
+// rows written a few hundred at a time.
 void fillGrpAmt(const Connection &c, const QString &key, const QString &from, const QString &to, const QString &dateColumn,
                 const QString &centersCte, const QString &centers, const Params &extra)
 {
-    Params p = extra;
-    p.insert(s(":K"), key);
-    p.insert(s(":F"), from);
-    p.insert(s(":T"), to);
     c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}});
-    c.execKept(s("WITH ") + centersCte + s("S AS (") + orderSums(dateColumn)
-                   + s(") INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) "
-                       "SELECT :K, C.C_CODE, COALESCE(S.IAMT, 0), COALESCE(S.IPV, 0), COALESCE(S.UAMT, 0), COALESCE(S.UPV, 0), 0, 0, "
-                       "L.LVL, COALESCE(C.C_SNO, ''), ")
-                   + c.dialect().points(s("COALESCE(S.IPV, 0) + COALESCE(S.UPV, 0)"))
-                   + s(" FROM (") + centers + s(") L JOIN CENTER C ON (C.C_CODE = L.CD) LEFT JOIN S ON (S.CD = C.C_CODE)"),
-               p);
-    // What the centers a center recommends bought again: their own rows of
-    // the key (a center's recommendees lie in its line too), not the orders
-    // summed a second time.
-    c.execKept(s("UPDATE ORDER_GRPAMT SET "
-                 "P_GRPUAMT = COALESCE((SELECT SUM(G.P_UAMT) FROM CENTER R JOIN ORDER_GRPAMT G ON (G.P_IP = :K AND G.P_CENTER = R.C_CODE) "
-                 "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0), "
-                 "P_GRPUPV = COALESCE((SELECT SUM(G.P_UPV) FROM CENTER R JOIN ORDER_GRPAMT G ON (G.P_IP = :K AND G.P_CENTER = R.C_CODE) "
-                 "WHERE R.C_SNO = ORDER_GRPAMT.P_CENTER AND R.C_CODE <> ORDER_GRPAMT.P_CENTER), 0) "
-                 "WHERE P_IP = :K"),
-               {{s(":K"), key}});
+    struct Row
+    {
+        QString center, level, sno;
+        double iamt = 0, ipv = 0, uamt = 0, upv = 0, grpuamt = 0, grpupv = 0;
+    };
+    QList<Row> rows;
+    QHash<QString, int> at;
+    {
+        QSqlQuery q = c.exec((centersCte.isEmpty() ? QString() : s("WITH ") + centersCte.chopped(2) + QLatin1Char(' '))
+                                 + s("SELECT C.C_CODE, L.LVL, COALESCE(C.C_SNO, '') FROM (") + centers
+                                 + s(") L JOIN CENTER C ON (C.C_CODE = L.CD) ORDER BY C.C_CODE"),
+                             extra);
+        while (q.next()) {
+            at.insert(q.value(0).toString(), int(rows.size()));
+            rows << Row{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        }
+    }
+    {
+        QSqlQuery q = c.exec(orderSums(dateColumn), {{s(":F"), from}, {s(":T"), to}});
+        while (q.next()) {
+            const auto it = at.constFind(q.value(0).toString());
+            if (it == at.cend())
+                continue;
+            Row &r = rows[*it];
+            r.iamt = q.value(1).toDouble();
+            r.ipv = q.value(2).toDouble();
+            r.uamt = q.value(3).toDouble();
+            r.upv = q.value(4).toDouble();
+        }
+    }
+    // What the centers a center recommends bought again (they lie in its line too).
+    for (const Row &r : std::as_const(rows)) {
+        const auto up = at.constFind(r.sno);
+        if (up == at.cend() || r.sno == r.center)
+            continue;
+        rows[*up].grpuamt += r.uamt;
+        rows[*up].grpupv += r.upv;
+    }
+    constexpr int kChunk = 200;
+    for (qsizetype first = 0; first < rows.size(); first += kChunk) {
+        QString sql = s("INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) VALUES ");
+        Params p{{s(":K"), key}};
+        const qsizetype last = qMin(rows.size(), first + kChunk);
+        for (qsizetype i = first; i < last; ++i) {
+            const Row &r = rows.at(i);
+            const QString n = QString::number(i - first);
+            sql += (i > first ? s(", ") : QString()) + s("(:K, :C%1, :IA%1, :IP%1, :UA%1, :UP%1, :GA%1, :GP%1, :L%1, :S%1, :P%1)").arg(n);
+            p.insert(s(":C") + n, r.center);
+            p.insert(s(":IA") + n, r.iamt);
+            p.insert(s(":IP") + n, r.ipv);
+            p.insert(s(":UA") + n, r.uamt);
+            p.insert(s(":UP") + n, r.upv);
+            p.insert(s(":GA") + n, r.grpuamt);
+            p.insert(s(":GP") + n, r.grpupv);
+            p.insert(s(":L") + n, r.level);
+            p.insert(s(":S") + n, r.sno);
+            // the PV as points, half away from zero (as Dialect::points)
+            p.insert(s(":P") + n, double(std::llround((r.ipv + r.upv) / 1000.0)));
+        }
+        c.execKept(sql, p);
+    }
 }
 } // namespace
 
