@@ -414,8 +414,8 @@ int main(int argc, char **argv)
     if (!g_pg.isEmpty())
         benchmark::RegisterBenchmark("save/eight workstations", BM_EightWorkstations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     for (const Case &c : cases()) {
-        benchmark::RegisterBenchmark(("screen/" + c.name).c_str(), BM_Screen, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-        benchmark::RegisterBenchmark((std::string(bare) + "/" + c.name).c_str(), BM_Bare, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark(("screen/" + c.name).c_str(), BM_Screen, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(qEnvironmentVariableIsSet("NURI_BENCH_ITER") ? qEnvironmentVariableIntValue("NURI_BENCH_ITER") : 3);
+        benchmark::RegisterBenchmark((std::string(bare) + "/" + c.name).c_str(), BM_Bare, c)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(qEnvironmentVariableIsSet("NURI_BENCH_ITER") ? qEnvironmentVariableIntValue("NURI_BENCH_ITER") : 3);
     }
     runBenchmarks(argc, argv, "--benchmark_filter=.");
     performance.close();

@@ -292,7 +292,7 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
         rows[*up].grpuamt += r.uamt;
         rows[*up].grpupv += r.upv;
     }
-    constexpr int kChunk = 200;
+    constexpr int kChunk = 20;
     for (qsizetype first = 0; first < rows.size(); first += kChunk) {
         QString sql = s("INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) VALUES ");
         Params p{{s(":K"), key}};
