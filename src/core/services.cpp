@@ -173,6 +173,26 @@ CodeList group(const QString &group, const QString &first)
     return l;
 }
 
+CodeList salesKinds()
+{
+    CodeList l;
+    for (const QString &item : AppContext().SalesKindItems) {
+        l.items << item;
+        l.keys << item.left(1);
+    }
+    return l;
+}
+
+CodeList salesKindTotals()
+{
+    CodeList l;
+    for (const QString &item : AppContext().SalesKindSalesItems) {
+        l.items << item;
+        l.keys << (item.startsWith(QLatin1Char('0')) ? QString() : item.left(1));
+    }
+    return l;
+}
+
 CodeList positions(const QString &first)
 {
     CodeList l;

@@ -68,6 +68,16 @@ struct CodeList
 {
     QStringList items, keys;
     static CodeList fixed(const QStringList &items, const QStringList &keys) { return {items, keys}; }
+    // The program's own words (UTF-8).
+    static CodeList fixed(std::initializer_list<const char *> items, std::initializer_list<const char *> keys)
+    {
+        CodeList l;
+        for (const char *i : items)
+            l.items << QString::fromUtf8(i);
+        for (const char *k : keys)
+            l.keys << QString::fromUtf8(k);
+        return l;
+    }
 };
 
 // The code lists of the combos, by name; `first` (e.g. "전체") goes first
@@ -77,6 +87,10 @@ CodeList centers(const QString &first = {});
 CodeList group(const QString &group, const QString &first = {});
 // Positions of JIC (item JICNAME, key NO) in code order.
 CodeList positions(const QString &first = {});
+// The sales kinds of the context ("1.신규", ...; key the digit), and the same
+// as totals ("0.전체매출" first with an empty key).
+CodeList salesKinds();
+CodeList salesKindTotals();
 // An empty item, then the banks in use by name.
 CodeList banks();
 // Items and keys from the first two columns of a statement; an empty item first when asked.

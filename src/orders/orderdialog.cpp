@@ -26,15 +26,6 @@ namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
 
-CodeList orderKinds()
-{
-    CodeList l;
-    for (const QString &item : AppContext().SalesKindItems) {
-        l.items << item;
-        l.keys << item.left(1);
-    }
-    return l;
-}
 } // namespace
 
 OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("주문등록"), Document::order(), OrderLogic::fields(), parent)
@@ -48,7 +39,7 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("�
         FF::readOnly(s("O_DNAME"), s("edt_DName")),
         FF::combo(s("O_CENCODE"), s("O_CENNAME"), s("cb_Center"), [] { return CodeLists::centers(); }),
         FF::combo(s("O_OFF"), QString(), s("cb_OnOff"), [] { return CodeList::fixed({s("0.OFF라인"), s("1.ON라인")}, {s("0"), s("1")}); }),
-        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return orderKinds(); }),
+        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return CodeLists::salesKinds(); }),
         FF::combo(s("O_ACCCHECK"), QString(), s("cb_AccCheck"),
                   [] { return CodeList::fixed({s("1.직접"), s("2.택배"), s("3.본사")}, {s("1"), s("2"), s("3")}); }),
         FF::combo(s("O_PAYGUBUN"), QString(), s("cb_PayGubun"),

@@ -12,22 +12,13 @@
 
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
-CodeList fixed(std::initializer_list<const char *> items, std::initializer_list<const char *> keys)
-{
-    CodeList l;
-    for (const char *i : items)
-        l.items << s(i);
-    for (const char *k : keys)
-        l.keys << s(k);
-    return l;
-}
 } // namespace
 
 QList<CriteriaField> orderCriteria()
 {
     using F = CriteriaField;
     return {
-        F::combo(s("cb_DateType"), s("일자구분"), [] { return fixed({"주문일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
+        F::combo(s("cb_DateType"), s("일자구분"), [] { return CodeList::fixed({"주문일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
         F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")),
         F::text(s("edt_ONO"), s("주문No")),
         F::text(s("edt_Own"), s("센터장명")),
@@ -36,19 +27,11 @@ QList<CriteriaField> orderCriteria()
         F::text(s("edt_GoodName"), s("상품명")),
         F::text(s("edt_GoodCode"), s("상품No")),
         F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::combo(s("cb_SaleGubun"), s("주문구분"),
-                 [] {
-                     CodeList l;
-                     for (const QString &item : AppContext().SalesKindSalesItems) {
-                         l.items << item;
-                         l.keys << (item.startsWith(QLatin1Char('0')) ? QString() : item.left(1));
-                     }
-                     return l;
-                 }),
-        F::combo(s("cb_Use"), s("승인여부"), [] { return fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
-        F::combo(s("cb_OutStatus"), s("입금구분"), [] { return fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
-        F::combo(s("cb_Payed"), s("정산처리"), [] { return fixed({"0.전체", "1.미정산", "2.정산"}, {"", "1", "2"}); }),
-        F::combo(s("cb_Sort"), s("정렬방법"), [] { return fixed({"등록순", "센터순"}, {"1", "2"}); }),
+        F::combo(s("cb_SaleGubun"), s("주문구분"), [] { return CodeLists::salesKindTotals(); }),
+        F::combo(s("cb_Use"), s("승인여부"), [] { return CodeList::fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
+        F::combo(s("cb_OutStatus"), s("입금구분"), [] { return CodeList::fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
+        F::combo(s("cb_Payed"), s("정산처리"), [] { return CodeList::fixed({"0.전체", "1.미정산", "2.정산"}, {"", "1", "2"}); }),
+        F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"등록순", "센터순"}, {"1", "2"}); }),
     };
 }
 

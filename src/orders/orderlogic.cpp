@@ -16,15 +16,6 @@ namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 QString v(const QSqlQuery &q, const char *column) { return Helpers::VarToText(q.value(s(column))); }
 
-// The header columns written from the dialog's fields.
-const QStringList &headerColumns()
-{
-    static const QStringList c{s("O_DNO"), s("O_DNAME"), s("O_ACCNO"), s("O_ACCNAME"), s("O_CENCODE"), s("O_CENNAME"), s("O_DATE"),
-                               s("O_JUNGDATE"), s("O_RDATE"), s("O_RNAME"), s("O_RTEL"), s("O_RHP"), s("O_RPOST"), s("O_RADDR1"),
-                               s("O_RADDR2"), s("O_REM"), s("O_OFF"), s("O_SELLGUBUN"), s("O_ACCCHECK"), s("O_PAYGUBUN")};
-    return c;
-}
-
 const char *const movementSum = "COALESCE(SUM(D_GQTY + D_BQTY + D_CQTY + D_DQTY + D_OQTY), 0)";
 } // namespace
 
@@ -115,29 +106,7 @@ Statement paymentsStatement(const QString &ono)
 
 const FieldSet &fields()
 {
-    static const FieldSet f(s("ORDER_M"), {
-        Field::code(s("O_ONO"), s("주문No")),
-        Field::code(s("O_DNO"), s("센터No")),
-        Field::text(s("O_DNAME"), s("센터명")),
-        Field::code(s("O_ACCNO"), s("고객No")),
-        Field::text(s("O_ACCNAME"), s("고객명")),
-        Field::date(s("O_DATE"), s("주문일"), s("주문일을 입력하세요.")),
-        Field::date(s("O_JUNGDATE"), s("정산일"), s("정산일을 입력하세요.")),
-        Field::code(s("O_CENCODE"), s("센터")),
-        Field::text(s("O_CENNAME"), s("센터")),
-        Field::code(s("O_OFF"), s("구매구분")),
-        Field::code(s("O_SELLGUBUN"), s("판매구분")),
-        Field::code(s("O_ACCCHECK"), s("배송구분")),
-        Field::code(s("O_PAYGUBUN"), s("결재유형")),
-        Field::text(s("O_REM"), s("비고사항")),
-        Field::text(s("O_RNAME"), s("수취인")),
-        Field::date(s("O_RDATE"), s("배송일")),
-        Field::text(s("O_RTEL"), s("전화")),
-        Field::text(s("O_RHP"), s("핸드폰")),
-        Field::code(s("O_RPOST"), s("우편번호")),
-        Field::text(s("O_RADDR1"), s("주소(동)")),
-        Field::text(s("O_RADDR2"), s("주소(번지)")),
-    });
+    static const FieldSet f = Document::headerFields(s("ORDER_M"), {"주문No", "센터No", "센터명", "주문일", "주문일을 입력하세요.", "센터"});
     return f;
 }
 
@@ -200,21 +169,13 @@ bool exists(const Connection &c, const QString &ono)
 Order load(const Connection &c, const QString &ono)
 {
     Order o;
-    {
-        QSqlQuery q = c.exec(s("SELECT * FROM ORDER_M WHERE O_ONO = :CODE"), {{s(":CODE"), ono}});
-        if (!q.next())
-            return o;
-        const QSqlRecord row = q.record();
-        o.header = fields().read(row);
-        o.header.insert(s("O_ONO"), v(q, "O_ONO").trimmed());
-        o.deliveryFee = q.value(s("O_DELIAMT")).toDouble();
-        o.cash = q.value(s("O_CASH")).toDouble();
-        o.bank = q.value(s("O_BAMOUNT")).toDouble();
-        o.card = q.value(s("O_CAMOUNT")).toDouble();
-        for (const char *extra : {"O_USE", "O_OUTSTATUS", "O_PAYED"})
-            o.header.insert(s(extra), v(q, extra));
-        readAudit(row, s("O_"), o.header);
-    }
+    QVariantMap row;
+    if (!Document::loadHeader(c, Document::order(), fields(), ono, o.header, &row))
+        return o;
+    o.deliveryFee = row.value(s("O_DELIAMT")).toDouble();
+    o.cash = row.value(s("O_CASH")).toDouble();
+    o.bank = row.value(s("O_BAMOUNT")).toDouble();
+    o.card = row.value(s("O_CAMOUNT")).toDouble();
     o.lines = Document::loadLines(c, Document::order(), ono);
     return o;
 }
@@ -232,17 +193,8 @@ Checks check(const Connection &c, const Order &o)
         return refuse("폐쇄된 센터입니다. 다른 센터를 입력하세요.", "O_CENCODE");
     if (const Checks l = Document::productChecks(o.lines); !l.isEmpty())
         return l;
-    if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
-        if (text(r, s("O_RNAME")).isEmpty())
-            return refuse("인수자를 입력하세요.", "O_RNAME");
-        if (text(r, s("O_RADDR1")).isEmpty() || text(r, s("O_RADDR2")).isEmpty())
-            return refuse("배달 주소를 입력하세요.", "O_RADDR1");
-    }
-    // Texts and dates as they will be stored.
-    if (const Checks f = fields().requiredChecks(r); !f.isEmpty())
-        return {f.first()};
-    if (const Checks f = fields().formatChecks(r); !f.isEmpty())
-        return {f.first()};
+    if (const Checks d = Document::deliveryChecks(fields(), r); !d.isEmpty())
+        return d;
     if (const Checks l = Document::addressChecks(o.lines); !l.isEmpty())
         return l;
     if (totals(o).amount == 0)
@@ -268,7 +220,7 @@ QString save(Connection &c, Order o, DialogMode mode, const QString &userNo)
     Record h = o.header;
     h.insert(s("O_ACCNO"), QString());
     h.insert(s("O_ACCNAME"), QString());
-    Document::write(c, Document::order(), fields(), headerColumns(), h, ono, o.lines, totals(o), o.deliveryFee, isNew, userNo);
+    Document::write(c, Document::order(), fields(), Document::headerColumns(), h, ono, o.lines, totals(o), o.deliveryFee, isNew, userNo);
     return ono;
 }
 

@@ -19,18 +19,9 @@
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-CodeList fixed(std::initializer_list<const char *> items, std::initializer_list<const char *> keys)
-{
-    CodeList l;
-    for (const char *i : items)
-        l.items << s(i);
-    for (const char *k : keys)
-        l.keys << s(k);
-    return l;
-}
 
 using F = CriteriaField;
-F dateKind(const char *first) { return F::combo(s("cb_DateType"), s("일자구분"), [first] { return fixed({first, "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }); }
+F dateKind(const char *first) { return F::combo(s("cb_DateType"), s("일자구분"), [first] { return CodeList::fixed({first, "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }); }
 F period() { return F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")).emptyIsToday(); }
 F centerChoice() { return F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(); }
 
@@ -74,7 +65,7 @@ OrderSummaryScreen::OrderSummaryScreen(QWidget *parent) : ListScreen(s("FRMCENT2
         period(),
         F::combo(s("cb_Type"), s("집계유형"),
                  [] {
-                     return fixed({"1.일별 주문집계", "2.월별 주문집계", "3.센터별 주문집계", "4.상품별 주문집계", "5.집계상품 주문집계"},
+                     return CodeList::fixed({"1.일별 주문집계", "2.월별 주문집계", "3.센터별 주문집계", "4.상품별 주문집계", "5.집계상품 주문집계"},
                                   {"1", "2", "3", "4", "5"});
                  }),
         F::text(s("edt_Own"), s("센터장명")),
@@ -82,11 +73,11 @@ OrderSummaryScreen::OrderSummaryScreen(QWidget *parent) : ListScreen(s("FRMCENT2
         F::text(s("edt_CenterNo"), s("센터No")).searching(),
         F::text(s("edt_GoodName"), s("상품명")),
         F::text(s("edt_GoodCode"), s("상품No")),
-        F::combo(s("cb_OutStatus"), s("입금유무"), [] { return fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
-        F::combo(s("cb_Use"), s("승인유무"), [] { return fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
-        F::combo(s("cb_CenterType"), s("센터구분"), [] { return fixed({"0. 전체", "1. 방판센터", "2. 일반센터"}, {"", "0", "1"}); }),
+        F::combo(s("cb_OutStatus"), s("입금유무"), [] { return CodeList::fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
+        F::combo(s("cb_Use"), s("승인유무"), [] { return CodeList::fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
+        F::combo(s("cb_CenterType"), s("센터구분"), [] { return CodeList::fixed({"0. 전체", "1. 방판센터", "2. 일반센터"}, {"", "0", "1"}); }),
         centerChoice(),
-        F::combo(s("cb_Sort"), s("정렬방법"), [] { return fixed({"이름순", "코드순"}, {"1", "2"}); }),
+        F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"이름순", "코드순"}, {"1", "2"}); }),
     });
     setFirstInput(criteria()->widget(s("edt_Own")));
     commands({Command::Search, Command::Excel, Command::Print});
@@ -185,10 +176,10 @@ OrderPerformanceScreen::OrderPerformanceScreen(Kind kind, QWidget *parent)
         setCriteria({F::text(s("edt_Center"), s("센터No")), F::text(s("edt_CenterNm"), s("센터명")), dateKind("주문일자"), period()});
     else
         setCriteria({dateKind("주문일자"), period(),
-                     F::combo(s("cb_Type"), s("실적유형"), [] { return fixed({"1.센터별 주문실적"}, {"1"}); }),
+                     F::combo(s("cb_Type"), s("실적유형"), [] { return CodeList::fixed({"1.센터별 주문실적"}, {"1"}); }),
                      F::text(s("edt_Own"), s("센터장명")), F::text(s("edt_CenterName"), s("센터명")).searching(),
                      F::text(s("edt_CenterNo"), s("센터No")).searching(), centerChoice(),
-                     F::combo(s("cb_Sort"), s("정렬방법"), [] { return fixed({"이름순", "코드순"}, {"1", "2"}); })});
+                     F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"이름순", "코드순"}, {"1", "2"}); })});
     setFirstInput(criteria()->first());
     commands({Command::Search, Command::Excel, Command::Print});
     if (kind == Kind::Line) {
@@ -310,14 +301,14 @@ CenterSummaryScreen::CenterSummaryScreen(OrderSummary::CenterSummary kind, QWidg
     const char *typeName = sales ? "1.센터별 판매집계" : kind == OrderSummary::CenterSummary::ManagingCenter ? "1.센터별 주문집계" : "1.지사별 주문집계";
     QList<F> fields{dateKind("판매일자"),
                     period(),
-                    F::combo(s("cb_Type"), s("집계유형"), [typeName] { return fixed({typeName}, {"1"}); }),
+                    F::combo(s("cb_Type"), s("집계유형"), [typeName] { return CodeList::fixed({typeName}, {"1"}); }),
                     F::text(s("edt_Own"), s("센터장명")),
                     F::text(s("edt_CenterName"), s("센터명")).searching(),
                     F::text(s("edt_CenterNo"), s("센터No")).searching(),
                     centerChoice(),
-                    F::combo(s("cb_Sort"), s("정렬방법"), [] { return fixed({"센터No", "센터명"}, {"1", "2"}); })};
+                    F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"센터No", "센터명"}, {"1", "2"}); })};
     if (!sales)
-        fields << F::combo(s("cb_Sales"), s("매출유무"), [] { return fixed({"0.전체", "1.매출자", "2.미매출자"}, {"", "1", "2"}); });
+        fields << F::combo(s("cb_Sales"), s("매출유무"), [] { return CodeList::fixed({"0.전체", "1.매출자", "2.미매출자"}, {"", "1", "2"}); });
     setCriteria(fields);
     setFirstInput(criteria()->widget(s("edt_Own")));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});

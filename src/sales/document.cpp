@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,74 @@ QString kindNamesColumn()
 QString deliveryNamesColumn()
 {
     return s("CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM");
+}
+
+FieldSet headerFields(const QString &table, const HeaderCaptions &c)
+{
+    return FieldSet(table, {
+        Field::code(s("O_ONO"), s(c.number)),
+        Field::code(s("O_DNO"), s(c.party)),
+        Field::text(s("O_DNAME"), s(c.partyName)),
+        Field::code(s("O_ACCNO"), s("고객No")),
+        Field::text(s("O_ACCNAME"), s("고객명")),
+        Field::date(s("O_DATE"), s(c.date), s(c.dateRequired)),
+        Field::date(s("O_JUNGDATE"), s("정산일"), s("정산일을 입력하세요.")),
+        Field::code(s("O_CENCODE"), s(c.center)),
+        Field::text(s("O_CENNAME"), s(c.center)),
+        Field::code(s("O_OFF"), s("구매구분")),
+        Field::code(s("O_SELLGUBUN"), s("판매구분")),
+        Field::code(s("O_ACCCHECK"), s("배송구분")),
+        Field::code(s("O_PAYGUBUN"), s("결재유형")),
+        Field::text(s("O_REM"), s("비고사항")),
+        Field::text(s("O_RNAME"), s("수취인")),
+        Field::date(s("O_RDATE"), s("배송일")),
+        Field::text(s("O_RTEL"), s("전화")),
+        Field::text(s("O_RHP"), s("핸드폰")),
+        Field::code(s("O_RPOST"), s("우편번호")),
+        Field::text(s("O_RADDR1"), s("주소(동)")),
+        Field::text(s("O_RADDR2"), s("주소(번지)")),
+    });
+}
+
+const QStringList &headerColumns()
+{
+    static const QStringList c{s("O_DNO"), s("O_DNAME"), s("O_ACCNO"), s("O_ACCNAME"), s("O_CENCODE"), s("O_CENNAME"), s("O_DATE"),
+                               s("O_JUNGDATE"), s("O_RDATE"), s("O_RNAME"), s("O_RTEL"), s("O_RHP"), s("O_RPOST"), s("O_RADDR1"),
+                               s("O_RADDR2"), s("O_REM"), s("O_OFF"), s("O_SELLGUBUN"), s("O_ACCCHECK"), s("O_PAYGUBUN")};
+    return c;
+}
+
+bool loadHeader(const Connection &c, const Kind &k, const FieldSet &fields, const QString &no, Record &header, QVariantMap *row)
+{
+    // the table is one of the program's own names
+    QSqlQuery q = c.exec(s("SELECT * FROM %1 WHERE O_ONO = :CODE").arg(k.header), {{s(":CODE"), no}});
+    if (!q.next())
+        return false;
+    const QSqlRecord rec = q.record();
+    header = fields.read(rec);
+    header.insert(s("O_ONO"), v(q, "O_ONO").trimmed());
+    for (const char *extra : {"O_USE", "O_OUTSTATUS", "O_PAYED"})
+        header.insert(s(extra), v(q, extra));
+    readAudit(rec, s("O_"), header);
+    if (row)
+        for (int i = 0; i < rec.count(); ++i)
+            row->insert(rec.fieldName(i).toUpper(), q.value(i));
+    return true;
+}
+
+Checks deliveryChecks(const FieldSet &fields, const Record &r)
+{
+    if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
+        if (text(r, s("O_RNAME")).isEmpty())
+            return {Check::refuse(s("인수자를 입력하세요."), s("O_RNAME"))};
+        if (text(r, s("O_RADDR1")).isEmpty() || text(r, s("O_RADDR2")).isEmpty())
+            return {Check::refuse(s("배달 주소를 입력하세요."), s("O_RADDR1"))};
+    }
+    if (const Checks f = fields.requiredChecks(r); !f.isEmpty())
+        return {f.first()};
+    if (const Checks f = fields.formatChecks(r); !f.isEmpty())
+        return {f.first()};
+    return {};
 }
 
 double Line::priceOf(const QString &tier) const

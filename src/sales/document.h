@@ -35,6 +35,24 @@ const Kind &order();
 QString kindNamesColumn();
 QString deliveryNamesColumn();
 
+// The header fields a document dialog edits (dates as YYYY/MM/DD, the post
+// code with its hyphen), captioned for its kind, and the columns of them a
+// save writes.
+struct HeaderCaptions
+{
+    const char *number, *party, *partyName, *date, *dateRequired, *center;
+};
+FieldSet headerFields(const QString &table, const HeaderCaptions &captions);
+const QStringList &headerColumns();
+// The header of a document with O_USE, O_OUTSTATUS, O_PAYED and the stamps
+// (AUDIT1/2) beside the fields; `row` gets every stored column. False when
+// there is none.
+bool loadHeader(const Connection &c, const Kind &k, const FieldSet &fields, const QString &no, Record &header, QVariantMap *row);
+// The checks of the delivery block and of the header's texts as stored: a
+// parcel (배송구분 "2") needs a receiver and both address parts; then the
+// fields' required and format checks.
+Checks deliveryChecks(const FieldSet &fields, const Record &header);
+
 // A line's own delivery address; empty when 주소(동) is empty.
 struct Address
 {

@@ -34,15 +34,7 @@ QList<CriteriaField> saleCriteria(SaleLogic::SaleSearch kind)
         F::text(s("edt_GoodName"), s("상품명")),
         F::text(s("edt_GoodCode"), s("상품No")),
         F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::combo(s("cb_SaleGubun"), s("판매구분"),
-                 [] {
-                     CodeList l;
-                     for (const QString &item : AppContext().SalesKindSalesItems) {
-                         l.items << item;
-                         l.keys << (item.startsWith(QLatin1Char('0')) ? QString() : item.left(1));
-                     }
-                     return l;
-                 }),
+        F::combo(s("cb_SaleGubun"), s("판매구분"), [] { return CodeLists::salesKindTotals(); }),
         F::combo(kind == SaleSearch::Lines ? s("cb_OKYN") : s("cb_Use"), s("승인여부"),
                  [] { return fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
         kind == SaleSearch::Receipt

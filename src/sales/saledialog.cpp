@@ -31,15 +31,6 @@ namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 const QString kSale = QStringLiteral("판매");
 
-CodeList salesKinds()
-{
-    CodeList l;
-    for (const QString &item : AppContext().SalesKindItems) {
-        l.items << item;
-        l.keys << item.left(1);
-    }
-    return l;
-}
 
 QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
 } // namespace
@@ -57,7 +48,7 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판
         FF::dateOrToday(s("O_JUNGDATE"), s("edt_JungDate")),
         FF::combo(s("O_CENCODE"), s("O_CENNAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
         FF::combo(s("O_OFF"), QString(), s("cb_OnOff"), [] { return CodeList::fixed({s("0.OFF라인"), s("1.ON라인")}, {s("0"), s("1")}); }),
-        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return salesKinds(); }),
+        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return CodeLists::salesKinds(); }),
         FF::combo(s("O_ACCCHECK"), QString(), s("cb_AccCheck"),
                   [] { return CodeList::fixed({s("1.직접"), s("2.택배"), s("3.본사")}, {s("1"), s("2"), s("3")}); }),
         FF::combo(s("O_PAYGUBUN"), QString(), s("cb_PayGubun"), [] { return CodeList::fixed({s("소비자가")}, {s("1")}); }),

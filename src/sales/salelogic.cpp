@@ -18,15 +18,6 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 QString v(const QSqlQuery &q, const char *column) { return Helpers::VarToText(q.value(s(column))); }
 QString date(const QSqlQuery &q, const char *column) { return Helpers::FormatStoredDate(v(q, column)); }
 
-// The header columns written from the dialog's fields.
-const QStringList &headerColumns()
-{
-    static const QStringList c{s("O_DNO"), s("O_DNAME"), s("O_ACCNO"), s("O_ACCNAME"), s("O_CENCODE"), s("O_CENNAME"), s("O_DATE"),
-                               s("O_JUNGDATE"), s("O_RDATE"), s("O_RNAME"), s("O_RTEL"), s("O_RHP"), s("O_RPOST"), s("O_RADDR1"),
-                               s("O_RADDR2"), s("O_REM"), s("O_OFF"), s("O_SELLGUBUN"), s("O_ACCCHECK"), s("O_PAYGUBUN")};
-    return c;
-}
-
 } // namespace
 
 namespace {
@@ -154,29 +145,7 @@ Statement paymentsStatement(const QString &ono) { return {paymentsSql(), {{s(":C
 
 const FieldSet &fields()
 {
-    static const FieldSet f(s("SSOMT"), {
-        Field::code(s("O_ONO"), s("판매No")),
-        Field::code(s("O_DNO"), s("회원No")),
-        Field::text(s("O_DNAME"), s("회원명")),
-        Field::code(s("O_ACCNO"), s("고객No")),
-        Field::text(s("O_ACCNAME"), s("고객명")),
-        Field::date(s("O_DATE"), s("판매일"), s("판매일을 입력하세요.")),
-        Field::date(s("O_JUNGDATE"), s("정산일"), s("정산일을 입력하세요.")),
-        Field::code(s("O_CENCODE"), s("센 터 명")),
-        Field::text(s("O_CENNAME"), s("센 터 명")),
-        Field::code(s("O_OFF"), s("구매구분")),
-        Field::code(s("O_SELLGUBUN"), s("판매구분")),
-        Field::code(s("O_ACCCHECK"), s("배송구분")),
-        Field::code(s("O_PAYGUBUN"), s("결재유형")),
-        Field::text(s("O_REM"), s("비고사항")),
-        Field::text(s("O_RNAME"), s("수취인")),
-        Field::date(s("O_RDATE"), s("배송일")),
-        Field::text(s("O_RTEL"), s("전화")),
-        Field::text(s("O_RHP"), s("핸드폰")),
-        Field::code(s("O_RPOST"), s("우편번호")),
-        Field::text(s("O_RADDR1"), s("주소(동)")),
-        Field::text(s("O_RADDR2"), s("주소(번지)")),
-    });
+    static const FieldSet f = Document::headerFields(s("SSOMT"), {"판매No", "회원No", "회원명", "판매일", "판매일을 입력하세요.", "센 터 명"});
     return f;
 }
 
@@ -287,18 +256,10 @@ Record paymentRecord(const Payment &p)
 Sale load(const Connection &c, const QString &ono)
 {
     Sale sale;
-    {
-        QSqlQuery q = c.exec(s("SELECT * FROM SSOMT WHERE O_ONO = :CODE"), {{s(":CODE"), ono}});
-        if (!q.next())
-            return sale;
-        const QSqlRecord row = q.record();
-        sale.header = fields().read(row);
-        sale.header.insert(s("O_ONO"), v(q, "O_ONO").trimmed());
-        sale.deliveryFee = q.value(s("O_DELIAMT")).toDouble();
-        for (const char *extra : {"O_USE", "O_OUTSTATUS", "O_PAYED"})
-            sale.header.insert(s(extra), v(q, extra));
-        readAudit(row, s("O_"), sale.header);
-    }
+    QVariantMap row;
+    if (!Document::loadHeader(c, Document::sale(), fields(), ono, sale.header, &row))
+        return sale;
+    sale.deliveryFee = row.value(s("O_DELIAMT")).toDouble();
     sale.lines = Document::loadLines(c, Document::sale(), ono);
     QSqlQuery p = c.exec(paymentsSql(), {{s(":CD"), ono}});
     while (p.next()) {
@@ -345,17 +306,8 @@ Checks check(const Connection &c, Sale &sale, DialogMode mode)
         return refuse(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), "O_CENCODE");
     if (const Checks l = Document::productChecks(sale.lines); !l.isEmpty())
         return l;
-    if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
-        if (text(r, s("O_RNAME")).isEmpty())
-            return refuse(s("인수자를 입력하세요."), "O_RNAME");
-        if (text(r, s("O_RADDR1")).isEmpty() || text(r, s("O_RADDR2")).isEmpty())
-            return refuse(s("배달 주소를 입력하세요."), "O_RADDR1");
-    }
-    // Texts and dates as they will be stored.
-    if (const Checks f = fields().requiredChecks(r); !f.isEmpty())
-        return {f.first()};
-    if (const Checks f = fields().formatChecks(r); !f.isEmpty())
-        return {f.first()};
+    if (const Checks d = Document::deliveryChecks(fields(), r); !d.isEmpty())
+        return d;
     if (const Checks l = Document::addressChecks(sale.lines); !l.isEmpty())
         return l;
     for (int i = 0; i < sale.payments.size(); ++i) {
@@ -385,7 +337,7 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
         saveStep(failed, [&] { ono = Document::drawNumber(c, Document::sale(), text(r, s("O_DATE"))); });
     else
         Document::holdForModify(c, Document::sale(), ono, sale.lines);
-    Document::write(c, Document::sale(), fields(), headerColumns(), r, ono, sale.lines, t, sale.deliveryFee, isNew, userNo);
+    Document::write(c, Document::sale(), fields(), Document::headerColumns(), r, ono, sale.lines, t, sale.deliveryFee, isNew, userNo);
     saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM SSOCT WHERE C_ONO = :CD"), {{s(":CD"), ono}}); });
     saveStep(failed, [&] {
         int seq = 0;
