@@ -46,38 +46,16 @@ SearchSpec searchSpec(OrderSearch kind)
             + Document::deliveryNamesColumn() + s(", ") + Document::kindNamesColumn()
             + s(" FROM ORDER_M B LEFT JOIN CENTER C ON (B.O_DNO = C.C_CODE)");
     }
-    const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM ORDER_D WHERE %1)");
     SearchSpec spec(select);
-    spec.columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
-        .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
-        .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
-        .criterion(s("edt_ONO"), lines ? s("A.D_ONO") : s("B.O_ONO"), Match::StartsWith)
-        .criterion(s("edt_Own"), lines ? s("B.C_OWN") : s("C.C_OWN"), Match::Contains)
+    Document::addPeriodAndProducts(spec, Document::order(), lines);
+    spec.criterion(s("edt_Own"), lines ? s("B.C_OWN") : s("C.C_OWN"), Match::Contains)
         .criterion(s("edt_CenterName"), s("B.O_CENNAME"), Match::Contains)
         .criterion(s("edt_CenterNo"), s("B.O_CENCODE"), Match::Equals);
-    if (lines)
-        spec.criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains).criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals);
-    else
-        spec.criterion(s("edt_GoodName"), s("D_GNAME"), Match::Contains)
-            .within(ofLines)
-            .criterion(s("edt_GoodCode"), s("D_GCODE"), Match::Equals)
-            .within(ofLines);
     spec.criterion(s("cb_Center"), s("B.O_CENCODE"), Match::Equals)
         .criterion(s("cb_SaleGubun"), s("B.O_SELLGUBUN"), Match::Equals)
         .criterion(s("cb_Use"), s("B.O_USE"), Match::Equals)
-        .custom(s("cb_OutStatus"),
-                [](const QVariant &v, Binder &, const Dialect &) {
-                    return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'")
-                         : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'")
-                                                              : QString();
-                })
-        // an order not yet in a settlement may have no mark at all
-        .custom(s("cb_Payed"),
-                [](const QVariant &v, Binder &, const Dialect &) {
-                    return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
-                         : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
-                                                              : QString();
-                })
+        .custom(s("cb_OutStatus"), &Document::outStatusCondition)
+        .custom(s("cb_Payed"), &Document::settledCondition)
         .scopeCenter(s("B.O_CENCODE"));
     if (lines)
         spec.sorts(s("cb_Sort"), {{s("1"), s("A.D_ONO DESC, A.D_ONOSN")}, {s("2"), s("B.O_CENNAME, A.D_ONOSN")}});

@@ -1,6 +1,7 @@
 #include "orders/ordersummarylogic.h"
 
 #include "core/fieldset.h"
+#include "sales/document.h"
 #include "server/procedures.h"
 
 namespace OrderSummary {
@@ -14,10 +15,6 @@ QString dateColumn(const CriteriaValues &v)
     return v.value(s("cb_DateType")).toString() == QLatin1String("O_DATE") ? s("O_DATE") : s("O_JUNGDATE");
 }
 
-QString outStatus(const QVariant &v)
-{
-    return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
-}
 
 // The period's conditions on B.<date column> inside a derived table, with
 // their own parameters.
@@ -74,7 +71,7 @@ Statement orders(const CriteriaValues &values, const Dialect &d, const UserScope
         .criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains)
         .criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals)
         .criterion(s("cb_Center"), s("B.O_CENCODE"), Match::Equals)
-        .custom(s("cb_OutStatus"), [](const QVariant &v, Binder &, const Dialect &) { return outStatus(v); })
+        .custom(s("cb_OutStatus"), &Document::outStatusCondition)
         .criterion(s("cb_Use"), s("B.O_USE"), Match::Equals)
         .criterion(s("cb_CenterType"), s("C.C_TYPE"), Match::Equals)
         .scopeCenter(s("B.O_CENCODE"))

@@ -63,6 +63,36 @@ QString deliveryNamesColumn()
     return s("CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM");
 }
 
+void addPeriodAndProducts(SearchSpec &spec, const Kind &k, bool lines)
+{
+    spec.columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
+        .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
+        .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
+        .criterion(s("edt_ONO"), lines ? s("A.D_ONO") : s("B.O_ONO"), Match::StartsWith);
+    if (lines) {
+        spec.criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains).criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals);
+        return;
+    }
+    // the lines table is one of the program's own names
+    const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM %1 WHERE %2)").arg(k.lines, s("%1"));
+    spec.criterion(s("edt_GoodName"), s("D_GNAME"), Match::Contains)
+        .within(ofLines)
+        .criterion(s("edt_GoodCode"), s("D_GCODE"), Match::Equals)
+        .within(ofLines);
+}
+
+QString outStatusCondition(const QVariant &v, Binder &, const Dialect &)
+{
+    return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
+}
+
+QString settledCondition(const QVariant &v, Binder &, const Dialect &)
+{
+    return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
+         : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
+                                              : QString();
+}
+
 FieldSet headerFields(const QString &table, const HeaderCaptions &c)
 {
     return FieldSet(table, {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/database.h"
 #include "core/fieldset.h"
+#include "core/searchspec.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -52,6 +53,16 @@ bool loadHeader(const Connection &c, const Kind &k, const FieldSet &fields, cons
 // parcel (배송구분 "2") needs a receiver and both address parts; then the
 // fields' required and format checks.
 Checks deliveryChecks(const FieldSet &fields, const Record &header);
+
+// The criteria the searches of a kind share: the period on the date cb_DateType
+// chooses (edt_SDate1/2), the number's prefix (edt_ONO), the product name
+// anywhere and code (edt_GoodName/edt_GoodCode) on the lines, or for a
+// search of headers (B) as the documents having such a line.
+void addPeriodAndProducts(SearchSpec &spec, const Kind &k, bool lines);
+// 입금구분 ("1" not paid, "2" paid) and 정산처리 ("1" none, "2" in a
+// settlement; no mark at all counts as none) on the header B.
+QString outStatusCondition(const QVariant &v, Binder &, const Dialect &);
+QString settledCondition(const QVariant &v, Binder &, const Dialect &);
 
 // A line's own delivery address; empty when 주소(동) is empty.
 struct Address

@@ -56,21 +56,9 @@ SearchSpec searchSpec(SaleSearch kind)
                 "CASE B.O_OUTSTATUS WHEN '1' THEN 'Y' ELSE '' END O_OUTSTATUSNM, ")
             + deliveryNames() + s(", ") + kindNames() + s(" FROM SSOMT B");
     }
-    const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM SSODT WHERE %1)");
     SearchSpec spec(select);
-    spec.columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
-        .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
-        .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
-        .criterion(s("edt_ONO"), lines ? s("A.D_ONO") : s("B.O_ONO"), Match::StartsWith)
-        .criterion(s("edt_SName"), s("B.O_DNAME"), Match::Contains)
-        .criterion(s("edt_SName1"), s("B.O_DNO"), Match::Equals);
-    if (lines)
-        spec.criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains).criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals);
-    else
-        spec.criterion(s("edt_GoodName"), s("D_GNAME"), Match::Contains)
-            .within(ofLines)
-            .criterion(s("edt_GoodCode"), s("D_GCODE"), Match::Equals)
-            .within(ofLines);
+    Document::addPeriodAndProducts(spec, Document::sale(), lines);
+    spec.criterion(s("edt_SName"), s("B.O_DNAME"), Match::Contains).criterion(s("edt_SName1"), s("B.O_DNO"), Match::Equals);
     spec.criterion(s("edt_SName2"), s("B.O_ACCNAME"), Match::Contains)
         .criterion(s("edt_SName3"), s("B.O_ACCNO"), Match::Equals)
         .criterion(s("cb_Center"), s("B.O_CENCODE"), Match::Equals)
@@ -84,15 +72,8 @@ SearchSpec searchSpec(SaleSearch kind)
                                                       : QString();
         });
     else
-        spec.custom(s("cb_OutStatus"), [](const QVariant &v, Binder &, const Dialect &) {
-            return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
-        });
-    // a sale not yet in a settlement has no mark at all
-    spec.custom(s("cb_Payed"), [](const QVariant &v, Binder &, const Dialect &) {
-            return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
-                 : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
-                                                      : QString();
-        })
+        spec.custom(s("cb_OutStatus"), &Document::outStatusCondition);
+    spec.custom(s("cb_Payed"), &Document::settledCondition)
         .scopeCenter(s("B.O_CENCODE"))
         .scopeMember(s("B.O_DNO"));
     if (lines)
