@@ -228,8 +228,7 @@ void OrderPerformanceScreen::fixScope()
         if (center) {
             criteria()->setValue(s("edt_Center"), AppContext().UserCenter);
             runGuarded(caption(), [&] {
-                criteria()->setValue(s("edt_CenterNm"),
-                                     Db::main().scalar(s("SELECT C_NAME FROM CENTER WHERE C_CODE = :C"), {{s(":C"), AppContext().UserCenter}}).toString());
+                criteria()->setValue(s("edt_CenterNm"), OrderSummary::centerName(Db::main(), AppContext().UserCenter));
             });
         }
         criteria()->edit(s("edt_Center"))->setEnabled(!center);

@@ -150,6 +150,11 @@ Statement line(const QString &key)
             {{s(":P_IP"), key}}};
 }
 
+QString centerName(const Connection &c, const QString &code)
+{
+    return c.scalar(s("SELECT C_NAME FROM CENTER WHERE C_CODE = :C"), {{s(":C"), code}}).toString();
+}
+
 void clearWork(Connection &c, const QString &key)
 {
     inTransaction(c, [&] { c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :P_IP"), {{s(":P_IP"), key}}); });

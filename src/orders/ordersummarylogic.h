@@ -40,6 +40,9 @@ Statement performance(const QString &key, const CriteriaValues &values, const Di
 int runLine(Connection &c, const QString &key, const CriteriaValues &values);
 Statement line(const QString &key);
 
+// A center's name (empty when there is none).
+QString centerName(const Connection &c, const QString &code);
+
 // The work rows of a key go (in their own transaction).
 void clearWork(Connection &c, const QString &key);
 
