@@ -84,6 +84,15 @@ QString Dialect::upsertIncrement(const QString &table, const QStringList &keyCol
              params.join(QStringLiteral(", ")), QString::number(start));
 }
 
+QString Dialect::upsertAdd(const QString &table, const QStringList &keyColumns, const QString &column) const
+{
+    QStringList params;
+    for (int i = 0; i < keyColumns.size(); ++i)
+        params << QStringLiteral(":K%1").arg(i);
+    return QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, :D) ON CONFLICT (%2) DO UPDATE SET %3 = %1.%3 + excluded.%3")
+        .arg(table, keyColumns.join(QStringLiteral(", ")), column, params.join(QStringLiteral(", ")));
+}
+
 QString Dialect::likeLiteral(const QString &text)
 {
     QString out;

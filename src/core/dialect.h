@@ -45,6 +45,11 @@ public:
     QString upsertIncrement(const QString &table, const QStringList &keyColumns,
                             const QString &counterColumn, int start = 1) const;
 
+    // "INSERT ... ON CONFLICT (keys) DO UPDATE SET col = table.col + the
+    // new value": one atomic statement adding :D to a row's column, the row
+    // created with :D when it is missing. Key parameters are :K0, :K1, ...
+    QString upsertAdd(const QString &table, const QStringList &keyColumns, const QString &column) const;
+
     // Escapes LIKE wildcards in a user text so that it is matched literally;
     // used with " ESCAPE '\\'".
     static QString likeLiteral(const QString &text);
