@@ -1,6 +1,7 @@
 #include "core/services.h"
 
 #include "core/appcontext.h"
+#include "core/helpers.h"
 #include "core/searchspec.h"
 
 #include <QHash>
@@ -73,6 +74,12 @@ int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, 
                                                     {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE")},
                                                     QStringLiteral("V_ONO"));
     return c.rowKept(sql, {{QStringLiteral(":K0"), kind}, {QStringLiteral(":K1"), day}}).value(0).toInt();
+}
+
+QString BatchKey(const Connection &c)
+{
+    const QString day = c.scalar(QStringLiteral("SELECT ") + c.dialect().today()).toString();
+    return day + Helpers::ZeroPad(NextVoucherNo(c, QStringLiteral("BK"), day.mid(2), true), 9);
 }
 
 namespace {

@@ -35,6 +35,13 @@ QString AccessRights(const QString &userNo, const QString &screen);
 int NextVoucherNo(const QString &kind, const QString &day, bool reserve = false);
 int NextVoucherNo(const Connection &c, const QString &kind, const QString &day, bool reserve);
 
+// The key of a batch of staged rows (TEMP_CHULGO): the server's date
+// (YYYYMMDD) and the day's running number of nine digits, 17 digits that no
+// other workstation ever gets. Draw it before the batch's transaction: the
+// number is taken and committed at once, so no workstation waits for
+// another's batch.
+QString BatchKey(const Connection &c);
+
 // The caption of a screen in the registry (TPROGRAM_CEN), by window name.
 QString ScreenCaption(const QString &windowName);
 

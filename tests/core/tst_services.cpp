@@ -5,6 +5,7 @@
 #include "testdb.h"
 #include "workstations.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -99,6 +100,29 @@ private slots:
         QCOMPARE(failures, 0);
         QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM SSOMT WHERE O_ONO LIKE '300202%'")).toInt(), workers * saves);
         QCOMPARE(Services::NextVoucherNo(QStringLiteral("SA"), QStringLiteral("300202")), workers * saves + 1);
+    }
+
+    // Batch keys: 17 digits, the server's day first, never the same twice,
+    // however many workstations draw at once.
+    void batchKeysAreUnique()
+    {
+        QSet<QString> keys;
+        QMutex lock;
+        const int failures = runWorkstations(*db, 8, [&](int, Connection &c) {
+            for (int i = 0; i < 25; ++i) {
+                const QString key = Services::BatchKey(c);
+                QMutexLocker l(&lock);
+                keys.insert(key);
+            }
+        });
+        QCOMPARE(failures, 0);
+        QCOMPARE(keys.size(), 200);
+        const QString day = Db::main().scalar(QStringLiteral("SELECT ") + Db::main().dialect().today()).toString();
+        for (const QString &k : std::as_const(keys)) {
+            QCOMPARE(k.size(), 17);
+            QVERIFY(k.startsWith(day));
+            QVERIFY(k.toLongLong() > 0);
+        }
     }
 
     void loadLists()
