@@ -89,3 +89,34 @@ inline int libpqRead(PGconn *pg, const Built &b, int limit)
     return n;
 }
 
+
+// The bare library on the benchmark's database: the SQLite file read-only,
+// or libpq on the server with the schema `schema`.
+class BareReader
+{
+public:
+    BareReader(const QString &sqlitePath, const QByteArray &pgConninfo, const char *schema)
+    {
+        if (pgConninfo.isEmpty()) {
+            sqlite3_open_v2(sqlitePath.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        } else {
+            m_pg = PQconnectdb(pgConninfo.constData());
+            PQclear(PQexec(m_pg, (QByteArray("SET search_path TO ") + schema).constData()));
+        }
+    }
+    ~BareReader()
+    {
+        if (m_db)
+            sqlite3_close(m_db);
+        if (m_pg)
+            PQfinish(m_pg);
+    }
+    BareReader(const BareReader &) = delete;
+    BareReader &operator=(const BareReader &) = delete;
+    // Reads `limit` rows (all when negative) of the statement.
+    int read(const Built &b, int limit) { return m_db ? sqliteRead(m_db, b, limit) : libpqRead(m_pg, b, limit); }
+
+private:
+    sqlite3 *m_db = nullptr;
+    PGconn *m_pg = nullptr;
+};

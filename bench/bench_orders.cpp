@@ -136,27 +136,16 @@ Built built(const Case &c)
 void BM_Bare(benchmark::State &state, const Case &c)
 {
     const Built b = built(c);
-    sqlite3 *db = nullptr;
-    PGconn *pg = nullptr;
-    if (g_pg.isEmpty()) {
-        sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    } else {
-        pg = PQconnectdb(g_pg.constData());
-        PQclear(PQexec(pg, "SET search_path TO bench"));
-    }
+    BareReader bare(g_path, g_pg, "bench");
     // once untimed: both sides start from a warm cache
-    db ? sqliteRead(db, b, -1) : libpqRead(pg, b, -1);
+    bare.read(b, -1);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const int n = db ? sqliteRead(db, b, -1) : libpqRead(pg, b, -1);
+        const int n = bare.read(b, -1);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["rows"] = n;
     }
-    if (db)
-        sqlite3_close(db);
-    if (pg)
-        PQfinish(pg);
 }
 
 // ---- saving an order ------------------------------------------------------
@@ -206,25 +195,10 @@ void BM_EightWorkstations(benchmark::State &state)
 {
     const int workers = 8, each = 25;
     for (auto _ : state) {
-        QList<QThread *> threads;
-        std::atomic<int> failures{0};
-        for (int w = 0; w < workers; ++w)
-            threads << QThread::create([w, &failures] {
-                try {
-                    Connection c = Connection::open(g_saveSettings, QStringLiteral("ws%1").arg(w));
-                    for (int i = 0; i < each; ++i)
-                        saveOnce(c);
-                    c.close();
-                } catch (const DbError &) {
-                    ++failures;
-                }
-            });
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
+        const int failures = runBenchWorkstations(g_saveSettings, workers, [&](Connection &c) {
+            for (int i = 0; i < each; ++i)
+                saveOnce(c);
+        });
         if (failures)
             state.SkipWithError("a workstation failed");
     }

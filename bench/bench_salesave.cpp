@@ -165,27 +165,12 @@ void BM_EightWorkstations(benchmark::State &state)
 {
     const int workers = 8, each = 25;
     for (auto _ : state) {
-        QList<QThread *> threads;
-        std::atomic<int> failures{0};
-        for (int w = 0; w < workers; ++w)
-            threads << QThread::create([w, &failures] {
-                try {
-                    Connection c = Connection::open(g_settings, QStringLiteral("ws%1").arg(w));
-                    for (int i = 0; i < each; ++i) {
-                        const QString ono = inTransaction(c, [&] { return save(c, g_sale, DialogMode::New, QStringLiteral("10001")); });
-                        inTransaction(c, [&] { return Procedures::SALE_CHECK(c, ono, QStringLiteral("0")); });
-                    }
-                    c.close();
-                } catch (const DbError &) {
-                    ++failures;
-                }
-            });
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
+        const int failures = runBenchWorkstations(g_settings, workers, [&](Connection &c) {
+            for (int i = 0; i < each; ++i) {
+                const QString ono = inTransaction(c, [&] { return save(c, g_sale, DialogMode::New, QStringLiteral("10001")); });
+                inTransaction(c, [&] { return Procedures::SALE_CHECK(c, ono, QStringLiteral("0")); });
+            }
+        });
         if (failures)
             state.SkipWithError("a workstation failed");
     }

@@ -158,25 +158,14 @@ void BM_Bare(benchmark::State &state, const Case &c, bool footer)
     if (footer)
         b.sql = QString::fromLatin1(kListSums) + b.sql + QStringLiteral(") T");
     const int limit = footer ? -1 : rowsToRead(c);
-    sqlite3 *db = nullptr;
-    PGconn *pg = nullptr;
-    if (g_pg.isEmpty()) {
-        sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    } else {
-        pg = PQconnectdb(g_pg.constData());
-        PQclear(PQexec(pg, "SET search_path TO bench"));
-    }
+    BareReader bare(g_path, g_pg, "bench");
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const int n = db ? sqliteRead(db, b, limit) : libpqRead(pg, b, limit);
+        const int n = bare.read(b, limit);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["rows"] = n;
     }
-    if (db)
-        sqlite3_close(db);
-    if (pg)
-        PQfinish(pg);
 }
 
 // ---- MAKE_GRPAMT -----------------------------------------------------------

@@ -29,6 +29,9 @@ inline ConnectionSettings benchSettings(const QByteArray &conninfo)
 #include "server/demodata.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -77,6 +80,31 @@ inline ConnectionSettings largeSalesDatabase(const QByteArray &pgConninfo, QStri
     }
     *sqlitePath = path;
     return s;
+}
+
+// Workstations at once, each on a connection of its own to `settings`
+// running `work` on its own thread; how many ended with a database error.
+inline int runBenchWorkstations(const ConnectionSettings &settings, int workers, const std::function<void(Connection &c)> &work)
+{
+    QList<QThread *> threads;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < workers; ++w)
+        threads << QThread::create([w, &failures, &settings, &work] {
+            try {
+                Connection c = Connection::open(settings, QStringLiteral("ws%1").arg(w));
+                work(c);
+                c.close();
+            } catch (const DbError &) {
+                ++failures;
+            }
+        });
+    for (QThread *t : threads)
+        t->start();
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    return failures.load();
 }
 
 // Runs the registered benchmarks; without a --benchmark_filter of the
