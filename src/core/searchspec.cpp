@@ -17,7 +17,7 @@ UserScope UserScope::current()
 
 QString Binder::operator()(const QVariant &value)
 {
-    const QString name = QStringLiteral(":C%1").arg(m_params.size());
+    const QString name = QStringLiteral(":%1C%2").arg(m_prefix).arg(m_params.size());
     m_params.insert(name, value);
     return name;
 }
@@ -121,7 +121,28 @@ SearchSpec &SearchSpec::columnChoice(const QString &key, const QStringList &allo
     return *this;
 }
 
-Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, const UserScope &scope) const
+Statement SearchSpec::unionAll(const QList<SearchSpec> &parts, const CriteriaValues &values, const Dialect &d, const UserScope &scope,
+                              const QString &orderBy)
+{
+    Statement out;
+    QStringList sqls;
+    for (int i = 0; i < parts.size(); ++i) {
+        const Statement p = parts.at(i).build(values, d, scope, QStringLiteral("U%1").arg(i));
+        sqls << p.sql;
+        out.params.insert(p.params);
+    }
+    if (sqls.isEmpty())
+        return out;
+    // a single part is ordered by its output names as a union is (never by
+    // a column of its tables that shares a name)
+    out.sql = sqls.size() == 1 && !orderBy.isEmpty() ? QStringLiteral("SELECT * FROM (%1) Q").arg(sqls.first())
+                                                     : sqls.join(QStringLiteral(" UNION ALL "));
+    if (!orderBy.isEmpty())
+        out.sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return out;
+}
+
+Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, const UserScope &scope, const QString &paramPrefix) const
 {
     const auto chosen = [&](QString column) {
         for (const auto &[key, allowed] : m_choices) {
@@ -131,7 +152,7 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
         return column;
     };
     Statement s;
-    Binder bind(s.params);
+    Binder bind(s.params, paramPrefix);
     QStringList conditions = m_fixed;
     bool impossible = false;
     const QString like = d.likeOp();

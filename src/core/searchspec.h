@@ -41,12 +41,14 @@ enum class Match {
 class Binder
 {
 public:
-    explicit Binder(Params &params) : m_params(params) {}
-    // The name of a new parameter bound to `value` (":C0", ":C1", ...).
+    explicit Binder(Params &params, const QString &prefix = {}) : m_params(params), m_prefix(prefix) {}
+    // The name of a new parameter bound to `value` (":C0", ":C1", ...; with a
+    // prefix ":<prefix>C0", ...).
     QString operator()(const QVariant &value);
 
 private:
     Params &m_params;
+    QString m_prefix;
 };
 
 // A list's search as a value: the SELECT, fixed conditions, criteria bound to
@@ -85,7 +87,13 @@ public:
     SearchSpec &orderBy(const QString &columns);
     SearchSpec &limit(int rows);
 
-    Statement build(const CriteriaValues &values, const Dialect &d, const UserScope &scope) const;
+    // `paramPrefix` keeps the parameters of statements put together apart.
+    Statement build(const CriteriaValues &values, const Dialect &d, const UserScope &scope, const QString &paramPrefix = {}) const;
+    // The searches of several sources as one list: each part built over the
+    // same values, joined by UNION ALL, then ordered by `orderBy` (output
+    // column names). No part: an empty statement.
+    static Statement unionAll(const QList<SearchSpec> &parts, const CriteriaValues &values, const Dialect &d, const UserScope &scope,
+                              const QString &orderBy);
 
     const QString &select() const { return m_select; }
     QStringList keys() const;

@@ -47,7 +47,7 @@ const Kind &order()
     return k;
 }
 
-QString kindNamesColumn()
+QString kindNamesColumn(const QString &column, const QString &alias)
 {
     // The kinds' names are the program's own (not typed by anyone).
     QString whens;
@@ -55,12 +55,12 @@ QString kindNamesColumn()
     for (int k = 1; k <= 4; ++k)
         if (!names[k].isEmpty())
             whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
-    return whens.isEmpty() ? s("'' O_SELLGUBUNNM") : s("CASE B.O_SELLGUBUN") + whens + s(" ELSE '' END O_SELLGUBUNNM");
+    return whens.isEmpty() ? s("'' ") + alias : s("CASE ") + column + whens + s(" ELSE '' END ") + alias;
 }
 
-QString deliveryNamesColumn()
+QString deliveryNamesColumn(const QString &column, const QString &alias)
 {
-    return s("CASE B.O_ACCCHECK WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE B.O_ACCCHECK END O_ACCCHECKNM");
+    return s("CASE %1 WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE %1 END %2").arg(column, alias);
 }
 
 void addPeriodAndProducts(SearchSpec &spec, const Kind &k, bool lines)

@@ -33,8 +33,9 @@ const Kind &order();
 
 // The names of a header B's kind (O_SELLGUBUNNM: the sales-kind names of
 // the context) and delivery (O_ACCCHECKNM), as select-list columns.
-QString kindNamesColumn();
-QString deliveryNamesColumn();
+// Another code column and name give the same names for other tables.
+QString kindNamesColumn(const QString &column = QStringLiteral("B.O_SELLGUBUN"), const QString &alias = QStringLiteral("O_SELLGUBUNNM"));
+QString deliveryNamesColumn(const QString &column = QStringLiteral("B.O_ACCCHECK"), const QString &alias = QStringLiteral("O_ACCCHECKNM"));
 
 // The header fields a document dialog edits (dates as YYYY/MM/DD, the post
 // code with its hyphen), captioned for its kind, and the columns of them a

@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("no receiver") << s("O_RNAME=") << s("인수자를 입력하세요.") << s("O_RNAME");
         QTest::newRow("no address") << s("O_RADDR2=") << s("배달 주소를 입력하세요.") << s("O_RADDR1");
         QTest::newRow("direct needs no address") << s("O_ACCCHECK=1;O_RADDR2=") << QString() << QString();
-        QTest::newRow("receiver too long") << s("O_RNAME=") + QString(41, QLatin1Char('가')) << s("수취인") << s("O_RNAME");
+        QTest::newRow("receiver too long") << s("O_RNAME=") + QString(41, QChar(0xAC00)) << s("수취인") << s("O_RNAME");
         QTest::newRow("remark not CP949") << s("O_REM=😀") << s("비고사항") << s("O_REM");
         QTest::newRow("phone too long") << s("O_RHP=") + QString(17, QLatin1Char('1')) << s("핸드폰") << s("O_RHP");
         QTest::newRow("line address not CP949") << s("ADDR=😀") << s("배송지") << s("LINES");

@@ -80,7 +80,7 @@ inline void seed(const Connection &c)
                                {s("T_TYPE1"), s("")}, {s("T_TYPE2"), s("")}, {s("T_GNAME"), s("칼슘")}, {s("T_QTY"), 2},
                                {s("T_PRICE"), 17600}, {s("T_VATYN"), s("N")}, {s("D_ONOSN"), kSaleOther}, {s("F_ONOSN"), s("")}});
     insert(c, s("TBANPUMH"), {{s("F_ONO"), kExchange}, {s("F_GUBUN"), s("05")}, {s("F_IN_YN"), s("Y")}, {s("F_STOCK"), s("0001")},
-                              {s("F_CENTER"), s("0001")}, {s("F_DNO"), s("10001")}, {s("F_DATE"), s("20261203")}});
+                              {s("F_CENTER"), s("0001")}, {s("F_DNO"), s("10001")}, {s("F_DATE"), s("20261203")}, {s("F_REQDATE"), s("20261203")}});
     insert(c, s("TBANPUMD"), {{s("F_ONO"), kExchange}, {s("F_SERIALNO"), 1}, {s("F_ONOSN"), kExchangeLine}, {s("F_CHAR"), s("9")},
                               {s("F_GCODE"), s("10001")}, {s("F_TYPE1"), s("")}, {s("F_TYPE2"), s("")}, {s("F_GNAME"), s("비타민")},
                               {s("F_QTY"), 2}, {s("F_PRICE"), 8800}, {s("E_ONOSN"), s("")}, {s("D_ONOSN"), s("")}});
@@ -94,8 +94,14 @@ inline void seed(const Connection &c)
 // substitution, "3" exchange (releases); "1" line, "2" set part (returns).
 struct Row
 {
+    Row() = default;
+    Row(const QString &origin, const QString &code, int qty, const QString &saleKey = {}, const QString &subKey = {},
+        const QString &exKey = {})
+        : origin(origin), code(code), qty(qty), saleKey(saleKey), subKey(subKey), exKey(exKey)
+    {
+    }
     QString origin, code;
-    int qty;
+    int qty = 0;
     QString saleKey, subKey, exKey; // D_ONOSN, T_ONOSN, F_ONOSN
     QString member = s("10001");
     QString grade;
