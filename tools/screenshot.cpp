@@ -26,6 +26,8 @@
 #include "sales/saledialog.h"
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
+#include "kit/screen.h"
+#include <QTabWidget>
 
 #include <QTabWidget>
 
@@ -257,6 +259,20 @@ int main(int argc, char **argv)
             const QList<QVariantMap> rows = OrderLogic::fillStatements(Db::main(), QStringLiteral("shot"), ticked, nullptr);
             Report::savePdf(out.filePath(QStringLiteral("order-statement.pdf")), OrderApprovalScreen::statementLayout(Db::main(), false), rows);
             OrderLogic::clearBuffer(Db::main(), QStringLiteral("shot"));
+        } else if (a == QLatin1String("stock")) {
+            for (const char *name : {"FRMOUT02", "FRMOUT06"}) {
+                auto *screen = static_cast<TabbedScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                for (int i = 0; i < 2; ++i) {
+                    ListScreen *page = screen->page(i);
+                    screen->tabs()->setCurrentIndex(i);
+                    page->criteria()->setValue(i == 0 ? QStringLiteral("edt_SDate1") : QStringLiteral("edt_SDate3"), QStringLiteral("2025/01/01"));
+                    page->search();
+                    for (int r : {0, 2})
+                        if (i == 0 && r < page->grid()->rowCount())
+                            page->grid()->setValue(r, QStringLiteral("SEL_DATA"), QStringLiteral("Y"));
+                    shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral("-%1.png").arg(i + 1)));
+                }
+            }
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

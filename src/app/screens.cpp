@@ -19,6 +19,7 @@
 #include "sales/salebatch.h"
 #include "sales/salelist.h"
 #include "sales/salesummary.h"
+#include "stock/memberout.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
 
@@ -47,6 +48,8 @@ void registerAllScreens()
     add(QStringLiteral("FRMSALE04"), [](QWidget *parent) { return new SaleBatchScreen(SaleLogic::SaleSearch::Receipt, parent); });
     add(QStringLiteral("FRMCENT21"), [](QWidget *parent) { return new OrderList(parent); });
     add(QStringLiteral("FRMCENT24"), [](QWidget *parent) { return new OrderApprovalScreen(parent); });
+    add(QStringLiteral("FRMOUT02"), [](QWidget *parent) { return new MemberMoveScreen(MoveLogic::Side::Release, parent); });
+    add(QStringLiteral("FRMOUT06"), [](QWidget *parent) { return new MemberMoveScreen(MoveLogic::Side::Return, parent); });
     add(QStringLiteral("FRMCENT23"), [](QWidget *parent) { return new OrderSummaryScreen(parent); });
     add(QStringLiteral("FRMCENT25"), [](QWidget *parent) { return new OrderPerformanceScreen(OrderPerformanceScreen::Kind::Centers, parent); });
     add(QStringLiteral("FRMCENT28"), [](QWidget *parent) { return new OrderPerformanceScreen(OrderPerformanceScreen::Kind::Line, parent); });

@@ -5,6 +5,7 @@
 #include "kit/controls.h"
 #include "kit/fieldnav.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,16 @@ CriteriaField CriteriaField::date(const QString &key, const QString &label)
     f.kind = Kind::Date;
     f.key = key;
     f.label = label;
+    return f;
+}
+
+CriteriaField CriteriaField::check(const QString &key, const QString &label, bool ticked)
+{
+    CriteriaField f;
+    f.kind = Kind::Check;
+    f.key = key;
+    f.label = label;
+    f.checkedAtStart = ticked;
     return f;
 }
 
@@ -124,6 +135,19 @@ void CriteriaPanel::add(const CriteriaField &field)
         control = e;
         break;
     }
+    case CriteriaField::Kind::Check: {
+        auto *b = new QCheckBox(field.label, this);
+        b->setObjectName(field.key);
+        m_widgets.insert(field.key, b);
+        FieldNav::NextReturn(b, [this, b, key = field.key] {
+            if (const auto action = m_enter.value(key))
+                action();
+            else
+                b->nextInFocusChain()->setFocus();
+        });
+        control = b;
+        break;
+    }
     case CriteriaField::Kind::DateRange: {
         auto *box = new QWidget(this);
         auto *l = new QHBoxLayout(box);
@@ -153,7 +177,7 @@ void CriteriaPanel::add(const CriteriaField &field)
         control->hide();
         return;
     }
-    auto *label = new QLabel(field.label, this);
+    auto *label = new QLabel(field.kind == CriteriaField::Kind::Check ? QString() : field.label, this);
     label->setObjectName(QStringLiteral("L_") + field.key);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int row = m_cells / m_columns, col = (m_cells % m_columns) * 2;
@@ -176,7 +200,10 @@ void CriteriaPanel::fixScope()
 {
     const AppContextData &ctx = AppContext();
     for (const CriteriaField &f : std::as_const(m_fields))
-        if (f.centerFixed && ctx.centerFixed()) {
+        if (f.kind == CriteriaField::Kind::Check) {
+            if (auto *b = qobject_cast<QCheckBox *>(m_widgets.value(f.key)))
+                b->setChecked(f.checkedAtStart);
+        } else if (f.centerFixed && ctx.centerFixed()) {
             TComboBoxQel *c = combo(f.key);
             c->SetItemKey(ctx.UserCenter);
             c->setEnabled(false);
@@ -204,6 +231,11 @@ CriteriaValues CriteriaPanel::values() const
             v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
             v.insert(f.key2, Helpers::StripDateSeparators(edit(f.key2)->text()));
             break;
+        case CriteriaField::Kind::Check: {
+            const auto *b = qobject_cast<QCheckBox *>(m_widgets.value(f.key));
+            v.insert(f.key, b && b->isChecked() ? QStringLiteral("Y") : QString());
+            break;
+        }
         }
     }
     return v;
@@ -231,6 +263,10 @@ QStringList CriteriaPanel::described() const
                 out << f.label + QLatin1Char(' ') + from + QStringLiteral(" ~ ") + to;
             break;
         }
+        case CriteriaField::Kind::Check:
+            if (const auto *b = qobject_cast<QCheckBox *>(m_widgets.value(f.key)); b && b->isChecked())
+                out << f.label;
+            break;
         }
     }
     return out;

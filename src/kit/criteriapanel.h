@@ -16,7 +16,7 @@ class TEditColor;
 // label and its kind.
 struct CriteriaField
 {
-    enum class Kind { Text, Combo, DateRange, Date };
+    enum class Kind { Text, Combo, DateRange, Date, Check };
 
     Kind kind = Kind::Text;
     QString key;
@@ -29,12 +29,15 @@ struct CriteriaField
     bool hidden = false;
     bool kept = false;                   // keeps its content through the clearing (tag 10000)
     bool todayWhenEmpty = false;         // date range: an emptied date becomes today on leaving
+    bool checkedAtStart = false;         // check box: ticked when the screen starts
 
     static CriteriaField text(const QString &key, const QString &label, bool searchOnEnter = false);
     static CriteriaField combo(const QString &key, const QString &label, std::function<CodeList()> codes);
     static CriteriaField dateRange(const QString &from, const QString &to, const QString &label);
     // One date (a command's date beside the criteria, such as 승인일자).
     static CriteriaField date(const QString &key, const QString &label);
+    // A box to tick ("Y" when ticked, empty when not).
+    static CriteriaField check(const QString &key, const QString &label, bool ticked = false);
     CriteriaField &searching() { searchOnEnter = true; return *this; }
     CriteriaField &userCenter() { centerFixed = true; return *this; }
     CriteriaField &userMember() { memberFixed = true; return *this; }

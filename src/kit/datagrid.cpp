@@ -225,10 +225,11 @@ QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal) {
         if (const GridColumn *col = columnAt(section)) {
             if (role == Qt::DisplayRole)
-                return col->tick ? QVariant() : QVariant(col->caption);
+                // a selection tick shows its box only; a mark column its caption too
+                return col->tick && col->caption.isEmpty() ? QVariant() : QVariant(col->caption);
             if (role == Qt::TextAlignmentRole)
                 return int(Qt::AlignCenter);
-            if (role == Qt::DecorationRole && col->tick) {
+            if (role == Qt::DecorationRole && col->tick && col->caption.isEmpty()) {
                 // empty or ticked box glyph
                 QPixmap pm(14, 14);
                 pm.fill(Qt::transparent);
@@ -596,6 +597,9 @@ QStandardItemModel *DataGrid::unboundModel()
 
 void DataGrid::setTableModel(QAbstractItemModel *model)
 {
+    // the model stores its own ticks
+    m_proxy->tickOverlay = false;
+    m_query = nullptr;
     m_proxy->setSourceModel(model);
     m_proxy->setColumns(m_columns);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
@@ -775,10 +779,13 @@ void DataGrid::setHeaderTicked(bool on)
 
 void DataGrid::toggleAllTicks()
 {
+    // the first tick column selects rows; others are marks of their own
     int tickColumn = -1;
     for (const GridColumn &c : m_columns)
-        if (c.tick)
+        if (c.tick) {
             tickColumn = m_proxy->sourceColumnOf(c.field);
+            break;
+        }
     QAbstractItemModel *m = sourceModel();
     if (tickColumn < 0 || !m)
         return;
@@ -802,10 +809,12 @@ QList<int> DataGrid::tickedRows() const
         while (m_query->canFetchMore())
             m_query->fetchMore();
     for (const GridColumn &c : m_columns)
-        if (c.tick)
+        if (c.tick) {
             for (int r = 0; r < rowCount(); ++r)
                 if (value(r, c.field).toString() == QLatin1String("Y"))
                     rows << r;
+            break;
+        }
     return rows;
 }
 
@@ -813,6 +822,21 @@ void DataGrid::headerClicked(int section)
 {
     const GridColumn *col = m_proxy->columnAt(section);
     if (col && col->tick) {
+        const GridColumn *first = nullptr;
+        for (const GridColumn &c : m_columns)
+            if (c.tick) {
+                first = &c;
+                break;
+            }
+        if (first && first->field.compare(col->field, Qt::CaseInsensitive) != 0) {
+            // a mark column: every row marked, or none, alternately
+            bool all = rowCount() > 0;
+            for (int r = 0; r < rowCount() && all; ++r)
+                all = value(r, col->field).toString() == QLatin1String("Y");
+            for (int r = 0; r < rowCount(); ++r)
+                setValue(r, col->field, all ? QStringLiteral("N") : QStringLiteral("Y"));
+            return;
+        }
         toggleAllTicks();
         return;
     }

@@ -8,6 +8,7 @@
 #include "kit/msgbox.h"
 #include "kit/report.h"
 #include "core/querymodel.h"
+#include "core/rowsmodel.h"
 #include "core/services.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -220,9 +222,11 @@ void ScreenBase::showEvent(QShowEvent *e)
     m_shown = true;
     const AppContextData &ctx = AppContext();
     // The rights come first: a screen whose lists fail to load still knows them.
-    runGuarded(caption(), [&] { m_rights = Services::AccessRights(ctx.UserNo, objectName().toUpper()); });
+    const QString rightsOf = m_rightsName.isEmpty() ? objectName() : m_rightsName;
+    runGuarded(caption(), [&] { m_rights = Services::AccessRights(ctx.UserNo, rightsOf.toUpper()); });
     runGuarded(caption(), [&] { fillCombos(); });
-    Helpers::ClearInputs(this);
+    if (m_clearOnShow)
+        Helpers::ClearInputs(this);
     if (m_center && ctx.centerFixed()) {
         m_center->SetItemKey(ctx.UserCenter);
         m_center->setEnabled(false);
@@ -329,6 +333,10 @@ void ListScreen::search()
 {
     if (!checkRight(Right::Search))
         return;
+    if (const QString why = searchRefusal(); !why.isEmpty()) {
+        MsgBox::info(why, caption());
+        return;
+    }
     runGuarded(caption(), [&] {
         const Statement s = buildSearch();
         WaitCursor wait;
@@ -344,15 +352,20 @@ void ListScreen::search()
             bool &f;
             ~Filled() { f = false; }
         } filled{m_filling};
-        m_model->setQuery(Db::main(), s.sql, s.params);
+        if (m_rows) {
+            m_grid->setHeaderTicked(false);
+            m_rows->load(Db::main(), s);
+        } else {
+            m_model->setQuery(Db::main(), s.sql, s.params);
+        }
         m_searched = true;
         m_grid->refreshFooter();
-        if (m_model->rowCount() > 0 && m_grid->currentRow() < 0)
+        if (m_grid->rowCount() > 0 && m_grid->currentRow() < 0)
             m_grid->setCurrentRow(0);
     });
     if (!m_details.isEmpty())
         runGuarded(caption(), [&] { loadDetails(m_grid, true); });
-    if (m_model->rowCount() > 0) {
+    if (m_grid->rowCount() > 0) {
         m_grid->view()->setFocus();
         if (m_grid->currentRow() < 0)
             m_grid->setCurrentRow(0);
@@ -360,6 +373,12 @@ void ListScreen::search()
         firstInput()->setFocus();
     }
     afterSearch();
+}
+
+void ListScreen::setRowsModel(RowsModel *rows)
+{
+    m_rows = rows;
+    m_grid->setTableModel(rows);
 }
 
 DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,
@@ -962,3 +981,41 @@ QHBoxLayout *EditDialog::standardButtons()
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
+
+TabbedScreen::TabbedScreen(const QString &windowName, const QString &caption, QWidget *parent)
+    : ScreenBase(windowName, caption, parent), m_tabs(new QTabWidget(this))
+{
+    auto *title = new TLabelEffect(this);
+    title->setObjectName(QStringLiteral("L_Title"));
+    setTitleLabel(title);
+    m_tabs->setObjectName(QStringLiteral("PageControl"));
+    // the pages clear and fix their own inputs when they are first shown
+    setClearOnShow(false);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(title);
+    lay->addWidget(m_tabs, 1);
+    // the page shown takes the focus where its criteria start
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (ListScreen *p = page(i); p && p->firstInput())
+            p->firstInput()->setFocus();
+    });
+}
+
+void TabbedScreen::addPage(ListScreen *page, const QString &objectName, const QString &title)
+{
+    page->setObjectName(objectName);
+    page->setRightsName(this->objectName());
+    // one title for the screen
+    if (auto *l = page->findChild<QLabel *>(QStringLiteral("L_Title"), Qt::FindDirectChildrenOnly))
+        l->hide();
+    connect(page, &ScreenBase::closeRequested, this, [this] {
+        emit closeRequested();
+        close();
+    });
+    m_pages << page;
+    m_tabs->addTab(page, title);
+    if (m_pages.size() == 1)
+        setFirstInput(page->firstInput());
+}
+
+ListScreen *TabbedScreen::currentPage() const { return page(m_tabs->currentIndex()); }

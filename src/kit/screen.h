@@ -104,6 +104,9 @@ public:
     void setCenterCombo(TComboBoxQel *c) { m_center = c; }
     void setFirstInput(QWidget *w) { m_first = w; }
     QWidget *firstInput() const { return m_first; }
+    // The window name whose rights the screen has (its own by default; a
+    // page of a tabbed screen has the screen's).
+    void setRightsName(const QString &name) { m_rightsName = name; }
 
 signals:
     // The close button was pressed (a screen shown inside a dialog closes it).
@@ -118,6 +121,8 @@ protected:
     virtual void afterShowing() {}
     // The showing sequence: rights, combos, ClearInputs, center fixed, title, focus.
     void showEvent(QShowEvent *e) override;
+    // A screen made of screens leaves their inputs to them.
+    void setClearOnShow(bool on) { m_clearOnShow = on; }
 
 private:
     KeyMap *m_keys;
@@ -126,9 +131,12 @@ private:
     TComboBoxQel *m_center = nullptr;
     QWidget *m_first = nullptr;
     bool m_shown = false;
+    bool m_clearOnShow = true;
+    QString m_rightsName;
 };
 
 class EditDialog;
+class RowsModel;
 
 // A list screen: a title and its commands, a criteria panel, a grid of search
 // results; the search comes from the screen's SearchSpec.
@@ -189,6 +197,11 @@ public:
     // before one of them was entered.
     void exportOnly(const QList<DataGrid *> &grids) { m_exportable = grids; }
 
+    // The rows of a search are read whole into `rows` (their cells open to
+    // the user where the model allows) instead of as the view scrolls.
+    void setRowsModel(RowsModel *rows);
+    RowsModel *rowsModel() const { return m_rows; }
+
     // Search "검색(F5)": the search right, wait cursor, grid frozen, focus rules.
     void search();
     // Key of a grid row (the field named by keyField()).
@@ -235,6 +248,8 @@ protected:
     // The statement of the search: its declaration over the criteria's values.
     virtual Statement buildSearch();
     virtual CriteriaValues criteriaValues() const;
+    // Why the search does not run (shown as information), or empty.
+    virtual QString searchRefusal() { return {}; }
     virtual void print() {}
     // Right after the rows of a search are shown (the details loaded).
     virtual void afterSearch() {}
@@ -268,6 +283,7 @@ private:
     CriteriaPanel *m_criteria;
     DataGrid *m_grid;
     LazyQueryModel *m_model;
+    RowsModel *m_rows = nullptr;
     QString m_keyField;
     EditorFactory m_editor;
     QHash<int, std::function<QString(int)>> m_guards;
@@ -283,6 +299,25 @@ private:
     class QSplitter *m_row = nullptr;
     QPointer<DataGrid> m_lastGrid;
     QList<DataGrid *> m_exportable;
+};
+
+// A screen of pages under one title: each page is a list screen of its own
+// (criteria, commands, grid, details) with the screen's rights; the close
+// command of any page closes the screen.
+class TabbedScreen : public ScreenBase
+{
+    Q_OBJECT
+public:
+    TabbedScreen(const QString &windowName, const QString &caption, QWidget *parent = nullptr);
+    // Adds a page (named `objectName`) with the tab's title.
+    void addPage(ListScreen *page, const QString &objectName, const QString &title);
+    class QTabWidget *tabs() const { return m_tabs; }
+    ListScreen *page(int i) const { return m_pages.value(i); }
+    ListScreen *currentPage() const;
+
+private:
+    class QTabWidget *m_tabs;
+    QList<ListScreen *> m_pages;
 };
 
 // A modal edit dialog: modes new, modify, view; previous/next over the list's

@@ -88,6 +88,20 @@ void LineAddressDialog::findAddress(bool withText)
 
 Address LineAddressDialog::address() const { return addressOf(m_form->collect()); }
 
+void LineAddressDialog::hideDate()
+{
+    QWidget *date = m_form->widgetOf(s("SD_RDATE"));
+    QGridLayout *g = m_form->grid();
+    const int at = g->indexOf(date);
+    if (at < 0)
+        return;
+    int row = 0, col = 0, rs = 0, cs = 0;
+    g->getItemPosition(at, &row, &col, &rs, &cs);
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (QLayoutItem *item = g->itemAtPosition(row, c); item && item->widget())
+            item->widget()->hide();
+}
+
 // ---- price -----------------------------------------------------------------
 
 LinePriceDialog::LinePriceDialog(double price, QWidget *parent) : QDialog(parent)

@@ -16,6 +16,8 @@ public:
     explicit LineAddressDialog(const SaleLogic::Address &address, QWidget *parent = nullptr);
     SaleLogic::Address address() const;
     Form *form() const { return m_form; }
+    // Without the delivery date (an address of another kind of document).
+    void hideDate();
 
 private:
     void findAddress(bool withText);

@@ -37,7 +37,7 @@ QString headerColumns(Side side)
 {
     const QString p = side == Side::Release ? s("E_") : s("F_");
     const QString done = side == Side::Release ? s("E_OUT_YN") : s("F_IN_YN");
-    return s("A.%1ONO, A.%1DATE, A.%1REQDATE, A.%1GUBUN, ").arg(p)
+    return s("'N' CHK, A.%1ONO, A.%1DATE, A.%1REQDATE, A.%1GUBUN, ").arg(p)
         + stateColumn(p, done, side == Side::Release ? "출고" : "반품", p + s("STATENM"))
         + s(", A.%1DNO, A.%1DNAME, A.%1ACCNO, A.%1ACCNAME, C.C_NAME %1CENTERNM, D.Q_KNAME %1DELINM, ").arg(p)
         + ::Document::deliveryNamesColumn(s("A.") + p + s("ACCCHECK"), p + s("ACCCHECKNM"))
