@@ -107,11 +107,16 @@ QString stampText(const QVariant &t)
 
 void readAudit(const QSqlRecord &row, const QString &prefix, Record &r)
 {
-    r.insert(QStringLiteral("AUDIT1"), QStringLiteral("등록:") + Helpers::VarToText(row.value(prefix + QStringLiteral("IUSER"))) + QStringLiteral(" (")
-                                           + stampText(row.value(prefix + QStringLiteral("IDATE"))) + QStringLiteral(")"));
-    if (!row.value(prefix + QStringLiteral("UDATE")).isNull())
-        r.insert(QStringLiteral("AUDIT2"), QStringLiteral("수정:") + Helpers::VarToText(row.value(prefix + QStringLiteral("UUSER"))) + QStringLiteral(" (")
-                                               + stampText(row.value(prefix + QStringLiteral("UDATE"))) + QStringLiteral(")"));
+    readAudit(row, {prefix + QStringLiteral("IUSER"), prefix + QStringLiteral("IDATE"), prefix + QStringLiteral("UUSER"), prefix + QStringLiteral("UDATE")}, r);
+}
+
+void readAudit(const QSqlRecord &row, const QStringList &columns, Record &r)
+{
+    r.insert(QStringLiteral("AUDIT1"), QStringLiteral("등록:") + Helpers::VarToText(row.value(columns.value(0))) + QStringLiteral(" (")
+                                           + stampText(row.value(columns.value(1))) + QStringLiteral(")"));
+    if (!row.value(columns.value(3)).isNull())
+        r.insert(QStringLiteral("AUDIT2"), QStringLiteral("수정:") + Helpers::VarToText(row.value(columns.value(2))) + QStringLiteral(" (")
+                                               + stampText(row.value(columns.value(3))) + QStringLiteral(")"));
 }
 
 QString FieldSet::insertSql(const QStringList &columns, const QList<QPair<QString, QString>> &extra) const

@@ -90,6 +90,20 @@ void saveStep(const QString &prefix, F &&fn)
 // "등록:" + user + " (" + time + ")" and, once changed, "수정:" ... of a
 // row's stamps <prefix>IUSER/IDATE/UUSER/UDATE, as AUDIT1 and AUDIT2.
 void readAudit(const QSqlRecord &row, const QString &prefix, Record &r);
+// The same from the four stamp columns named (user, time of the insert; of the update).
+void readAudit(const QSqlRecord &row, const QStringList &columns, Record &r);
+
+// A procedure refused a save: rolled back and shown as a warning (the
+// procedure's reason on the second line), never as a database failure.
+class ProcedureFailed : public std::runtime_error
+{
+public:
+    explicit ProcedureFailed(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // One field of a record: its column, its label (as the screen shows it) and
 // what it holds.

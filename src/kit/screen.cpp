@@ -889,12 +889,14 @@ void EditDialog::save()
     if (!ok)
         return;
     Connection &c = Db::main();
-    QString failure;
+    QString failure, warning;
     QString prefix = failurePrefix();
     {
         WaitCursor wait;
         try {
             inTransaction(c, [&] { writeRecord(c); });
+        } catch (const ProcedureFailed &e) {
+            warning = e.text();
         } catch (const StepFailed &e) {
             prefix = e.prefix();
             failure = e.text();
@@ -903,6 +905,10 @@ void EditDialog::save()
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
+    }
+    if (!warning.isNull()) {
+        MsgBox::warn(warning, messageCaption());
+        return;
     }
     if (!failure.isNull()) {
         bool stored = false;
