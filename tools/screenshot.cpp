@@ -27,6 +27,7 @@
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
 #include "kit/screen.h"
+#include "stock/moveedit.h"
 #include <QTabWidget>
 
 #include <QTabWidget>
@@ -272,6 +273,16 @@ int main(int argc, char **argv)
                             page->grid()->setValue(r, QStringLiteral("SEL_DATA"), QStringLiteral("Y"));
                     shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral("-%1.png").arg(i + 1)));
                 }
+                ListScreen *docs = screen->page(1);
+                if (docs->grid()->rowCount() == 0)
+                    continue;
+                const bool release = QLatin1String(name) == QLatin1String("FRMOUT02");
+                auto *d = new MoveEditDialog(release ? MoveLogic::Side::Release : MoveLogic::Side::Return, &w);
+                d->setup(DialogMode::Modify, docs->keyOfRow(0), docs);
+                d->show();
+                shoot(out.filePath(release ? QStringLiteral("FRMOUT03A.png") : QStringLiteral("FRMOUT07A.png")));
+                d->close();
+                delete d;
             }
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);

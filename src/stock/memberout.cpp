@@ -9,6 +9,7 @@
 #include "kit/fieldnav.h"
 #include "kit/msgbox.h"
 #include "sales/salesubdialogs.h"
+#include "stock/moveedit.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -518,4 +519,10 @@ MemberMoveScreen::MemberMoveScreen(Side side, QWidget *parent)
     auto *candidates = new CandidatePage(side, caption(), documents, this);
     addPage(candidates, s("tab_Candidates"), release ? s("회원출고") : s("회원반품"));
     addPage(documents, s("tab_Documents"), release ? s("회원출고현황") : s("회원반품현황"));
+    documents->editor = [this, documents](const QString &no) {
+        MoveEditDialog d(m_side, this);
+        d.setup(DialogMode::Modify, no, documents);
+        d.exec();
+        return d.saved();
+    };
 }

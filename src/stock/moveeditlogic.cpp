@@ -411,3 +411,152 @@ MoveLogic::Result save(Connection &c, Side side, const Doc &d, const QString &us
 }
 
 } // namespace MoveEdit
+
+namespace MoveEdit {
+
+namespace {
+const QStringList &lineFields()
+{
+    static const QStringList f = QString::fromUtf8("SERIALNO GCODE GNAME GRADENM BAD BASISNM QTY PRICE AMOUNT GONGAMT TYPE1NM TYPE2NM PV BV")
+                                     .split(QLatin1Char(' '));
+    return f;
+}
+} // namespace
+
+void LinesModel::setLines(const QList<Line> &lines)
+{
+    beginResetModel();
+    m_lines = lines;
+    endResetModel();
+    emit edited();
+}
+
+void LinesModel::setLine(int row, const Line &l)
+{
+    m_lines[row] = l;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit edited();
+}
+
+int LinesModel::append(const Line &l)
+{
+    beginInsertRows({}, int(m_lines.size()), int(m_lines.size()));
+    m_lines << l;
+    endInsertRows();
+    emit edited();
+    return int(m_lines.size()) - 1;
+}
+
+void LinesModel::removeLine(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+    emit edited();
+}
+
+int LinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+int LinesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(lineFields().size()); }
+
+QVariant LinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const Line &l = m_lines.at(index.row());
+    const QString &f = lineFields().at(index.column());
+    if (f == QLatin1String("SERIALNO"))
+        return l.serial > 0 ? QVariant(l.serial) : QVariant(QString());
+    if (f == QLatin1String("GCODE"))
+        return l.code;
+    if (f == QLatin1String("GNAME"))
+        return l.name;
+    if (f == QLatin1String("GRADENM"))
+        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? s("불량") : s("정상");
+    if (f == QLatin1String("BAD"))
+        return l.grade == QLatin1String("B") ? s("Y") : s("N");
+    if (f == QLatin1String("BASISNM"))
+        return l.code.isEmpty() ? QString() : basisName(l.basis);
+    if (f == QLatin1String("QTY"))
+        return l.code.isEmpty() ? QVariant() : QVariant(l.qty);
+    if (f == QLatin1String("PRICE"))
+        return l.code.isEmpty() ? QVariant() : QVariant(l.price);
+    if (f == QLatin1String("AMOUNT"))
+        return l.code.isEmpty() ? QVariant() : QVariant(l.price * double(l.qty));
+    if (f == QLatin1String("GONGAMT"))
+        return l.code.isEmpty() ? QVariant() : QVariant(l.deduction);
+    if (f == QLatin1String("TYPE1NM"))
+        return l.type1Name;
+    if (f == QLatin1String("TYPE2NM"))
+        return l.type2Name;
+    if (f == QLatin1String("PV"))
+        return l.pv;
+    return l.bv;
+}
+
+bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const int row = index.row();
+    Line l = m_lines.at(row);
+    const QString &f = lineFields().at(index.column());
+    if (f == QLatin1String("GCODE")) {
+        l.code = value.toString().trimmed();
+        m_lines[row] = l;
+        emit dataChanged(index, index);
+        emit codeTyped(row);
+        return true;
+    }
+    if (f == QLatin1String("GRADENM")) {
+        // anything but 불량 is 정상
+        l.grade = value.toString().trimmed() == QLatin1String("불량") ? s("B") : s("");
+    } else if (f == QLatin1String("BAD")) {
+        if (lockOf(m_side, l) != Lock::None || l.code.isEmpty())
+            return false;
+        l.grade = value.toString() == QLatin1String("Y") ? s("B") : s("");
+    } else if (f == QLatin1String("BASISNM")) {
+        QString name = value.toString().trimmed();
+        l.basis = basisOf(name);
+        reprice(l);
+        emit basisUsed(l.basis);
+    } else if (f == QLatin1String("QTY")) {
+        l.qty = value.toLongLong();
+        l.typed = true;
+        reprice(l);
+        emit basisUsed(l.basis);
+    } else if (f == QLatin1String("GONGAMT")) {
+        l.deduction = value.toDouble();
+    } else {
+        return false;
+    }
+    setLine(row, l);
+    return true;
+}
+
+QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::UserRole || role == Qt::DisplayRole) && section >= 0 && section < lineFields().size())
+        return lineFields().at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid())
+        return fl;
+    const Line &l = m_lines.at(index.row());
+    const QString &f = lineFields().at(index.column());
+    const Lock lock = lockOf(m_side, l);
+    if (lock == Lock::All)
+        return fl;
+    if (f == QLatin1String("QTY") && !l.code.isEmpty())
+        return fl | Qt::ItemIsEditable;
+    if (lock == Lock::QuantityOnly)
+        return fl;
+    if (f == QLatin1String("GCODE") || (!l.code.isEmpty() && (f == QLatin1String("GRADENM") || f == QLatin1String("BASISNM") || f == QLatin1String("GONGAMT"))))
+        return fl | Qt::ItemIsEditable;
+    return fl;
+}
+
+} // namespace MoveEdit

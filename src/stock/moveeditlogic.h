@@ -94,3 +94,46 @@ void write(Connection &c, Side side, const Doc &d, const QString &user);
 MoveLogic::Result save(Connection &c, Side side, const Doc &d, const QString &user);
 
 } // namespace MoveEdit
+
+#include <QAbstractTableModel>
+
+namespace MoveEdit {
+
+// The lines as the editor's grid shows them: SERIALNO, GCODE, GNAME, GRADENM
+// (상태 "정상"/"불량"), BAD (불량 "Y"/"N"), BASISNM (가격구분), QTY, PRICE,
+// AMOUNT, GONGAMT, TYPE1NM, TYPE2NM, PV, BV (header data of Qt::UserRole
+// names each column's field). A typed quantity or basis reprices the line
+// and becomes the basis of new lines; a cell of a locked line is not open.
+class LinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    LinesModel(Side side, QObject *parent = nullptr) : QAbstractTableModel(parent), m_side(side) {}
+
+    void setLines(const QList<Line> &lines);
+    const QList<Line> &lines() const { return m_lines; }
+    const Line &line(int row) const { return m_lines.at(row); }
+    void setLine(int row, const Line &l);
+    int append(const Line &l);
+    void removeLine(int row);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // A line's basis was chosen or its quantity typed: new lines take it.
+    void basisUsed(const QString &basis);
+    // A product code was typed into a line.
+    void codeTyped(int row);
+    void edited();
+
+private:
+    Side m_side;
+    QList<Line> m_lines;
+};
+
+} // namespace MoveEdit

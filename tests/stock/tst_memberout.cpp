@@ -9,7 +9,10 @@
 #include "kit/criteriapanel.h"
 #include "kit/datagrid.h"
 #include "server/ledger.h"
+#include "kit/form.h"
 #include "stock/memberout.h"
+#include "stock/moveedit.h"
+#include "modal.h"
 #include "gridinput.h"
 #include "screensuite.h"
 
@@ -178,6 +181,72 @@ private slots:
         QCOMPARE(cap.texts(), (QStringList{s("선택하신 2건의 자료를 삭제하시겠습니까?"), s("자료가 삭제되었습니다.")}));
         QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM TCHULGOH")).toLongLong(), before);
         QCOMPARE(Db::main().scalar(s("SELECT D_OQTY + D_GQTY FROM SSODT WHERE D_ONOSN = :K"), {{s(":K"), key}}).toInt(), 0);
+    }
+
+    void releaseEditor()
+    {
+        auto w = open(MoveLogic::Side::Release);
+        w->tabs()->setCurrentIndex(1);
+        ListScreen *d = w->documentsPage();
+        d->criteria()->setValue(s("edt_SDate3"), s("2025/01/01"));
+        d->search();
+        QVERIFY(d->grid()->rowCount() > 1);
+        d->grid()->setCurrentRow(0);
+        const QString no = d->keyOfRow(0);
+        const QVariantMap first = Db::main().rows(s("SELECT * FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = 1"), {{s(":O"), no}}).value(0);
+        const QString sale = first.value(s("D_ONOSN")).toString();
+        const qint64 qty = first.value(s("E_QTY")).toLongLong();
+        const qint64 booked = Db::main().scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONOSN = :K"), {{s(":K"), sale}}).toLongLong();
+        const QString center = Db::main().scalar(s("SELECT E_STOCK FROM TCHULGOH WHERE E_ONO = :O"), {{s(":O"), no}}).toString();
+        const Ledger::Product other{s("10002"), {}, {}};
+        const qint64 otherStock = Ledger::balance(Db::main(), center, other, {});
+        bool ran = false;
+        onModal(s("FRMOUT03A"), [&](QDialog *dlg) {
+            auto *e = static_cast<MoveEditDialog *>(dlg);
+            ran = true;
+            QCOMPARE(e->findChild<QLabel *>(s("L_Title"))->text(), s("회원출고전표 수정"));
+            DataGrid *g = e->lines();
+            // a sale's line: the quantity only
+            const QModelIndex code = g->view()->model()->index(0, 1);
+            QVERIFY(!(g->view()->model()->flags(code) & Qt::ItemIsEditable));
+            // 0 is refused at the cell; more than the sale has left at the save, naming the line
+            typeCell(g, 0, "QTY", s("0"));
+            QCOMPARE(cap.texts().value(0), s("수량을 정확히 입력하세요."));
+            QTest::keyClick(g->view()->focusWidget(), Qt::Key_Escape);
+            cap.reset();
+            typeCell(g, 0, "QTY", QString::number(qty + 1000));
+            press(g->view(), Qt::Key_F2);
+            QVERIFY(cap.texts().value(0).startsWith(s("수량을 정확히 입력하세요.\r\n[No 1")));
+            cap.reset();
+            typeCell(g, 0, "QTY", QString::number(qty > 1 ? qty - 1 : qty));
+            // an added line of another product, negative
+            g->setCurrentCell(g->rowCount() - 1, s("QTY"));
+            press(g->view(), Qt::Key_Down);
+            typeCell(g, g->rowCount() - 1, "GCODE", s("10002"));
+            QTest::qWait(50);
+            QCOMPARE(e->model()->line(g->rowCount() - 1).code, s("10002"));
+            QCOMPARE(e->model()->line(g->rowCount() - 1).origin, s("9"));
+            typeCell(g, g->rowCount() - 1, "QTY", s("-2"));
+            // leaving the parcel resets its particulars
+            auto *acc = e->form()->control<TComboBoxQel>(s("E_ACCCHECK"));
+            acc->SetItemKey(s("2"));
+            e->form()->setValue(s("E_SENDNO"), s("777"));
+            acc->SetItemKey(s("1"));
+            QCOMPARE(e->form()->control<QLineEdit>(s("E_SENDNO"))->text(), QString());
+            press(g->view(), Qt::Key_F2);
+            QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
+            cap.reset();
+            // previous from the first document
+            press(g->view(), Qt::Key_F5);
+            QCOMPARE(cap.texts(), QStringList{s("처음입니다.")});
+            dlg->reject();
+        });
+        d->findChild<QPushButton *>(s("btn_Modify"))->click();
+        QVERIFY(ran);
+        const qint64 now = Db::main().scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONOSN = :K"), {{s(":K"), sale}}).toLongLong();
+        QCOMPARE(now, booked - (qty > 1 ? 1 : 0));
+        QCOMPARE(Ledger::balance(Db::main(), center, other, {}), otherStock + 2);
+        QVERIFY(!Db::main().scalar(s("SELECT UP_DATE FROM TCHULGOH WHERE E_ONO = :O"), {{s(":O"), no}}).isNull());
     }
 
     void defectiveReturn()
