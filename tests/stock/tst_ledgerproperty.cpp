@@ -1,0 +1,352 @@
+// The stock ledger as a property, on both engines: seeded random runs of
+// releases (direct, requested, partial), returns (good, defective, set
+// parts, exchanges released again), editor rewrites and deletes, through the
+// screens' rules; after every step the stock is the opening plus what the
+// stored documents did, every processed quantity is what the lines booking
+// it add up to (never above its line), every document's totals its lines',
+// and nothing is left staged. Again with several workstations at once on the
+// same lines: refusals are allowed, errors are not. A failure prints its seed.
+#include "core/rowsmodel.h"
+#include "schema/schema.h"
+#include "stock/moveeditlogic.h"
+#include "stock/movelogic.h"
+#include "stockfixture.h"
+#include "testdb.h"
+#include "workstations.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QtTest>
+#include <random>
+
+using namespace StockFixture;
+using MoveLogic::Side;
+
+namespace {
+
+using Balances = QMap<QString, qint64>; // "loc|code|t1|t2|grade" -> quantity
+
+Balances stockOf(const Connection &c)
+{
+    Balances b;
+    QSqlQuery q = c.exec(s("SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY, M_BQTY FROM TCURJEGO"));
+    while (q.next()) {
+        const QString k = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join(s("|"));
+        b[k + s("|")] += q.value(4).toLongLong();
+        b[k + s("|B")] += q.value(5).toLongLong();
+    }
+    return b;
+}
+
+QMap<QString, qint64> sums(const Connection &c, const QString &sql)
+{
+    QMap<QString, qint64> m;
+    QSqlQuery q = c.exec(sql);
+    while (q.next())
+        m[q.value(0).toString()] += q.value(1).toLongLong();
+    return m;
+}
+
+// What is wrong with the ledger, or empty.
+QString violations(const Connection &c, const Balances &opening)
+{
+    QStringList out;
+    // stock = opening + what the stored documents did
+    Balances expected = opening;
+    for (const char *sql : {"SELECT H.E_STOCK, D.E_GCODE, D.E_TYPE1, D.E_TYPE2, COALESCE(D.E_GRADE, ''), -D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO)",
+                            "SELECT H.F_STOCK, D.F_GCODE, D.F_TYPE1, D.F_TYPE2, COALESCE(D.F_GRADE, ''), D.F_QTY FROM TBANPUMD D JOIN TBANPUMH H ON (H.F_ONO = D.F_ONO) "
+                            "WHERE H.F_ONO <> 'B2612010001'"}) {
+        QSqlQuery q = c.exec(s(sql));
+        while (q.next()) {
+            QStringList k;
+            for (int i = 0; i < 4; ++i)
+                k << q.value(i).toString().trimmed();
+            k << (q.value(4).toString().trimmed() == QLatin1String("B") ? s("B") : s(""));
+            expected[k.join(s("|"))] += q.value(5).toLongLong();
+        }
+    }
+    const Balances actual = stockOf(c);
+    QSet<QString> keys(expected.keyBegin(), expected.keyEnd());
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+        keys.insert(it.key());
+    for (const QString &k : keys)
+        if (expected.value(k) != actual.value(k))
+            out << s("stock %1: %2, documents say %3").arg(k).arg(actual.value(k)).arg(expected.value(k));
+
+    // each processed column is what its lines add up to
+    const struct
+    {
+        const char *name, *stored, *booked;
+    } columns[] = {
+        {"D_OQTY", "SELECT D_ONOSN, D_OQTY FROM SSODT",
+         "SELECT D.D_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '1' AND COALESCE(H.E_RE_YN, '') <> 'Y'"},
+        {"D_GQTY", "SELECT D_ONOSN, D_GQTY FROM SSODT",
+         "SELECT D.D_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '1' AND H.E_RE_YN = 'Y'"},
+        {"D_BQTY", "SELECT D_ONOSN, D_BQTY FROM SSODT", "SELECT D_ONOSN, E_BAN FROM TCHULGOD WHERE COALESCE(D_ONOSN, '') <> ''"},
+        {"T_OQTY", "SELECT T_ONOSN, T_OQTY FROM TDAECHAI2",
+         "SELECT D.T_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '2' AND COALESCE(H.E_RE_YN, '') <> 'Y'"},
+        {"T_GAQTY", "SELECT T_ONOSN, T_GAQTY FROM TDAECHAI2",
+         "SELECT D.T_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '2' AND H.E_RE_YN = 'Y'"},
+        {"F_BAN", "SELECT F_ONOSN, F_BAN FROM TBANPUMD",
+         "SELECT D.F_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '3' AND COALESCE(H.E_RE_YN, '') <> 'Y'"},
+        {"F_GABAN", "SELECT F_ONOSN, F_GABAN FROM TBANPUMD",
+         "SELECT D.F_ONOSN, D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) WHERE D.E_CHAR = '3' AND H.E_RE_YN = 'Y'"},
+        {"E_BAN (lines without parts)",
+         "SELECT E_ONOSN, E_BAN FROM TCHULGOD L WHERE NOT EXISTS (SELECT 1 FROM TCHULGOD2 P WHERE P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO)",
+         "SELECT R.E_ONOSN, R.F_QTY FROM TBANPUMD R WHERE R.F_CHAR = '1' AND NOT EXISTS (SELECT 1 FROM TCHULGOD L JOIN TCHULGOD2 P "
+         "ON (P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO) WHERE L.E_ONOSN = R.E_ONOSN)"},
+        {"E_BAN (parts)", "SELECT E_ONOSN, E_BAN FROM TCHULGOD2",
+         "SELECT P.E_ONOSN, R.F_QTY * P.E_QTY / L.E_QTY FROM TBANPUMD R JOIN TCHULGOD L ON (L.E_ONOSN = R.E_ONOSN) "
+         "JOIN TCHULGOD2 P ON (P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO) WHERE R.F_CHAR = '1' "
+         "UNION ALL SELECT E_ONOSN, F_QTY FROM TBANPUMD WHERE F_CHAR = '2'"},
+    };
+    for (const auto &col : columns) {
+        const QMap<QString, qint64> stored = sums(c, s(col.stored)), booked = sums(c, s(col.booked));
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (it.value() != booked.value(it.key()))
+                out << s("%1 of %2: %3, its lines %4").arg(s(col.name), it.key()).arg(it.value()).arg(booked.value(it.key()));
+        for (auto it = booked.cbegin(); it != booked.cend(); ++it)
+            if (!it.key().isEmpty() && !stored.contains(it.key()))
+                out << s("%1 booked on %2, which is gone").arg(s(col.name), it.key());
+    }
+    // a set line counts every set a part of it went back from
+    QSqlQuery sets = c.exec(s("SELECT L.E_ONOSN, L.E_BAN, MAX((P.E_BAN * L.E_QTY + P.E_QTY - 1) / P.E_QTY) FROM TCHULGOD L "
+                              "JOIN TCHULGOD2 P ON (P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO) WHERE P.E_QTY > 0 GROUP BY L.E_ONOSN, L.E_BAN"));
+    while (sets.next())
+        if (sets.value(1).toLongLong() != sets.value(2).toLongLong())
+            out << s("set line %1: E_BAN %2, its parts %3").arg(sets.value(0).toString()).arg(sets.value(1).toLongLong()).arg(sets.value(2).toLongLong());
+    // never above the line
+    for (const char *sql : {"SELECT D_ONOSN, D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY FROM SSODT", "SELECT T_ONOSN, T_QTY - T_GAQTY - T_OQTY FROM TDAECHAI2",
+                            "SELECT F_ONOSN, F_QTY - F_GABAN - F_BAN FROM TBANPUMD WHERE F_QTY > 0", "SELECT E_ONOSN, E_QTY - E_BAN FROM TCHULGOD WHERE E_QTY > 0",
+                            "SELECT E_ONOSN, E_QTY - E_BAN FROM TCHULGOD2 WHERE E_QTY > 0", "SELECT D_ONOSN, D_QTY - D_BQTY FROM SSODT"})
+        for (const auto &[key, left] : sums(c, s(sql)).asKeyValueRange())
+            if (left < 0)
+                out << s("%1: %2 below nothing (%3)").arg(key).arg(left).arg(s(sql).section(QLatin1Char(' '), 1, 1));
+    // totals are the lines'
+    for (const char *sql : {"SELECT H.E_ONO, H.E_TQTY - SUM(D.E_QTY) FROM TCHULGOH H JOIN TCHULGOD D ON (D.E_ONO = H.E_ONO) GROUP BY H.E_ONO, H.E_TQTY",
+                            "SELECT H.E_ONO, CAST(ROUND(H.E_TAMT - SUM(D.E_AMOUNT)) AS INTEGER) FROM TCHULGOH H JOIN TCHULGOD D ON (D.E_ONO = H.E_ONO) GROUP BY H.E_ONO, H.E_TAMT",
+                            "SELECT H.F_ONO, H.F_TQTY - SUM(D.F_QTY) FROM TBANPUMH H JOIN TBANPUMD D ON (D.F_ONO = H.F_ONO) WHERE H.F_ONO <> 'B2612010001' GROUP BY H.F_ONO, H.F_TQTY"})
+        for (const auto &[key, diff] : sums(c, s(sql)).asKeyValueRange())
+            if (diff != 0)
+                out << s("totals of %1 differ from its lines by %2").arg(key).arg(diff);
+    if (const int staged = c.scalar(s("SELECT COUNT(*) FROM TEMP_CHULGO")).toInt())
+        out << s("%1 staged rows left").arg(staged);
+    return out.join(s("\n"));
+}
+
+// More sale lines: two members, plain products and the set.
+void moreSales(const Connection &c)
+{
+    for (int n = 2; n <= 4; ++n) {
+        const QString ono = s("261201000%1").arg(n);
+        insert(c, s("SSOMT"), {{s("O_ONO"), ono}, {s("O_DNO"), n % 2 ? s("10001") : s("10002")}, {s("O_DNAME"), s("회원")}, {s("O_ACCNO"), s("")},
+                               {s("O_ACCNAME"), s("")}, {s("O_CENCODE"), s("0001")}, {s("O_CENNAME"), s("강남센터")}, {s("O_DATE"), s("20261201")},
+                               {s("O_JUNGDATE"), s("20261201")}, {s("O_USE"), s("1")}, {s("O_OUTSTATUS"), s("1")}, {s("O_ACCCHECK"), n == 3 ? s("2") : s("1")},
+                               {s("O_SELLGUBUN"), s("1")}, {s("O_OFF"), s("0")}});
+        int sn = 0;
+        for (const char *code : {"10001", "10002", "90001"})
+            insert(c, s("SSODT"), {{s("D_ONO"), ono}, {s("D_SERIALNO"), ++sn}, {s("D_ONOSN"), ono + s("00%1").arg(sn)}, {s("D_GCODE"), s(code)},
+                                   {s("D_GNAME"), s("상품")}, {s("D_TYPE1"), s("")}, {s("D_TYPE2"), s("")}, {s("D_VATYN"), s("Y")},
+                                   {s("D_QTY"), 3 + n}, {s("D_PRICE"), 1000 * sn}, {s("D_AMOUNT"), 1000 * sn * (3 + n)}, {s("D_PV"), 10}, {s("D_BV"), 10}});
+    }
+}
+
+template <typename T>
+const T &pick(std::mt19937 &rng, const QList<T> &l)
+{
+    return l.at(int(rng() % l.size()));
+}
+
+// One random step through the screens' rules; false on an error (a
+// refusal is fine).
+bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
+{
+    const CriteriaValues wide{{s("cb_DateType"), s("1")}, {s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")},
+                              {s("chk_Sale"), s("Y")},     {s("chk_Exchange"), s("Y")},    {s("chk_Subst"), s("Y")}};
+    MoveLogic::Options o;
+    o.date = s("20261213");
+    o.parcelTerms = s("P");
+    o.user = s("10001");
+    o.center = s("0001");
+    MoveLogic::Result r;
+    const int op = int(rng() % 10);
+    const auto candidates = [&](Side side, CriteriaValues v) {
+        RowsModel m;
+        m.load(c, MoveLogic::candidates(side, v, c.dialect(), {}));
+        QList<MoveLogic::Ticked> rows;
+        for (int i = 0; i < m.rowCount(); ++i)
+            rows << MoveLogic::Ticked{i, m.row(i)};
+        return rows;
+    };
+    const auto documents = [&](Side side) {
+        QStringList l;
+        QSqlQuery q = c.exec(side == Side::Release ? s("SELECT E_ONO FROM TCHULGOH ORDER BY E_ONO") : s("SELECT F_ONO FROM TBANPUMH WHERE F_ONO <> 'B2612010001' ORDER BY F_ONO"));
+        while (q.next())
+            l << q.value(0).toString();
+        return l;
+    };
+    if (op <= 2) {
+        // a release of one to three lines, part or all of what is left
+        const QList<MoveLogic::Ticked> all = candidates(Side::Release, wide);
+        if (all.isEmpty())
+            return true;
+        QList<MoveLogic::Ticked> ticked;
+        for (int n = 1 + int(rng() % 3); n > 0; --n) {
+            MoveLogic::Ticked t = pick(rng, all);
+            if (std::any_of(ticked.cbegin(), ticked.cend(), [&](const MoveLogic::Ticked &x) { return x.row == t.row; }))
+                continue;
+            t.values[s("D_OUTQTY")] = 1 + qint64(rng() % t.values.value(s("D_REMAIN")).toLongLong());
+            ticked << t;
+        }
+        o.toHeadOffice = rng() % 3 == 0;
+        *what = s("release of %1 lines%2").arg(ticked.size()).arg(o.toHeadOffice ? s(" to head office") : QString());
+        r = MoveLogic::run(c, Side::Release, ticked, o);
+    } else if (op <= 4) {
+        // a return of a line or a set part, good or defective
+        o.setParts = rng() % 3 == 0;
+        const QList<MoveLogic::Ticked> all = candidates(Side::Return, {{s("chk_SetSplit"), o.setParts ? s("Y") : s("")}});
+        if (all.isEmpty())
+            return true;
+        MoveLogic::Ticked t = pick(rng, all);
+        t.values[s("F_QTY")] = 1 + qint64(rng() % t.values.value(s("E_REMAIN")).toLongLong());
+        t.values[s("F_BAD")] = rng() % 2 ? s("Y") : s("N");
+        o.kind = pick(rng, QList<QString>{s("05"), s("06"), s("07")});
+        o.toHeadOffice = rng() % 4 == 0;
+        *what = s("return of %1 (%2)").arg(t.values.value(s("E_ONOSN")).toString(), o.kind);
+        r = MoveLogic::run(c, Side::Return, {t}, o);
+    } else if (op <= 7) {
+        // a document rewritten: quantities up and down, a line added or removed, a grade changed
+        const Side side = op == 7 ? Side::Return : Side::Release;
+        const QStringList docs = documents(side);
+        if (docs.isEmpty())
+            return true;
+        MoveEdit::Doc d = MoveEdit::load(c, side, pick(rng, docs));
+        const QString p = MoveEdit::prefix(side);
+        d.header[p + s("ACCNO")] = s("50000");
+        d.header[p + s("ACCNAME")] = s("소비자");
+        for (MoveEdit::Line &l : d.lines) {
+            if (MoveEdit::lockOf(side, l) == MoveEdit::Lock::All || rng() % 2)
+                continue;
+            l.qty = std::max<qint64>(1, l.qty + qint64(rng() % 3) - 1);
+            if (MoveEdit::lockOf(side, l) == MoveEdit::Lock::None && rng() % 2)
+                l.grade = l.grade == QLatin1String("B") ? s("") : s("B");
+        }
+        if (rng() % 3 == 0) {
+            MoveEdit::Line extra = MoveEdit::newLine(side, d.lines, rng() % 2 ? s("B") : s(""), s("3"));
+            MoveEdit::loadProduct(c, extra, pick(rng, QList<QString>{s("10001"), s("10002")}), s("3"));
+            extra.qty = pick(rng, QList<qint64>{-2, -1, 1, 2, 3});
+            d.lines << extra;
+        } else if (d.lines.size() > 1 && rng() % 2) {
+            const int at = int(rng() % d.lines.size());
+            if (MoveEdit::removalRefusal(side, d.lines[at]).isEmpty())
+                d.lines.removeAt(at);
+        }
+        *what = s("rewrite of %1").arg(text(d.header, p + s("ONO")));
+        if (!MoveEdit::check(c, side, d).isEmpty())
+            return true; // the dialog would not save it
+        r = MoveEdit::save(c, side, d, s("10001"));
+    } else if (op == 8) {
+        // head office confirms a request now and then; a document goes
+        const Side side = rng() % 2 ? Side::Release : Side::Return;
+        const QStringList docs = documents(side);
+        if (docs.isEmpty())
+            return true;
+        const QString no = pick(rng, docs);
+        *what = s("delete of %1").arg(no);
+        r = MoveLogic::remove(c, side, {{no, false}});
+    } else {
+        c.exec(s("UPDATE TCHULGOH SET E_OUT_YN = 'Y' WHERE E_RE_YN = 'Y' AND E_ONO = (SELECT MIN(E_ONO) FROM TCHULGOH WHERE E_RE_YN = 'Y' AND COALESCE(E_OUT_YN, '') <> 'Y')"));
+        *what = s("head office confirmed a request");
+    }
+    if (!r.ok && r.icon == MoveLogic::Result::Icon::Error) {
+        *what += s(": ") + r.message;
+        return false;
+    }
+    if (done)
+        *done = r.ok;
+    return true;
+}
+
+} // namespace
+
+class TestLedgerProperty : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    Connection c;
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        db = std::make_unique<TestDb>();
+        c = db->open();
+        Schema::ensure(c);
+    }
+    void cleanupTestCase()
+    {
+        c.close();
+        db.reset();
+    }
+
+    void randomRuns_data()
+    {
+        QTest::addColumn<quint32>("runSeed");
+        const QByteArray fixed = qgetenv("NURI_LEDGER_SEED");
+        if (!fixed.isEmpty()) {
+            QTest::newRow("given") << quint32(fixed.toULong());
+            return;
+        }
+        for (quint32 seed : {1u, 7u, 42u, 2026u, 31337u})
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void randomRuns()
+    {
+        QFETCH(quint32, runSeed);
+        const quint32 seed = runSeed;
+        StockFixture::seed(c);
+        moreSales(c);
+        const Balances opening = stockOf(c);
+        std::mt19937 rng(seed);
+        QMap<QString, int> done; // what went through, by its first word
+        for (int i = 0; i < 60; ++i) {
+            QString what;
+            bool went = false;
+            const bool ok = step(c, rng, &what, &went);
+            if (went)
+                ++done[what.section(QLatin1Char(' '), 0, 0)];
+            QVERIFY2(ok, qPrintable(s("seed %1, step %2, %3").arg(seed).arg(i).arg(what)));
+            const QString wrong = violations(c, opening);
+            QVERIFY2(wrong.isEmpty(), qPrintable(s("seed %1, step %2, after %3:\n%4").arg(seed).arg(i).arg(what, wrong)));
+        }
+        // the run did each kind of thing, not only refusals
+        for (const char *kind : {"release", "return", "rewrite", "delete"})
+            QVERIFY2(done.value(s(kind)) > 0, qPrintable(s("seed %1: no %2 went through").arg(seed).arg(s(kind))));
+    }
+
+    void workstationsAtOnce()
+    {
+        StockFixture::seed(c);
+        moreSales(c);
+        const Balances opening = stockOf(c);
+        QStringList errors;
+        QMutex lock;
+        const int failed = runWorkstations(*db, 4, [&](int w, Connection &own) {
+            std::mt19937 rng(1000 + w);
+            for (int i = 0; i < 25; ++i) {
+                QString what;
+                if (!step(own, rng, &what)) {
+                    QMutexLocker l(&lock);
+                    errors << s("workstation %1 (seed %2), step %3: %4").arg(w).arg(1000 + w).arg(i).arg(what);
+                }
+            }
+        });
+        QCOMPARE(failed, 0);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(s("\n"))));
+        const QString wrong = violations(c, opening);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerProperty)
+#include "tst_ledgerproperty.moc"
