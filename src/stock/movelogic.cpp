@@ -418,8 +418,8 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
     } catch (const DbError &e) {
         return {false, s("등록 실패\r\n\r\n") + e.text(), Result::Icon::Error};
     }
-    c.begin();
     try {
+        c.begin();
         int n = 0;
         for (const Ticked &t : ticked) {
             QVariantMap g = stagedRow(side, t.values, o);
@@ -459,8 +459,8 @@ QString deleteQuestion(int count, int confirmed)
 
 Result remove(Connection &c, Side side, const QList<DocRef> &docs)
 {
-    c.begin();
     try {
+        c.begin();
         for (const DocRef &d : docs) {
             if (d.confirmed)
                 continue;
