@@ -3,6 +3,7 @@
 // the same bound values, touching every column of every row read.
 #include "core/database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -119,4 +120,94 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     PGconn *m_pg = nullptr;
+};
+
+// The bare library writing statements with their values, each prepared
+// once: the SQLite file (WAL, full sync, as our connections) or libpq on the
+// server with the schema `schema`.
+class BareWriter
+{
+public:
+    BareWriter(const QString &sqlitePath, const QByteArray &pgConninfo, const char *schema)
+    {
+        if (pgConninfo.isEmpty()) {
+            sqlite3_open(sqlitePath.toUtf8().constData(), &m_db);
+            sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+            sqlite3_busy_timeout(m_db, 5000);
+        } else {
+            m_pg = PQconnectdb(pgConninfo.constData());
+            PQclear(PQexec(m_pg, (QByteArray("SET search_path TO ") + schema).constData()));
+        }
+    }
+    ~BareWriter()
+    {
+        for (sqlite3_stmt *st : std::as_const(m_sqlite))
+            sqlite3_finalize(st);
+        if (m_db)
+            sqlite3_close(m_db);
+        if (m_pg)
+            PQfinish(m_pg);
+    }
+    BareWriter(const BareWriter &) = delete;
+    BareWriter &operator=(const BareWriter &) = delete;
+
+    void exec(const QString &sql, const Params &params)
+    {
+        if (m_db) {
+            sqlite3_stmt *&st = m_sqlite[sql];
+            if (!st)
+                sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
+            std::vector<QByteArray> keep;
+            keep.reserve(params.size());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) {
+                const int i = sqlite3_bind_parameter_index(st, it.key().toUtf8().constData());
+                const QVariant &v = it.value();
+                if (v.isNull())
+                    sqlite3_bind_null(st, i);
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(st, i, v.toDouble());
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(st, i, v.toLongLong());
+                else {
+                    keep.push_back(v.toString().toUtf8());
+                    sqlite3_bind_text(st, i, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
+                }
+            }
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return;
+        }
+        if (params.isEmpty()) {
+            PQclear(PQexec(m_pg, sql.toUtf8().constData()));
+            return;
+        }
+        auto it = m_pgPrepared.find(sql);
+        if (it == m_pgPrepared.end()) {
+            QString text = sql;
+            QStringList order;
+            for (const QString &n : paramOrder(sql, params))
+                if (!order.contains(n))
+                    order << n;
+            for (int i = 0; i < order.size(); ++i)
+                text.replace(QRegularExpression(QRegularExpression::escape(order.at(i)) + QStringLiteral("(?!\\w)")), QStringLiteral("$%1").arg(i + 1));
+            const QByteArray id = "w" + QByteArray::number(m_pgPrepared.size());
+            PQclear(PQprepare(m_pg, id.constData(), text.toUtf8().constData(), int(order.size()), nullptr));
+            it = m_pgPrepared.insert(sql, {id, order});
+        }
+        std::vector<QByteArray> values;
+        std::vector<const char *> ptrs;
+        for (const QString &n : it->second)
+            values.push_back(params.value(n).toString().toUtf8());
+        for (int i = 0; i < int(values.size()); ++i)
+            ptrs.push_back(params.value(it->second.at(i)).isNull() ? nullptr : values[i].constData());
+        PQclear(PQexecPrepared(m_pg, it->first.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    PGconn *m_pg = nullptr;
+    QHash<QString, sqlite3_stmt *> m_sqlite;
+    QHash<QString, QPair<QByteArray, QStringList>> m_pgPrepared;
 };

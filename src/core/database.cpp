@@ -17,19 +17,34 @@ struct ServerStatement
     QStringList order; // parameter names in $n order
 };
 
-// The statements kept on one connection: Qt's prepared queries (SQLite) or
-// statements prepared on the server through libpq (PostgreSQL, whose Qt
-// driver would send every value as text inside an EXECUTE).
+// A statement prepared once through the SQLite library itself, with the
+// names of its parameters by position (Qt's driver looks every name up
+// again at each run, in time growing with the square of their number).
+struct LiteStatement
+{
+    sqlite3_stmt *st = nullptr;
+    std::vector<std::pair<QString, int>> names; // by name (as Params orders them), with their positions
+};
+
+// The statements kept on one connection: statements prepared through the
+// SQLite library (SQLite) or on the server through libpq (PostgreSQL, whose
+// Qt driver would send every value as text inside an EXECUTE); Qt's prepared
+// queries when neither is at hand.
 struct Connection::Kept
 {
     QHash<QString, QSqlQuery> queries;
     QHash<QString, ServerStatement> server;
+    QHash<QString, LiteStatement> lite;
     int next = 0;
     void clear()
     {
         queries.clear();
         server.clear();
+        for (const LiteStatement &l : std::as_const(lite))
+            sqlite3_finalize(l.st);
+        lite.clear();
     }
+    ~Kept() { clear(); }
 };
 
 namespace {
@@ -364,6 +379,111 @@ R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &s
     return result;
 }
 
+sqlite3 *sqliteHandle(const Connection &c)
+{
+    const QVariant v = c.db().driver() ? c.db().driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.data());
+}
+
+void bindLite(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, i, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(st, i, v.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QVariant liteValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    }
+}
+
+// Runs a kept statement through the SQLite library; `read` sees the
+// statement after its first step (a row, or done). False when the statement
+// cannot be prepared there (the caller takes Qt's path, which reports it).
+template <typename R>
+bool runLite(const Connection &c, QHash<QString, LiteStatement> &lite, const QString &sql, const Params &params,
+             const std::function<R(sqlite3_stmt *, bool row, sqlite3 *)> &read, R *result)
+{
+    sqlite3 *h = sqliteHandle(c);
+    if (!h)
+        return false;
+    auto it = lite.find(sql);
+    if (it == lite.end()) {
+        LiteStatement l;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &l.st, nullptr) != SQLITE_OK || !l.st) {
+            sqlite3_finalize(l.st);
+            return false;
+        }
+        for (int i = 1; i <= sqlite3_bind_parameter_count(l.st); ++i)
+            l.names.emplace_back(QString::fromUtf8(sqlite3_bind_parameter_name(l.st, i)), i);
+        std::sort(l.names.begin(), l.names.end());
+        it = lite.insert(sql, l);
+    }
+    sqlite3_stmt *st = it->st;
+    // both in name order: one walk binds every parameter (a missing value is NULL)
+    auto value = params.cbegin();
+    for (const auto &[name, position] : it->names) {
+        while (value != params.cend() && value.key() < name)
+            ++value;
+        bindLite(st, position, value != params.cend() && value.key() == name ? value.value() : QVariant());
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(h);
+        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
+            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
+            : QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        throw DbError(text, sql);
+    }
+    *result = read(st, rc == SQLITE_ROW, h);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return true;
+}
+
 QVariantList firstRow(QSqlQuery &q)
 {
     QVariantList row;
@@ -435,6 +555,14 @@ int Connection::execKept(const QString &sql, const Params &params) const
         k.clear();
         return exec(sql, params).numRowsAffected();
     }
+    int n = 0;
+    if (runLite<int>(*this, kept().lite, sql, params, [](sqlite3_stmt *st, bool row, sqlite3 *h) {
+            // a statement returning rows runs to its end
+            while (row && sqlite3_step(st) == SQLITE_ROW) {
+            }
+            return sqlite3_changes(h);
+        }, &n))
+        return n;
     return runKept<int>(*this, kept().queries, sql, params, [](QSqlQuery &q) { return q.numRowsAffected(); });
 }
 
@@ -456,6 +584,15 @@ QVariantList Connection::rowKept(const QString &sql, const Params &params) const
         QSqlQuery once = exec(sql, params);
         return firstRow(once);
     }
+    QVariantList row;
+    if (runLite<QVariantList>(*this, kept().lite, sql, params, [](sqlite3_stmt *st, bool hasRow, sqlite3 *) {
+            QVariantList r;
+            if (hasRow)
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    r << liteValue(st, i);
+            return r;
+        }, &row))
+        return row;
     return runKept<QVariantList>(*this, kept().queries, sql, params, firstRow);
 }
 
@@ -470,10 +607,13 @@ QList<QVariantMap> Connection::rows(const QString &sql, const Params &params) co
     QList<QVariantMap> out;
     QSqlQuery q = exec(sql, params);
     const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i).toUpper();
     while (q.next()) {
         QVariantMap r;
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i).toUpper(), q.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            r.insert(names.at(i), q.value(i));
         out << r;
     }
     return out;

@@ -42,6 +42,17 @@ QString Dialect::points(const QString &expr) const
     return QStringLiteral("CAST(ROUND(CAST((%1) AS NUMERIC), -3) / 1000 AS BIGINT)").arg(expr);
 }
 
+QString Dialect::transactionLock(int key) const
+{
+    return isSQLite() ? QString() : QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(key);
+}
+
+QString Dialect::zeroPad(const QString &expr, int width) const
+{
+    return isSQLite() ? QStringLiteral("substr('%1' || (%2), -%3)").arg(QString(width, QLatin1Char('0')), expr).arg(width)
+                      : QStringLiteral("lpad(CAST((%1) AS TEXT), %2, '0')").arg(expr).arg(width);
+}
+
 QString Dialect::likeOp() const
 {
     return isSQLite() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");

@@ -29,6 +29,12 @@ public:
     // A PV total as points: rounded half away from zero to thousands, then
     // divided by 1000 (1,499 → 1, 1,500 → 2, 2,500 → 3, −1,500 → −2); a
     // whole number. NULL stays NULL.
+    // A statement taking a lock held to the end of the transaction, one for
+    // every caller of the same `key` (PostgreSQL); empty on SQLite, whose
+    // writing transactions already run one at a time.
+    QString transactionLock(int key) const;
+    // An integer expression as text of `width` digits, zeros in front.
+    QString zeroPad(const QString &expr, int width) const;
     QString points(const QString &expr) const;
 
     // Column types.

@@ -1,7 +1,9 @@
 #include "core/rowsmodel.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+RowsModel::RowsModel(QObject *parent) : LazyQueryModel(parent)
+{
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_changed.clear(); });
+}
 
 void RowsModel::setEditableFields(const QStringList &fields)
 {
@@ -10,52 +12,27 @@ void RowsModel::setEditableFields(const QStringList &fields)
         m_editable.insert(f.toUpper());
 }
 
-void RowsModel::load(const Connection &c, const Statement &s)
+void RowsModel::fetchAll()
 {
-    std::vector<QVariantList> rows;
-    QStringList fields;
-    if (!s.sql.isEmpty()) {
-        QSqlQuery q = c.exec(s.sql, s.params);
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            fields << rec.fieldName(i).toUpper();
-        const int n = rec.count();
-        while (q.next()) {
-            QVariantList r;
-            r.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r << q.value(i);
-            rows.push_back(std::move(r));
-        }
-    }
-    beginResetModel();
-    if (!fields.isEmpty())
-        m_fields = fields;
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-void RowsModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    while (canFetchMore())
+        fetchMore();
 }
 
 QVariant RowsModel::value(int row, const QString &field) const
 {
     const int c = fieldIndex(field);
-    if (row < 0 || row >= rowCount() || c < 0)
+    if (c < 0 || row < 0 || row >= rowCount())
         return {};
-    return m_rows[size_t(row)].value(c);
+    const auto it = m_changed.constFind(cell(row, c));
+    return it != m_changed.cend() ? it.value() : LazyQueryModel::value(row, field);
 }
 
 void RowsModel::setValue(int row, const QString &field, const QVariant &v)
 {
     const int c = fieldIndex(field);
-    if (row < 0 || row >= rowCount() || c < 0)
+    if (c < 0 || row < 0 || row >= rowCount())
         return;
-    m_rows[size_t(row)][c] = v;
+    m_changed.insert(cell(row, c), v);
     emit dataChanged(index(row, c), index(row, c));
 }
 
@@ -64,41 +41,42 @@ QVariantMap RowsModel::row(int row) const
     QVariantMap m;
     if (row < 0 || row >= rowCount())
         return m;
-    for (int c = 0; c < m_fields.size(); ++c)
-        m.insert(m_fields.at(c), m_rows[size_t(row)].value(c));
+    const QStringList names = fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        m.insert(names.at(c).toUpper(), value(row, names.at(c)));
     return m;
 }
 
-int RowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-int RowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
-
 QVariant RowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return m_rows[size_t(index.row())].value(index.column());
+    if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        const auto it = m_changed.constFind(cell(index.row(), index.column()));
+        if (it != m_changed.cend())
+            return it.value();
+    }
+    return LazyQueryModel::data(index, role);
 }
 
 bool RowsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    m_rows[size_t(index.row())][index.column()] = value;
+    m_changed.insert(cell(index.row(), index.column()), value);
     emit dataChanged(index, index);
     return true;
 }
 
-QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && (role == Qt::UserRole || role == Qt::DisplayRole) && section >= 0 && section < m_fields.size())
-        return m_fields.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
 Qt::ItemFlags RowsModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && m_editable.contains(m_fields.value(index.column())))
+    Qt::ItemFlags f = LazyQueryModel::flags(index);
+    if (index.isValid() && m_editable.contains(fieldName(index.column()).toUpper()))
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::UserRole)
+        return fieldName(section);
+    return LazyQueryModel::headerData(section, orientation, role);
 }

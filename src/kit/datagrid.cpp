@@ -674,6 +674,10 @@ QVariant DataGrid::value(int row, const QString &field) const
             for (const GridColumn &c : m_columns)
                 if (c.tick && c.field.compare(field, Qt::CaseInsensitive) == 0)
                     return m_proxy->overlayTicked(row) ? QStringLiteral("Y") : QStringLiteral("N");
+        // through the model: a model of rows the user changes answers with the change
+        const int c = m_proxy->sourceColumnOf(field);
+        if (c >= 0 && row >= 0 && row < m_query->rowCount())
+            return m_query->index(row, c).data(Qt::EditRole);
         return m_query->value(row, field);
     }
     const int c = m_proxy->sourceColumnOf(field);
@@ -687,7 +691,7 @@ void DataGrid::setValue(int row, const QString &field, const QVariant &v)
         m_proxy->setOverlayTick(row, v.toString() == QLatin1String("Y"));
         return;
     }
-    if (c >= 0 && !m_query && sourceModel())
+    if (c >= 0 && sourceModel())
         sourceModel()->setData(sourceModel()->index(row, c), v, Qt::EditRole);
 }
 
@@ -796,6 +800,9 @@ void DataGrid::toggleAllTicks()
         return;
     }
     const QString v = m_proxy->headerTicked ? QStringLiteral("Y") : QStringLiteral("N");
+    // every row of the search, not only those read so far
+    while (m->canFetchMore({}))
+        m->fetchMore({});
     for (int r = 0; r < m->rowCount(); ++r)
         m->setData(m->index(r, tickColumn), v, Qt::EditRole);
     emit m_proxy->headerDataChanged(Qt::Horizontal, tickColumn, tickColumn);
@@ -830,6 +837,9 @@ void DataGrid::headerClicked(int section)
             }
         if (first && first->field.compare(col->field, Qt::CaseInsensitive) != 0) {
             // a mark column: every row marked, or none, alternately
+            if (QAbstractItemModel *m = sourceModel())
+                while (m->canFetchMore({}))
+                    m->fetchMore({});
             bool all = rowCount() > 0;
             for (int r = 0; r < rowCount() && all; ++r)
                 all = value(r, col->field).toString() == QLatin1String("Y");

@@ -91,6 +91,9 @@ public:
 
     // A database search (rows fetched as the view scrolls, totals by the database)...
     void setQueryModel(LazyQueryModel *model);
+    // The search's model stores the ticks itself (a model of rows the user
+    // changes) instead of the grid keeping them beside its rows.
+    void keepTicksInModel() { m_proxy->tickOverlay = false; }
     // ... or rows added by the screen (unbound); editable grids let the user type.
     QStandardItemModel *unboundModel();
     // ... or a screen's own table model (header data of Qt::UserRole names

@@ -352,12 +352,9 @@ void ListScreen::search()
             bool &f;
             ~Filled() { f = false; }
         } filled{m_filling};
-        if (m_rows) {
+        if (m_rows)
             m_grid->setHeaderTicked(false);
-            m_rows->load(Db::main(), s);
-        } else {
-            m_model->setQuery(Db::main(), s.sql, s.params);
-        }
+        (m_rows ? m_rows : m_model)->setQuery(Db::main(), s.sql, s.params);
         m_searched = true;
         m_grid->refreshFooter();
         if (m_grid->rowCount() > 0 && m_grid->currentRow() < 0)
@@ -378,7 +375,8 @@ void ListScreen::search()
 void ListScreen::setRowsModel(RowsModel *rows)
 {
     m_rows = rows;
-    m_grid->setTableModel(rows);
+    m_grid->setQueryModel(rows);
+    m_grid->keepTicksInModel();
 }
 
 DataGrid *ListScreen::addDetail(const QString &viewName, const QList<GridColumn> &columns, DetailStatement statement,

@@ -27,6 +27,13 @@ Params keyOf(const QString &location, const Product &p)
 }
 } // namespace
 
+void serialize(const Connection &c)
+{
+    static constexpr int kLedger = 2505; // the ledger's own lock
+    if (const QString sql = c.dialect().transactionLock(kLedger); !sql.isEmpty())
+        c.rowKept(sql);
+}
+
 void move(const Connection &c, const QString &location, const Product &p, const QString &grade, qint64 delta, Bucket bucket)
 {
     if (delta == 0)
@@ -53,6 +60,38 @@ bool book(const Connection &c, const Booking &b, const QString &key, qint64 qty)
     return c.execKept(s("UPDATE %1 SET %2 = %2 + :Q WHERE %3 = :K AND %4").arg(b.table, b.column, b.keyColumn, guard),
                       {{s(":Q"), qty}, {s(":K"), key}})
         == 1;
+}
+
+QString bookAll(const Connection &c, const Booking &b, const QString &lines, const Params &p)
+{
+    // table, columns, the remainder and the lines are the program's own text
+    // the lines read once, summed by key (never looked up again per line)
+    c.execKept(s("UPDATE %1 SET %2 = %1.%2 + L.Q FROM (SELECT X.K, SUM(X.Q) Q FROM (%4) X GROUP BY X.K) L WHERE %1.%3 = L.K")
+                   .arg(b.table, b.column, b.keyColumn, lines),
+               p);
+    const QVariantList refused = c.rowKept(s("SELECT L.K FROM (%1) L LEFT JOIN %2 T ON (T.%3 = L.K) "
+                                             "WHERE T.%3 IS NULL OR (%4) < 0 OR T.%5 < 0 ORDER BY L.K LIMIT 1")
+                                               .arg(lines, b.table, b.keyColumn, b.remaining, b.column),
+                                           p);
+    if (refused.isEmpty())
+        return {};
+    const QString key = refused.value(0).toString();
+    return key.isEmpty() ? s("-") : key;
+}
+
+void moveAll(const Connection &c, const QString &location, const QString &lines, const Params &p)
+{
+    Params params = p;
+    params.insert(s(":LEDGER_LOC"), blank(location));
+    // WHERE 1 = 1: an upsert's SELECT needs a WHERE to be read as one
+    c.execKept(s("INSERT INTO TCURJEGO (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY, M_BQTY) "
+                 "SELECT :LEDGER_LOC, COALESCE(L.G, ''), COALESCE(L.T1, ''), COALESCE(L.T2, ''), "
+                 "SUM(CASE WHEN L.GR = 'B' THEN 0 ELSE L.D END), SUM(CASE WHEN L.GR = 'B' THEN L.D ELSE 0 END) "
+                 "FROM (%1) L WHERE 1 = 1 GROUP BY COALESCE(L.G, ''), COALESCE(L.T1, ''), COALESCE(L.T2, '') "
+                 "ON CONFLICT (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2) DO UPDATE SET M_AQTY = TCURJEGO.M_AQTY + excluded.M_AQTY, "
+                 "M_BQTY = TCURJEGO.M_BQTY + excluded.M_BQTY")
+                   .arg(lines),
+               params);
 }
 
 } // namespace Ledger

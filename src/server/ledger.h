@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
+
+using Params = QVariantMap;
 
 class Connection;
 
@@ -20,6 +23,11 @@ struct Product
     QString code, type1, type2;
 };
 
+// Every procedure moving stock takes this first: the ledger changes one
+// procedure at a time (each is short), so two never hold rows the other
+// waits for, whatever order their lines come in.
+void serialize(const Connection &c);
+
 // Adds `delta` (negative: takes away) to a location's balance of a product
 // and styles, the row created when the location never held it.
 void move(const Connection &c, const QString &location, const Product &p, const QString &grade, qint64 delta, Bucket bucket = Bucket::OnHand);
@@ -38,5 +46,18 @@ struct Booking
 // when what is left allows it (a lowering never below 0); false when it
 // touched no row (no such line, or too little left).
 bool book(const Connection &c, const Booking &b, const QString &key, qint64 qty);
+
+// The same for every line a statement gives at once (`lines`: the program's
+// own SELECT of key K and quantity Q, over the parameters `p`): one update,
+// then what it left is checked with the rows still held. The first key that
+// has too little left (or is not there), or empty when all were booked; the
+// caller rolls back on a refusal.
+QString bookAll(const Connection &c, const Booking &b, const QString &lines, const Params &p);
+
+// Every line a statement gives moved at once (`lines`: SELECT of product G,
+// styles T1 and T2, grade GR and signed quantity D): one upsert adding the
+// sums of each product and styles to the location's good and defective
+// quantities on hand.
+void moveAll(const Connection &c, const QString &location, const QString &lines, const Params &p);
 
 } // namespace Ledger

@@ -6,6 +6,8 @@
 #include "ledger.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QHash>
 #include <QMap>
 #include <cmath>
@@ -154,21 +156,44 @@ Outcome applyLine(const Connection &c, const Family &f, const QString &location,
     return {};
 }
 
-// "INSERT INTO table (columns) VALUES (:columns)" of a row of column -> value;
-// the audit time, when asked, is the server's.
+// "INSERT INTO table (columns) VALUES (:columns)" of rows of column ->
+// value, the text made once for rows of the same columns; the audit time,
+// when asked, is the server's.
+class Inserter
+{
+public:
+    Inserter(const Connection &c, const QString &table, bool stamped = false) : m_c(c), m_table(table), m_stamped(stamped) {}
+    void operator()(const QVariantMap &row)
+    {
+        if (m_sql.isEmpty() || row.size() != m_params.size()) {
+            QStringList cols = row.keys(), values;
+            m_params.clear();
+            for (const QString &col : cols)
+                m_params << s(":") + col;
+            values = m_params;
+            if (m_stamped) {
+                cols << s("IN_DATE");
+                values << m_c.dialect().now();
+            }
+            m_sql = s("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(s(", ")), values.join(s(", ")));
+        }
+        Params p;
+        int i = 0;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            p.insert(m_params.at(i++), it.value());
+        m_c.execKept(m_sql, p);
+    }
+
+private:
+    const Connection &m_c;
+    QString m_table, m_sql;
+    QStringList m_params;
+    bool m_stamped;
+};
+
 void insertRow(const Connection &c, const QString &table, const QVariantMap &row, bool stamped = false)
 {
-    QStringList cols = row.keys(), params;
-    Params p;
-    for (const QString &col : cols) {
-        params << s(":") + col;
-        p.insert(s(":") + col, row.value(col));
-    }
-    if (stamped) {
-        cols << s("IN_DATE");
-        params << c.dialect().now();
-    }
-    c.execKept(s("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(s(", ")), params.join(s(", "))), p);
+    Inserter(c, table, stamped)(row);
 }
 
 // A new document number: prefix + YYMMDD + four digits of the day's counter,
@@ -251,6 +276,7 @@ QHash<QString, QList<Component>> components(const Connection &c, const QString &
 // price basis; false when the line has more parts than keys allow.
 bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line, const QList<Component> &parts)
 {
+    Inserter insertPart(c, s("TCHULGOD2"));
     const qint64 serial = whole(line, s("E_SERIALNO"));
     const qint64 qty = whole(line, s("E_QTY"));
     const int basis = str(line, s("E_PAYGUBUN")).toInt();
@@ -270,7 +296,7 @@ bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line
                       {s("E_BAN"), 0}};
         for (int i = 0; i < 5; ++i)
             r.insert(s("E_PRICE%1").arg(i + 1), k.prices[i]);
-        insertRow(c, s("TCHULGOD2"), r);
+        insertPart(r);
     }
     return true;
 }
@@ -321,6 +347,7 @@ QVariantMap lineOf(const Family &f, const QVariantMap &g, const QString &ono, in
 
 Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
 {
+    Ledger::serialize(c);
     const Params b{{s(":B"), batch}};
     const QList<QVariantMap> staged = c.rows(s("SELECT * FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO"), b);
     if (staged.isEmpty())
@@ -339,6 +366,7 @@ Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
     }
     const auto sets = f.release ? components(c, s("SELECT G_GCODE FROM TEMP_CHULGO WHERE G_ONO = :B"), b)
                                 : QHash<QString, QList<Component>>();
+    Inserter insertLine(c, f.lines);
     for (const QString &key : order) {
         const QList<int> &rows = groups[key];
         const QVariantMap &first = staged[rows.first()];
@@ -364,7 +392,7 @@ Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
             const QVariantMap line = lineOf(f, g, ono, ++serial, sets.contains(code));
             t.add(whole(line, f.col("QTY")), real(line, f.col("PRICE")), real(line, f.col("PV")), real(line, f.col("BV")),
                   str(line, f.col("VATYN")) == QLatin1String("Y"));
-            insertRow(c, f.lines, line);
+            insertLine(line);
             if (sets.contains(code) && !writeParts(c, ono, line, sets[code]))
                 return refuse(TooMany, s("[%1] 세트 구성이 너무 많습니다.").arg(code));
             const Outcome o = applyLine(c, f, location, request, line, 1);
@@ -382,10 +410,128 @@ Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
     return {};
 }
 
+// A release batch as a few statements per document, whatever its length:
+// the lines written from the staged rows at once, each origin's source lines
+// booked at once (and checked with their rows held), the stock moved at
+// once, the totals read back.
+Outcome releaseIn(const Connection &c, const QString &batch)
+{
+    Ledger::serialize(c);
+    const Family &f = releases();
+    const Params b{{s(":B"), batch}};
+    QStringList order;
+    QHash<QString, QList<int>> groups;     // header -> staged numbers
+    QHash<QString, QVariantMap> firstRows; // header -> its first row's header values
+    {
+        QString cols = s("G_SERIALNO, G_OUT_YN, IN_USER, G_CHAR");
+        for (const QString &n : headerNames())
+            cols += s(", G_") + n;
+        QSqlQuery q = c.exec(s("SELECT %1 FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO").arg(cols), b);
+        const int n = q.record().count();
+        while (q.next()) {
+            QStringList k;
+            for (int i = 1; i < n; ++i)
+                if (i != 2 && i != 3) // not the user nor the origin
+                    k << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed());
+            const QString key = k.join(QChar(0x1f));
+            if (!groups.contains(key)) {
+                order << key;
+                QVariantMap first;
+                for (int i = 1; i < n; ++i)
+                    first.insert(q.record().fieldName(i).toUpper(), q.value(i).isNull() ? QString() : q.value(i).toString().trimmed());
+                firstRows.insert(key, first);
+            }
+            groups[key] << q.value(0).toInt();
+        }
+    }
+    if (order.isEmpty())
+        return refuse(NoSuchDocument, s("처리할 자료가 없습니다."));
+    const auto sets = components(c, s("SELECT G_GCODE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    const Dialect &d = c.dialect();
+    for (const QString &key : order) {
+        const QList<int> &rows = groups[key];
+        const QVariantMap &first = firstRows[key];
+        const QString date = first.value(s("G_DATE")).toString();
+        if (!isDay(date))
+            return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
+        if (rows.size() > 999)
+            return refuse(TooMany, s("한 전표에 999건을 넘을 수 없습니다."));
+        const QString ono = drawNumber(c, f, date);
+        if (ono.isEmpty())
+            return refuse(TooMany, s("하루 전표번호가 9999를 넘었습니다."));
+        QStringList numbers;
+        for (int n : rows)
+            numbers << QString::number(n);
+        const Params p{{s(":B"), batch}, {s(":O"), ono}, {s(":OSN"), ono}};
+        // the staged numbers are the program's own integers
+        const QString staged = s("SELECT T.*, ROW_NUMBER() OVER (ORDER BY T.G_SERIALNO) N FROM TEMP_CHULGO T WHERE T.G_ONO = :B AND T.G_SERIALNO IN (%1)")
+                                   .arg(numbers.join(s(", ")));
+        c.execKept(s("INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
+                     "E_PV, E_BV, E_PRICE, E_AMOUNT, E_PRICE1, E_PRICE2, E_PRICE3, E_PRICE4, E_PRICE5, E_PAYGUBUN, E_SET, E_OUTDATE, E_BAN, "
+                     "D_ONOSN, T_ONOSN, F_ONOSN, E_OFF, E_SELLGUBUN) "
+                     "SELECT :O, X.N, :OSN || %1, COALESCE(X.G_CHAR, ''), COALESCE(X.G_GCODE, ''), COALESCE(X.G_TYPE1, ''), COALESCE(X.G_TYPE2, ''), "
+                     "COALESCE(X.G_GNAME, ''), COALESCE(X.G_GRADE, ''), COALESCE(X.G_VATYN, ''), X.G_QTY, COALESCE(X.G_PV, 0), COALESCE(X.G_BV, 0), "
+                     "COALESCE(X.G_PRICE, 0), COALESCE(X.G_PRICE, 0) * X.G_QTY, COALESCE(X.G_PRICE1, 0), COALESCE(X.G_PRICE2, 0), "
+                     "COALESCE(X.G_PRICE3, 0), COALESCE(X.G_PRICE4, 0), COALESCE(X.G_PRICE5, 0), COALESCE(X.G_PAYGUBUN, ''), "
+                     "CASE WHEN EXISTS (SELECT 1 FROM SSMOT G JOIN TSET S ON (S.S_SGOOD = G.G_PCODE) WHERE G.G_PCODE = X.G_GCODE AND G.G_SETYN = 'Y') "
+                     "THEN X.G_GCODE ELSE '' END, X.G_DATE, 0, COALESCE(X.D_ONOSN, ''), COALESCE(X.T_ONOSN, ''), COALESCE(X.F_ONOSN, ''), "
+                     "COALESCE(X.G_OFF, ''), COALESCE(X.G_SELLGUBUN, '') FROM (%2) X")
+                       .arg(d.zeroPad(s("X.N"), 3), staged),
+                   p);
+        // a line from a source goes out with 1 or more
+        const QVariantList bad = c.rowKept(s("SELECT E_ONOSN FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR IN ('1', '2', '3') AND E_QTY <= 0 "
+                                             "ORDER BY E_SERIALNO LIMIT 1"),
+                                           {{s(":O"), ono}});
+        if (!bad.isEmpty())
+            return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(bad.value(0).toString()));
+        const bool request = first.value(s("G_RE_YN")).toString() == QLatin1String("Y");
+        const struct
+        {
+            const char *origin, *key;
+            Ledger::Booking booking;
+        } sources[] = {{"1", "D_ONOSN", saleBooking(request)}, {"2", "T_ONOSN", substitutionBooking(request)}, {"3", "F_ONOSN", exchangeBooking(request)}};
+        for (const auto &src : sources) {
+            const QString lines = s("SELECT %1 K, E_QTY Q FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%2'").arg(s(src.key), s(src.origin));
+            if (c.rowKept(s("SELECT 1 FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%1' LIMIT 1").arg(s(src.origin)), {{s(":O"), ono}}).isEmpty())
+                continue;
+            const QString refused = Ledger::bookAll(c, src.booking, lines, {{s(":O"), ono}});
+            if (!refused.isEmpty())
+                return refuse(NotEnoughLeft, shortage(refused));
+        }
+        Ledger::moveAll(c, first.value(s("G_STOCK")).toString(),
+                        s("SELECT E_GCODE G, E_TYPE1 T1, E_TYPE2 T2, E_GRADE GR, -E_QTY D FROM TCHULGOD WHERE E_ONO = :O"), {{s(":O"), ono}});
+        if (!sets.isEmpty()) {
+            for (const QVariantMap &line : c.rows(s("SELECT * FROM TCHULGOD WHERE E_ONO = :O AND E_SET <> '' ORDER BY E_SERIALNO"), {{s(":O"), ono}}))
+                if (!writeParts(c, ono, line, sets.value(str(line, s("E_GCODE")))))
+                    return refuse(TooMany, s("[%1] 세트 구성이 너무 많습니다.").arg(str(line, s("E_GCODE"))));
+        }
+        // the totals of the lines written
+        Totals t;
+        const QVariantList sum = c.rowKept(s("SELECT COALESCE(SUM(E_QTY), 0), COALESCE(SUM(E_AMOUNT), 0), "
+                                             "COALESCE(SUM(CASE WHEN E_VATYN = 'Y' THEN E_AMOUNT ELSE 0 END), 0), "
+                                             "COALESCE(SUM(E_PV * E_QTY), 0), COALESCE(SUM(E_BV * E_QTY), 0) FROM TCHULGOD WHERE E_ONO = :O"),
+                                           {{s(":O"), ono}});
+        t.qty = sum.value(0).toLongLong();
+        t.amount = sum.value(1).toDouble();
+        t.taxable = sum.value(2).toDouble();
+        t.pv = sum.value(3).toDouble();
+        t.bv = sum.value(4).toDouble();
+        QVariantMap h{{f.col("ONO"), ono}, {f.done, first.value(s("G_OUT_YN"))}, {s("IN_USER"), first.value(s("IN_USER"))},
+                      {f.col("GYN"), s("")}, {f.col("DELIVERY"), s("")}, {f.col("TQTY"), t.qty}, {f.col("TAMT"), t.amount},
+                      {f.col("TVAT"), t.vat()}, {f.col("TPV"), t.pv}, {f.col("TBV"), t.bv}};
+        for (const QString &n : headerNames())
+            h.insert(f.p + n, first.value(s("G_") + n));
+        insertRow(c, f.head, h, true);
+    }
+    c.execKept(s("DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    return {};
+}
+
 // The header of a document, locked against every other procedure on it
 // until the transaction ends; empty when there is none.
 QVariantMap lockHeader(const Connection &c, const Family &f, const QString &ono)
 {
+    Ledger::serialize(c);
     const Params o{{s(":O"), ono}};
     if (c.execKept(s("UPDATE %1 SET %2 = %2 WHERE %2 = :O").arg(f.head, f.col("ONO")), o) == 0)
         return {};
@@ -599,7 +745,7 @@ QString partKey(const QString &ono, int serial, int sub)
     return ono + QLatin1Char(digits[serial / 36]) + QLatin1Char(digits[serial % 36]) + QLatin1Char(char('A' + sub - 1));
 }
 
-Outcome PR_CHULIN(const Connection &c, const QString &batch) { return stageIn(c, releases(), batch); }
+Outcome PR_CHULIN(const Connection &c, const QString &batch) { return releaseIn(c, batch); }
 Outcome PR_BANIN(const Connection &c, const QString &batch) { return stageIn(c, returns(), batch); }
 
 Outcome PR_ORDERIN(const Connection &c, const QString &date, const QString &center, const QString &user)

@@ -18,11 +18,6 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 bool on(const CriteriaValues &v, const char *key) { return v.value(s(key)).toString() == QLatin1String("Y"); }
-QString text(const QVariantMap &row, const char *field)
-{
-    const QVariant v = row.value(s(field));
-    return v.isNull() ? s("") : v.toString().trimmed();
-}
 
 // The state of a document (요청-미확정, 요청-확정, or the document's own word).
 QString stateColumn(const QString &p, const QString &done, const char *own, const QString &alias)
@@ -337,63 +332,89 @@ Refusal check(Side side, const QList<Ticked> &ticked, const Options &o)
     return {};
 }
 
-QVariantMap stagedRow(Side side, const QVariantMap &r, const Options &o)
+namespace {
+#define L(x) QStringLiteral(x)
+QString field(const QVariantMap &row, const QString &name)
+{
+    const QVariant v = row.value(name);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The staged values of a ticked row as bound parameters (":G_..."); the
+// keys are the program's own literals, made without conversions: a batch of
+// many rows is staged as fast as the driver takes them.
+Params stagedParams(Side side, const QVariantMap &r, const Options &o)
 {
     const bool release = side == Side::Release;
-    QVariantMap g;
-    g[s("G_DATE")] = o.date;
-    g[s("G_REQDATE")] = o.date;
-    g[s("G_GUBUN")] = release ? s("01") : o.kind;
-    g[s("G_OUT_YN")] = o.toHeadOffice ? s("") : s("Y");
-    g[s("G_RE_YN")] = o.toHeadOffice ? s("Y") : s("");
-    g[s("G_RMK")] = o.remark;
-    g[s("G_REASON")] = s("");
-    g[s("G_FREE")] = s("");
-    g[s("IN_USER")] = o.user;
+    Params g;
+    g[L(":G_DATE")] = o.date;
+    g[L(":G_REQDATE")] = o.date;
+    g[L(":G_GUBUN")] = release ? L("01") : o.kind;
+    g[L(":G_OUT_YN")] = o.toHeadOffice ? L("") : L("Y");
+    g[L(":G_RE_YN")] = o.toHeadOffice ? L("Y") : L("");
+    g[L(":G_RMK")] = o.remark;
+    g[L(":G_REASON")] = L("");
+    g[L(":G_FREE")] = L("");
+    g[L(":IN_USER")] = o.user;
+    static const QStringList parties{L("DNO"), L("DNAME"), L("ACCNO"), L("ACCNAME"), L("RNAME"), L("RTEL"), L("RHP"), L("RPOST"), L("RADDR1"), L("RADDR2")};
     if (release) {
-        const QString center = text(r, "O_CENCODE");
-        g[s("G_STOCK")] = o.toHeadOffice ? s("1000") : center;
-        g[s("G_CENTER")] = center;
-        for (const char *f : {"DNO", "DNAME", "ACCNO", "ACCNAME", "RNAME", "RTEL", "RHP", "RPOST", "RADDR1", "RADDR2"})
-            g[s("G_") + s(f)] = text(r, ("O_" + std::string(f)).c_str());
-        g[s("G_ACCCHECK")] = text(r, "O_ACCCHECK");
-        g[s("G_DELICHECK")] = text(r, "D_DELICHECK");
-        g[s("G_TSEL")] = text(r, "O_ACCCHECK") == QLatin1String("2") ? o.parcelTerms : s("");
-        g[s("G_CHAR")] = text(r, "D_CHAR");
-        g[s("G_GRADE")] = s("");
-        for (const char *f : {"GCODE", "GNAME", "TYPE1", "TYPE2", "VATYN", "PV", "BV", "PRICE", "PRICE1", "PRICE2", "PRICE3", "PRICE4"})
-            g[s("G_") + s(f)] = r.value(s("D_") + s(f));
-        g[s("G_PAYGUBUN")] = text(r, "O_PAYGUBUN");
-        g[s("G_OFF")] = text(r, "O_OFF");
-        g[s("G_SELLGUBUN")] = text(r, "O_SELLGUBUN");
-        g[s("D_ONOSN")] = text(r, "D_SN1");
-        g[s("T_ONOSN")] = text(r, "D_SN2");
-        g[s("F_ONOSN")] = text(r, "D_SN3");
-        g[s("G_QTY")] = r.value(s("D_OUTQTY")).toLongLong();
+        const QString center = field(r, L("O_CENCODE"));
+        g[L(":G_STOCK")] = o.toHeadOffice ? L("1000") : center;
+        g[L(":G_CENTER")] = center;
+        for (const QString &f : parties)
+            g[L(":G_") + f] = field(r, L("O_") + f);
+        g[L(":G_ACCCHECK")] = field(r, L("O_ACCCHECK"));
+        g[L(":G_DELICHECK")] = field(r, L("D_DELICHECK"));
+        g[L(":G_TSEL")] = field(r, L("O_ACCCHECK")) == QLatin1String("2") ? o.parcelTerms : L("");
+        g[L(":G_CHAR")] = field(r, L("D_CHAR"));
+        g[L(":G_GRADE")] = L("");
+        static const QStringList values{L("GCODE"), L("GNAME"), L("TYPE1"), L("TYPE2"), L("VATYN"), L("PV"), L("BV"), L("PRICE"),
+                                        L("PRICE1"), L("PRICE2"), L("PRICE3"), L("PRICE4")};
+        for (const QString &f : values)
+            g[L(":G_") + f] = r.value(L("D_") + f);
+        g[L(":G_PAYGUBUN")] = field(r, L("O_PAYGUBUN"));
+        g[L(":G_OFF")] = field(r, L("O_OFF"));
+        g[L(":G_SELLGUBUN")] = field(r, L("O_SELLGUBUN"));
+        g[L(":D_ONOSN")] = field(r, L("D_SN1"));
+        g[L(":T_ONOSN")] = field(r, L("D_SN2"));
+        g[L(":F_ONOSN")] = field(r, L("D_SN3"));
+        g[L(":G_QTY")] = r.value(L("D_OUTQTY")).toLongLong();
     } else {
-        const QString center = text(r, "E_CENTER");
-        g[s("G_STOCK")] = o.toHeadOffice ? s("1000") : center;
-        g[s("G_CENTER")] = center;
-        for (const char *f : {"DNO", "DNAME", "ACCNO", "ACCNAME", "RNAME", "RTEL", "RHP", "RPOST", "RADDR1", "RADDR2"})
-            g[s("G_") + s(f)] = text(r, ("E_" + std::string(f)).c_str());
-        g[s("G_ACCCHECK")] = text(r, "E_ACCCHECK");
-        g[s("G_DELICHECK")] = text(r, "E_DELICHECK");
-        g[s("G_TSEL")] = text(r, "F_PARCEL") == QLatin1String("Y") ? o.parcelTerms : s("");
-        g[s("G_CHAR")] = o.setParts ? s("2") : s("1");
-        g[s("G_GRADE")] = text(r, "F_BAD") == QLatin1String("Y") ? s("B") : s("");
-        for (const char *f : {"GCODE", "GNAME", "TYPE1", "TYPE2", "VATYN", "PV", "BV", "PRICE", "PRICE1", "PRICE2", "PRICE3", "PRICE4",
-                              "PRICE5", "PAYGUBUN"})
-            g[s("G_") + s(f)] = r.value(s("E_") + s(f));
-        g[s("G_OFF")] = text(r, "E_OFF");
-        g[s("G_SELLGUBUN")] = text(r, "E_SELLGUBUN");
-        g[s("D_ONOSN")] = text(r, "D_ONOSN");
-        g[s("T_ONOSN")] = text(r, "T_ONOSN");
-        g[s("F_ONOSN")] = text(r, "E_ONOSN");
-        g[s("G_CQTY")] = r.value(s("E_QTY")).toLongLong();
-        g[s("G_QTY")] = r.value(s("F_QTY")).toLongLong();
+        const QString center = field(r, L("E_CENTER"));
+        g[L(":G_STOCK")] = o.toHeadOffice ? L("1000") : center;
+        g[L(":G_CENTER")] = center;
+        for (const QString &f : parties)
+            g[L(":G_") + f] = field(r, L("E_") + f);
+        g[L(":G_ACCCHECK")] = field(r, L("E_ACCCHECK"));
+        g[L(":G_DELICHECK")] = field(r, L("E_DELICHECK"));
+        g[L(":G_TSEL")] = field(r, L("F_PARCEL")) == QLatin1String("Y") ? o.parcelTerms : L("");
+        g[L(":G_CHAR")] = o.setParts ? L("2") : L("1");
+        g[L(":G_GRADE")] = field(r, L("F_BAD")) == QLatin1String("Y") ? L("B") : L("");
+        static const QStringList values{L("GCODE"), L("GNAME"), L("TYPE1"), L("TYPE2"), L("VATYN"), L("PV"), L("BV"), L("PRICE"), L("PRICE1"),
+                                        L("PRICE2"), L("PRICE3"), L("PRICE4"), L("PRICE5"), L("PAYGUBUN")};
+        for (const QString &f : values)
+            g[L(":G_") + f] = r.value(L("E_") + f);
+        g[L(":G_OFF")] = field(r, L("E_OFF"));
+        g[L(":G_SELLGUBUN")] = field(r, L("E_SELLGUBUN"));
+        g[L(":D_ONOSN")] = field(r, L("D_ONOSN"));
+        g[L(":T_ONOSN")] = field(r, L("T_ONOSN"));
+        g[L(":F_ONOSN")] = field(r, L("E_ONOSN"));
+        g[L(":G_CQTY")] = r.value(L("E_QTY")).toLongLong();
+        g[L(":G_QTY")] = r.value(L("F_QTY")).toLongLong();
     }
     // the amount of what goes: price × quantity
-    g[s("G_AMOUNT")] = g.value(s("G_PRICE")).toDouble() * g.value(s("G_QTY")).toDouble();
+    g[L(":G_AMOUNT")] = g.value(L(":G_PRICE")).toDouble() * g.value(L(":G_QTY")).toDouble();
+    return g;
+}
+#undef L
+} // namespace
+
+QVariantMap stagedRow(Side side, const QVariantMap &r, const Options &o)
+{
+    QVariantMap g;
+    const Params p = stagedParams(side, r, o);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        g.insert(it.key().mid(1), it.value());
     return g;
 }
 
@@ -421,17 +442,19 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
     try {
         c.begin();
         int n = 0;
+        QString sql;
         for (const Ticked &t : ticked) {
-            QVariantMap g = stagedRow(side, t.values, o);
-            g[s("G_ONO")] = batch;
-            g[s("G_SERIALNO")] = ++n;
-            QStringList cols = g.keys(), params;
-            Params p;
-            for (const QString &col : cols) {
-                params << s(":") + col;
-                p.insert(s(":") + col, g.value(col));
+            Params g = stagedParams(side, t.values, o);
+            g[QStringLiteral(":G_ONO")] = batch;
+            g[QStringLiteral(":G_SERIALNO")] = ++n;
+            if (sql.isEmpty()) {
+                // every row has the same columns: the statement is made once
+                QStringList cols;
+                for (auto it = g.cbegin(); it != g.cend(); ++it)
+                    cols << it.key().mid(1);
+                sql = s("INSERT INTO TEMP_CHULGO (%1) VALUES (%2)").arg(cols.join(s(", ")), QStringList(g.keys()).join(s(", ")));
             }
-            c.execKept(s("INSERT INTO TEMP_CHULGO (%1) VALUES (%2)").arg(cols.join(s(", ")), params.join(s(", "))), p);
+            c.execKept(sql, g);
         }
     } catch (const DbError &e) {
         return failed(c, s("등록 실패"), e);

@@ -1,0 +1,225 @@
+// Member releases as the clerk waits for them: 50 ticked lines released
+// from the center (batch key, staging, the procedure writing header and
+// lines, booking the sale lines and moving stock, the commit) through the
+// release rules, against the bare SQLite C library or libpq writing the same
+// result (header, 50 lines, 50 bookings, 50 stock upserts) in one
+// transaction, in the same run. And the candidate search of one center over
+// ten days on the large data set to the rows the screen shows first, against
+// the bare library reading as many rows of the same statement.
+//
+//   bench_stock                 (SQLite files in /tmp)
+//   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_stock
+#include "barereaders.h"
+#include "benchdb.h"
+#include "core/rowsmodel.h"
+#include "schema/schema.h"
+#include "server/demodata.h"
+#include "stock/movelogic.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+QByteArray g_pg;
+ConnectionSettings g_settings;
+Connection g_conn;
+QList<MoveLogic::Ticked> g_ticked;
+const int kLines = 50;
+
+// A database of its own with the demo data and one paid, approved sale of
+// 50 lines whose quantities never run out.
+ConnectionSettings releaseDatabase()
+{
+    ConnectionSettings st;
+    if (!g_pg.isEmpty()) {
+        st = benchSettings(g_pg);
+        Connection c = Connection::open(st, s("gen"));
+        c.execRaw(s("DROP SCHEMA IF EXISTS bench_stock CASCADE"));
+        c.execRaw(s("CREATE SCHEMA bench_stock"));
+        c.close();
+        st.schema = s("bench_stock");
+    } else {
+        st.sqlitePath = s("/tmp/nuri-bench-stock.db");
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(st.sqlitePath + s(suffix));
+    }
+    Connection c = Connection::open(st, s("gen"));
+    Schema::ensure(c);
+    DemoData::load(c);
+    c.exec(s("INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_ACCNO, O_ACCNAME, O_CENCODE, O_CENNAME, O_DATE, O_JUNGDATE, O_USE, O_OUTSTATUS, "
+             "O_ACCCHECK, O_SELLGUBUN, O_OFF, O_PAYGUBUN, O_RNAME) VALUES ('2701050001', '10001', '김하늘', '50000', '소비자', '0001', "
+             "'강남센터', '20270105', '20270105', '1', '1', '1', '1', '0', '1', '김하늘')"));
+    for (int i = 1; i <= kLines; ++i)
+        c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_TYPE1, D_TYPE2, D_VATYN, D_QTY, D_PRICE, D_AMOUNT, D_PV, "
+                 "D_BV, D_PRICE1, D_PRICE2, D_PRICE3, D_PRICE4, D_DELICHECK) SELECT '2701050001', :N, :K, G_PCODE, G_NAME, '', '', G_VATYN, "
+                 "1000000000, G_PRICE1, G_PRICE1, G_PV, G_BV, G_PRICE1, G_PRICE2, G_PRICE3, G_PRICE4, '01' FROM SSMOT WHERE G_PCODE = :C"),
+               {{s(":N"), i}, {s(":K"), s("2701050001%1").arg(i, 3, 10, QLatin1Char('0'))}, {s(":C"), s("100%1").arg(1 + (i - 1) % 14, 2, 10, QLatin1Char('0'))}});
+    c.close();
+    return st;
+}
+
+MoveLogic::Options options()
+{
+    MoveLogic::Options o;
+    o.date = s("20270105");
+    o.parcelTerms = s("P");
+    o.user = s("10001");
+    o.center = s("0001");
+    return o;
+}
+
+void BM_ReleaseLogic(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const MoveLogic::Result r = MoveLogic::run(g_conn, MoveLogic::Side::Release, g_ticked, options());
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same result written by hand: header, lines, bookings, stock.
+QList<QPair<QString, Params>> bareRelease(const QString &no)
+{
+    QList<QPair<QString, Params>> out;
+    double amount = 0, pv = 0;
+    for (const MoveLogic::Ticked &t : g_ticked) {
+        amount += t.values.value(s("D_PRICE")).toDouble();
+        pv += t.values.value(s("D_PV")).toDouble();
+    }
+    out << qMakePair(s("INSERT INTO TCHULGOH (E_ONO, E_DATE, E_REQDATE, E_GUBUN, E_OUT_YN, E_RE_YN, E_STOCK, E_CENTER, E_DNO, E_DNAME, E_ACCNO, "
+                       "E_ACCNAME, E_RNAME, E_RTEL, E_RHP, E_RPOST, E_RADDR1, E_RADDR2, E_RMK, E_ACCCHECK, E_DELICHECK, E_REASON, E_FREE, E_TSEL, "
+                       "E_TQTY, E_TAMT, E_TVAT, E_TPV, E_TBV, E_GYN, E_DELIVERY, IN_USER, IN_DATE) VALUES (:O, '20270105', '20270105', '01', "
+                       "'Y', '', '0001', '0001', '10001', '김하늘', '50000', '소비자', '김하늘', '', '', '', '', '', '', '1', '01', '', '', '', "
+                       ":Q, :A, :V, :P, :P, '', '', '10001', CURRENT_TIMESTAMP)"),
+                     Params{{s(":O"), no}, {s(":Q"), kLines}, {s(":A"), amount}, {s(":V"), std::trunc(amount / 11)}, {s(":P"), pv}});
+    int n = 0;
+    for (const MoveLogic::Ticked &t : g_ticked) {
+        const auto v = [&](const char *f) { return t.values.value(s(f)); };
+        ++n;
+        out << qMakePair(s("INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
+                           "E_PV, E_BV, E_PRICE, E_AMOUNT, E_PRICE1, E_PRICE2, E_PRICE3, E_PRICE4, E_PRICE5, E_PAYGUBUN, E_SET, E_OUTDATE, E_BAN, "
+                           "D_ONOSN, T_ONOSN, F_ONOSN, E_OFF, E_SELLGUBUN) VALUES (:O, :N, :K, '1', :G, '', '', :NM, '', :VAT, 1, :PV, :BV, :PR, "
+                           ":PR, :P1, :P2, :P3, :P4, 0, '1', '', '20270105', 0, :S, '', '', '0', '1')"),
+                         Params{{s(":O"), no}, {s(":N"), n}, {s(":K"), no + s("%1").arg(n, 3, 10, QLatin1Char('0'))}, {s(":G"), v("D_GCODE")},
+                                {s(":NM"), v("D_GNAME")}, {s(":VAT"), v("D_VATYN")}, {s(":PV"), v("D_PV")}, {s(":BV"), v("D_BV")},
+                                {s(":PR"), v("D_PRICE")}, {s(":P1"), v("D_PRICE1")}, {s(":P2"), v("D_PRICE2")}, {s(":P3"), v("D_PRICE3")},
+                                {s(":P4"), v("D_PRICE4")}, {s(":S"), v("D_ONOSN")}});
+        out << qMakePair(s("UPDATE SSODT SET D_OQTY = D_OQTY + 1 WHERE D_ONOSN = :S AND (D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY) >= 1"),
+                         Params{{s(":S"), v("D_ONOSN")}});
+        out << qMakePair(s("INSERT INTO TCURJEGO (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY) VALUES ('0001', :G, '', '', -1) "
+                           "ON CONFLICT (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2) DO UPDATE SET M_AQTY = TCURJEGO.M_AQTY + excluded.M_AQTY"),
+                         Params{{s(":G"), v("D_GCODE")}});
+    }
+    return out;
+}
+
+int g_bare = 0;
+
+void BM_BareRelease(benchmark::State &state)
+{
+    BareWriter w(g_settings.sqlitePath, g_pg, "bench_stock");
+    for (auto _ : state) {
+        const QString no = s("X%1").arg(++g_bare, 10, 10, QLatin1Char('0'));
+        w.exec(s("BEGIN"), {});
+        for (const auto &[sql, params] : bareRelease(no))
+            w.exec(sql, params);
+        w.exec(s("COMMIT"), {});
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// ---- the candidate search on the large data set ----------------------------
+
+QString g_path;
+Built g_search;
+int g_firstRows = -1; // what the screen shows first
+
+void BM_CandidatesLogic(benchmark::State &state)
+{
+    Connection c = Connection::open([] {
+        ConnectionSettings st = largeSalesDatabase(g_pg, &g_path);
+        return st;
+    }(), s("search"));
+    RowsModel m;
+    m.load(c, {g_search.sql, g_search.params}); // warm
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        m.load(c, {g_search.sql, g_search.params});
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = m.rowCount();
+        g_firstRows = m.rowCount();
+    }
+    c.close();
+}
+
+void BM_CandidatesBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    bare.read(g_search, g_firstRows);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const int n = bare.read(g_search, g_firstRows);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = n;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReleaseLogic)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareRelease)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CandidatesLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_CandidatesBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    g_pg = qgetenv("NURI_BENCH_PG");
+    g_settings = releaseDatabase();
+    g_conn = Connection::open(g_settings, s("bench"));
+    {
+        RowsModel m;
+        m.load(g_conn, MoveLogic::candidates(MoveLogic::Side::Release,
+                                             {{s("edt_SDate1"), s("20270101")}, {s("edt_SDate2"), s("20270131")}, {s("chk_Sale"), s("Y")},
+                                              {s("edt_ONO"), s("2701050001")}},
+                                             g_conn.dialect(), {}));
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QVariantMap v = m.row(r);
+            v[s("D_OUTQTY")] = 1;
+            g_ticked << MoveLogic::Ticked{r, v};
+        }
+        if (g_ticked.size() != kLines) {
+            fprintf(stderr, "expected %d candidates, found %d\n", kLines, int(g_ticked.size()));
+            return 1;
+        }
+    }
+    {
+        // one center's ten days ending with its latest sale
+        const ConnectionSettings large = largeSalesDatabase(g_pg, &g_path);
+        Connection c = Connection::open(large, s("plan"));
+        const QString last = c.scalar(s("SELECT MAX(O_DATE) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
+        const QString first = QDate::fromString(last, s("yyyyMMdd")).addDays(-9).toString(s("yyyyMMdd"));
+        const Statement st = MoveLogic::candidates(MoveLogic::Side::Release,
+                                                   {{s("edt_SDate1"), first}, {s("edt_SDate2"), last}, {s("chk_Sale"), s("Y")}, {s("chk_Exchange"), s("Y")},
+                                                    {s("chk_Subst"), s("Y")}, {s("cb_Sort"), s("1")}},
+                                                   c.dialect(), UserScope{s("0001"), {}});
+        g_search = {st.sql, st.params};
+        if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE"))
+            fprintf(stderr, "%s\n", qPrintable(st.sql));
+        c.close();
+    }
+    runBenchmarks(argc, argv, "--benchmark_filter=.");
+    g_conn.close();
+    return 0;
+}
