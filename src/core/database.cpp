@@ -417,6 +417,12 @@ void bindLite(sqlite3_stmt *st, int i, const QVariant &v)
     case QMetaType::QDateTime:
         sqlite3_bind_text(st, i, v.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(), -1, SQLITE_TRANSIENT);
         return;
+    case QMetaType::QString: {
+        // the text stays in the caller's values until the statement ran
+        const QString *text = static_cast<const QString *>(v.constData());
+        sqlite3_bind_text16(st, i, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+        return;
+    }
     default: {
         const QByteArray text = v.toString().toUtf8();
         sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <cmath>
 
@@ -422,8 +423,9 @@ Outcome releaseIn(const Connection &c, const QString &batch)
     QStringList order;
     QHash<QString, QList<int>> groups;     // header -> staged numbers
     QHash<QString, QVariantMap> firstRows; // header -> its first row's header values
+    QHash<QString, QSet<QString>> origins; // header -> the origins of its rows
     {
-        QString cols = s("G_SERIALNO, G_OUT_YN, IN_USER, G_CHAR");
+        QString cols = s("G_SERIALNO, G_OUT_YN, IN_USER, G_CHAR, G_QTY, D_ONOSN, T_ONOSN, F_ONOSN");
         for (const QString &n : headerNames())
             cols += s(", G_") + n;
         QSqlQuery q = c.exec(s("SELECT %1 FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO").arg(cols), b);
@@ -431,9 +433,15 @@ Outcome releaseIn(const Connection &c, const QString &batch)
         while (q.next()) {
             QStringList k;
             for (int i = 1; i < n; ++i)
-                if (i != 2 && i != 3) // not the user nor the origin
+                if (i == 1 || i >= 8) // the header's values, not the user nor the line's
                     k << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed());
             const QString key = k.join(QChar(0x1f));
+            const QString origin = q.value(3).toString().trimmed();
+            const bool sourced = origin == QLatin1String("1") || origin == QLatin1String("2") || origin == QLatin1String("3");
+            // a line from a source goes out with 1 or more
+            if (sourced && q.value(4).toLongLong() <= 0)
+                return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(q.value(4 + origin.toInt()).toString().trimmed()));
+            origins[key].insert(origin);
             if (!groups.contains(key)) {
                 order << key;
                 QVariantMap first;
@@ -478,12 +486,6 @@ Outcome releaseIn(const Connection &c, const QString &batch)
                      "COALESCE(X.G_OFF, ''), COALESCE(X.G_SELLGUBUN, '') FROM (%2) X")
                        .arg(d.zeroPad(s("X.N"), 3), staged),
                    p);
-        // a line from a source goes out with 1 or more
-        const QVariantList bad = c.rowKept(s("SELECT E_ONOSN FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR IN ('1', '2', '3') AND E_QTY <= 0 "
-                                             "ORDER BY E_SERIALNO LIMIT 1"),
-                                           {{s(":O"), ono}});
-        if (!bad.isEmpty())
-            return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(bad.value(0).toString()));
         const bool request = first.value(s("G_RE_YN")).toString() == QLatin1String("Y");
         const struct
         {
@@ -492,7 +494,7 @@ Outcome releaseIn(const Connection &c, const QString &batch)
         } sources[] = {{"1", "D_ONOSN", saleBooking(request)}, {"2", "T_ONOSN", substitutionBooking(request)}, {"3", "F_ONOSN", exchangeBooking(request)}};
         for (const auto &src : sources) {
             const QString lines = s("SELECT %1 K, E_QTY Q FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%2'").arg(s(src.key), s(src.origin));
-            if (c.rowKept(s("SELECT 1 FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%1' LIMIT 1").arg(s(src.origin)), {{s(":O"), ono}}).isEmpty())
+            if (!origins[key].contains(s(src.origin)))
                 continue;
             const QString refused = Ledger::bookAll(c, src.booking, lines, {{s(":O"), ono}});
             if (!refused.isEmpty())

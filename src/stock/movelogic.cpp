@@ -433,14 +433,23 @@ Result procedureFailed(Connection &c, const Procedures::Outcome &o)
 
 Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options &o)
 {
+    // The key is drawn and committed before the batch where workstations
+    // write at once (no one waits for another's batch); SQLite writes one
+    // transaction at a time anyway, so there it is drawn inside and saves a
+    // commit.
+    const bool inside = c.dialect().isSQLite();
     QString batch;
-    try {
-        batch = Services::BatchKey(c);
-    } catch (const DbError &e) {
-        return {false, s("등록 실패\r\n\r\n") + e.text(), Result::Icon::Error};
+    if (!inside) {
+        try {
+            batch = Services::BatchKey(c);
+        } catch (const DbError &e) {
+            return {false, s("등록 실패\r\n\r\n") + e.text(), Result::Icon::Error};
+        }
     }
     try {
         c.begin();
+        if (inside)
+            batch = Services::BatchKey(c);
         int n = 0;
         QString sql;
         for (const Ticked &t : ticked) {
