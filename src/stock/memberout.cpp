@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -234,9 +236,21 @@ public:
             return {};
         });
         setFirstInput(criteria()->edit(s("edt_SDate1")));
+        if (!release)
+            grid()->view()->installEventFilter(this);
     }
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // F1 on the 배송지 cell changes the row's address
+        if (o == grid()->view() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1
+            && grid()->currentField() == QLatin1String("E_RADDR1") && !grid()->editing()) {
+            changeAddress();
+            return true;
+        }
+        return ListScreen::eventFilter(o, e);
+    }
     void fillCombos() override
     {
         ListScreen::fillCombos();

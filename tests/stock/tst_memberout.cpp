@@ -274,6 +274,20 @@ private slots:
         QCOMPARE(back.value(s("F_GRADE")).toString(), s("B"));
         QCOMPARE(Db::main().scalar(s("SELECT F_GUBUN FROM TBANPUMH WHERE F_ONO = :O"), {{s(":O"), back.value(s("F_ONO"))}}).toString(),
                  p->findChild<TComboBoxQel *>(s("cb_Kind"))->GetItemKey());
+        // F1 on the 배송지 cell: the address dialog without its date; the row takes what was typed
+        p->search();
+        bool asked = false;
+        onModal(s("FRMSALE01B"), [&](QDialog *dlg) {
+            asked = true;
+            auto *date = dlg->findChild<QLineEdit *>(s("edt_Date"));
+            QVERIFY(date && !date->isVisible());
+            dlg->findChild<QLineEdit *>(s("edt_Name"))->setText(s("박수취"));
+            dlg->accept();
+        });
+        g->setCurrentCell(0, s("E_RADDR1"));
+        QTest::keyClick(g->view(), Qt::Key_F1);
+        QVERIFY(asked);
+        QCOMPARE(p->rowsModel()->value(0, s("E_RNAME")).toString(), s("박수취"));
         // 세트분리 empties the list until the next search
         p->findChild<QCheckBox *>(s("chk_SetSplit"))->setChecked(true);
         QCOMPARE(g->rowCount(), 0);
