@@ -235,80 +235,16 @@ QString nextBareNumber() { return QStringLiteral("B%1").arg(++g_bare, 9, 10, QLa
 
 void BM_BareOrderSave(benchmark::State &state)
 {
-    if (g_pg.isEmpty()) {
-        sqlite3 *db = nullptr;
-        sqlite3_open(g_saveSettings.sqlitePath.toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        QHash<QString, sqlite3_stmt *> prepared;
-        for (auto _ : state) {
-            const QString ono = nextBareNumber();
-            for (const Sent &s : g_sent) {
-                sqlite3_stmt *&st = prepared[s.sql];
-                if (!st)
-                    sqlite3_prepare_v2(db, s.sql.toUtf8().constData(), -1, &st, nullptr);
-                std::vector<QByteArray> keep;
-                keep.reserve(s.params.size());
-                for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) {
-                    const int i = sqlite3_bind_parameter_index(st, it.key().toUtf8().constData());
-                    const QVariant v = renumbered(it.value(), ono);
-                    if (v.isNull())
-                        sqlite3_bind_null(st, i);
-                    else if (v.typeId() == QMetaType::Double)
-                        sqlite3_bind_double(st, i, v.toDouble());
-                    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                        sqlite3_bind_int64(st, i, v.toLongLong());
-                    else {
-                        keep.push_back(v.toString().toUtf8());
-                        sqlite3_bind_text(st, i, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
-                    }
-                }
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                }
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            }
-        }
-        for (sqlite3_stmt *st : prepared)
-            sqlite3_finalize(st);
-        sqlite3_close(db);
-        return;
-    }
-    PGconn *pg = PQconnectdb(g_pg.constData());
-    PQclear(PQexec(pg, "SET search_path TO bench_orders"));
-    QHash<QString, QPair<QByteArray, QStringList>> prepared;
+    BareWriter w(g_saveSettings.sqlitePath, g_pg, "bench_orders");
     for (auto _ : state) {
         const QString ono = nextBareNumber();
         for (const Sent &s : g_sent) {
-            if (s.params.isEmpty() && !s.sql.contains(QLatin1Char(':'))) {
-                PQclear(PQexec(pg, s.sql.toUtf8().constData()));
-                continue;
-            }
-            auto it = prepared.find(s.sql);
-            if (it == prepared.end()) {
-                QString text = s.sql;
-                QStringList order;
-                for (const QString &n : paramOrder(s.sql, s.params))
-                    if (!order.contains(n))
-                        order << n;
-                for (int i = 0; i < order.size(); ++i)
-                    text.replace(QRegularExpression(QRegularExpression::escape(order.at(i)) + QStringLiteral("(?!\\w)")), QStringLiteral("$%1").arg(i + 1));
-                const QByteArray id = "o" + QByteArray::number(prepared.size());
-                PQclear(PQprepare(pg, id.constData(), text.toUtf8().constData(), int(order.size()), nullptr));
-                it = prepared.insert(s.sql, {id, order});
-            }
-            std::vector<QByteArray> values;
-            std::vector<const char *> ptrs;
-            for (const QString &n : it->second) {
-                const QVariant v = renumbered(s.params.value(n), ono);
-                values.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
-            }
-            for (int i = 0; i < int(values.size()); ++i)
-                ptrs.push_back(s.params.value(it->second.at(i)).isNull() ? nullptr : values[i].constData());
-            PQclear(PQexecPrepared(pg, it->first.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
+            Params values;
+            for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+                values.insert(it.key(), renumbered(it.value(), ono));
+            w.exec(s.sql, values);
         }
     }
-    PQfinish(pg);
 }
 
 ConnectionSettings saveDatabase()

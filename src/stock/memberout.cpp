@@ -51,16 +51,7 @@ void report(const MoveLogic::Result &r, const QString &caption)
     }
 }
 
-CodeList returnKinds(const QString &first = {})
-{
-    CodeList l = CodeLists::fromQuery(Db::main(), s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '03' AND Q_CODE IN ('05', '06', '07') "
-                                                    "ORDER BY Q_CODE DESC"));
-    if (!first.isEmpty()) {
-        l.items.prepend(first);
-        l.keys.prepend(QString());
-    }
-    return l;
-}
+CodeList returnKinds(const QString &first = {}) { return MoveLogic::returnKinds(Db::main(), first); }
 
 // ---- the first page: what can go ------------------------------------------
 

@@ -44,19 +44,8 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
         FF::text(c("ACCNO"), s("edt_AccNo")),
         FF::readOnly(c("ACCNAME"), s("edt_AccName")),
         FF::combo(c("CENTER"), QString(), s("cb_Center"), [] { return CodeLists::centers(); }),
-        FF::combo(c("GUBUN"), QString(), s("cb_Gubun"),
-                  [release] {
-                      return release ? CodeLists::fromQuery(Db::main(), s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '02' AND Q_CODE = '01'"))
-                                     : CodeLists::fromQuery(Db::main(), s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '03' "
-                                                                          "AND Q_CODE IN ('05', '06', '07') ORDER BY Q_CODE DESC"));
-                  }),
-        FF::combo(c("REASON"), QString(), s("cb_Reason"),
-                  [release] {
-                      return CodeLists::fromQuery(Db::main(),
-                                                  release ? s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '20' ORDER BY Q_CODE")
-                                                          : s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '21' ORDER BY Q_CODE"),
-                                                  true);
-                  }),
+        FF::combo(c("GUBUN"), QString(), s("cb_Gubun"), [side] { return MoveEdit::kinds(Db::main(), side); }),
+        FF::combo(c("REASON"), QString(), s("cb_Reason"), [side] { return MoveEdit::reasons(Db::main(), side); }),
         FF::combo(c("FREE"), QString(), s("cb_Free"), [] { return CodeList::fixed({"유상", "무상"}, {"", "N"}); }),
         FF::combo(c("ACCCHECK"), QString(), s("cb_AccCheck"), [] { return CodeList::fixed({"1.직접", "2.택배", "3.본사"}, {"1", "2", "3"}); }),
         FF::combo(release ? s("E_OUT_YN") : s("F_IN_YN"), QString(), s("cb_OutYn"),
@@ -74,8 +63,7 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
         FF::date(c("DELIVERYDATE"), s("edt_DeliveryDate")),
         FF::combo(c("TSEL"), QString(), s("cb_Tsel"), [] { return CodeList::fixed({"", "선불", "후불"}, {"", "P", "A"}); }),
         FF::number(c("TBAMT"), s("edt_TbAmt")).labelled(s("택배비")),
-        FF::combo(c("SENDCUST"), QString(), s("cb_SendCust"),
-                  [] { return CodeLists::fromQuery(Db::main(), s("SELECT T_TECNAME, T_CODE FROM DELIVERY ORDER BY T_YN DESC, T_TECNAME"), true); }),
+        FF::combo(c("SENDCUST"), QString(), s("cb_SendCust"), [] { return MoveEdit::carriers(Db::main()); }),
         FF::number(c("BOX"), s("edt_Box")).labelled(s("박스수량")),
         FF::text(c("SENDNO"), s("edt_SendNo")),
     });

@@ -74,6 +74,25 @@ const FieldSet &fields(Side side)
     return release(side) ? releaseFields : returnFields;
 }
 
+CodeList kinds(const Connection &c, Side side)
+{
+    return release(side) ? CodeLists::fromQuery(c, s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '02' AND Q_CODE = '01'"))
+                         : MoveLogic::returnKinds(c);
+}
+
+CodeList reasons(const Connection &c, Side side)
+{
+    return CodeLists::fromQuery(c,
+                                release(side) ? s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '20' ORDER BY Q_CODE")
+                                              : s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '21' ORDER BY Q_CODE"),
+                                true);
+}
+
+CodeList carriers(const Connection &c)
+{
+    return CodeLists::fromQuery(c, s("SELECT T_TECNAME, T_CODE FROM DELIVERY ORDER BY T_YN DESC, T_TECNAME"), true);
+}
+
 Doc load(const Connection &c, Side side, const QString &no)
 {
     Doc d;

@@ -47,6 +47,13 @@ struct Doc
 QString prefix(Side side);
 const FieldSet &fields(Side side);
 
+// The code lists of the header: the document kinds (a release's "01"; the
+// member return kinds), the reasons (an empty entry first) and the parcel
+// companies (an empty entry, then those in use first, by name).
+CodeList kinds(const Connection &c, Side side);
+CodeList reasons(const Connection &c, Side side);
+CodeList carriers(const Connection &c);
+
 // The document with its lines; an empty header when it is not there.
 Doc load(const Connection &c, Side side, const QString &no);
 

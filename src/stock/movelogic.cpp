@@ -304,6 +304,17 @@ Statement lines(Side side, const QString &no)
             {{s(":ONO"), no}}};
 }
 
+CodeList returnKinds(const Connection &c, const QString &first)
+{
+    CodeList l = CodeLists::fromQuery(c, s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '03' AND Q_CODE IN ('05', '06', '07') "
+                                           "ORDER BY Q_CODE DESC"));
+    if (!first.isEmpty()) {
+        l.items.prepend(first);
+        l.keys.prepend(QString());
+    }
+    return l;
+}
+
 QString noneTicked(Side side) { return side == Side::Release ? s("출고할 자료를 선택하세요.") : s("반품할 자료를 선택하세요."); }
 QString tooMany(Side side)
 {

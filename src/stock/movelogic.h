@@ -103,6 +103,10 @@ QString deleteQuestion(int count, int confirmed);
 // Deletes the documents not confirmed, in one transaction.
 Result remove(Connection &c, Side side, const QList<DocRef> &docs);
 
+// The member return kinds ("05", "06", "07", newest code first), `first`
+// (e.g. "전체") before them with an empty key when given.
+CodeList returnKinds(const Connection &c, const QString &first = {});
+
 // The texts of the side ("출고"/"반품" words in messages).
 QString noneTicked(Side side);     // "출고할 자료를 선택하세요."
 QString tooMany(Side side);        // "미출고된 수량보다 ..."
