@@ -302,8 +302,8 @@ bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line
     return true;
 }
 
-// A document's line of a staged row.
-QVariantMap lineOf(const Family &f, const QVariantMap &g, const QString &ono, int serial, bool isSet)
+// A return document's line of a staged row.
+QVariantMap lineOf(const Family &f, const QVariantMap &g, const QString &ono, int serial)
 {
     const qint64 qty = whole(g, s("G_QTY"));
     const double price = real(g, s("G_PRICE"));
@@ -323,31 +323,28 @@ QVariantMap lineOf(const Family &f, const QVariantMap &g, const QString &ono, in
                   {f.col("PRICE"), price},
                   {f.col("AMOUNT"), price * double(qty)},
                   {f.col("PAYGUBUN"), str(g, s("G_PAYGUBUN"))},
-                  {f.col("SET"), isSet ? str(g, s("G_GCODE")) : s("")},
+                  {f.col("SET"), s("")},
                   {f.col("OFF"), str(g, s("G_OFF"))},
                   {f.col("SELLGUBUN"), str(g, s("G_SELLGUBUN"))},
                   {s("D_ONOSN"), str(g, s("D_ONOSN"))},
                   {s("T_ONOSN"), str(g, s("T_ONOSN"))}};
     for (int i = 1; i <= 5; ++i)
         l.insert(f.col("PRICE") + QString::number(i), real(g, s("G_PRICE%1").arg(i)));
-    if (f.release) {
-        l.insert(s("E_OUTDATE"), str(g, s("G_DATE")));
-        l.insert(s("E_BAN"), 0);
-        l.insert(s("F_ONOSN"), str(g, s("F_ONOSN")));
-    } else {
-        // the staged F_ONOSN is the release line given back
-        l.insert(s("E_ONOSN"), str(g, s("F_ONOSN")));
-        l.insert(s("F_SQTY"), qty);
-        l.insert(s("F_CQTY"), whole(g, s("G_CQTY")));
-        l.insert(s("F_GONGAMT"), 0.0);
-        l.insert(s("F_GABAN"), 0);
-        l.insert(s("F_BAN"), 0);
-    }
+    // the staged F_ONOSN is the release line given back
+    l.insert(s("E_ONOSN"), str(g, s("F_ONOSN")));
+    l.insert(s("F_SQTY"), qty);
+    l.insert(s("F_CQTY"), whole(g, s("G_CQTY")));
+    l.insert(s("F_GONGAMT"), 0.0);
+    l.insert(s("F_GABAN"), 0);
+    l.insert(s("F_BAN"), 0);
     return l;
 }
 
-Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
+// A return batch, line by line (a return books release lines and set parts
+// one by one: a part changes what its line counts).
+Outcome returnsIn(const Connection &c, const QString &batch)
 {
+    const Family &f = returns();
     Ledger::serialize(c);
     const Params b{{s(":B"), batch}};
     const QList<QVariantMap> staged = c.rows(s("SELECT * FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO"), b);
@@ -365,8 +362,6 @@ Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
             order << key;
         groups[key] << i;
     }
-    const auto sets = f.release ? components(c, s("SELECT G_GCODE FROM TEMP_CHULGO WHERE G_ONO = :B"), b)
-                                : QHash<QString, QList<Component>>();
     Inserter insertLine(c, f.lines);
     for (const QString &key : order) {
         const QList<int> &rows = groups[key];
@@ -389,13 +384,10 @@ Outcome stageIn(const Connection &c, const Family &f, const QString &batch)
         int serial = 0;
         for (int i : rows) {
             const QVariantMap &g = staged[i];
-            const QString code = str(g, s("G_GCODE"));
-            const QVariantMap line = lineOf(f, g, ono, ++serial, sets.contains(code));
+            const QVariantMap line = lineOf(f, g, ono, ++serial);
             t.add(whole(line, f.col("QTY")), real(line, f.col("PRICE")), real(line, f.col("PV")), real(line, f.col("BV")),
                   str(line, f.col("VATYN")) == QLatin1String("Y"));
             insertLine(line);
-            if (sets.contains(code) && !writeParts(c, ono, line, sets[code]))
-                return refuse(TooMany, s("[%1] 세트 구성이 너무 많습니다.").arg(code));
             const Outcome o = applyLine(c, f, location, request, line, 1);
             if (!o.ok())
                 return o;
@@ -748,7 +740,7 @@ QString partKey(const QString &ono, int serial, int sub)
 }
 
 Outcome PR_CHULIN(const Connection &c, const QString &batch) { return releaseIn(c, batch); }
-Outcome PR_BANIN(const Connection &c, const QString &batch) { return stageIn(c, returns(), batch); }
+Outcome PR_BANIN(const Connection &c, const QString &batch) { return returnsIn(c, batch); }
 
 Outcome PR_ORDERIN(const Connection &c, const QString &date, const QString &center, const QString &user)
 {
