@@ -729,7 +729,38 @@ Outcome linesIn(const Connection &c, const Family &f, const QString &ono)
     return releaseReturned(c, ono);
 }
 
+// The adjustment lines of a number (one line when `seq` > 0), held against
+// every other procedure on them; each moves its location's stock by sign.
+Outcome adjust(const Connection &c, const QString &ono, int seq, int sign, bool remove)
+{
+    Ledger::serialize(c);
+    Params p{{s(":O"), ono}};
+    QString where = s("M_ONO = :O");
+    if (seq > 0) {
+        where += s(" AND M_SERIALNO = :S");
+        p.insert(s(":S"), seq);
+    }
+    if (c.execKept(s("UPDATE TMODIFY SET M_QTY = M_QTY WHERE ") + where, p) == 0)
+        return seq > 0 ? refuse(NoSuchDocument, s("[%1-%2] 조정 자료가 존재하지 않습니다.").arg(ono).arg(seq))
+                       : refuse(NoSuchDocument, s("[%1] 조정 자료가 존재하지 않습니다.").arg(ono));
+    for (const QVariantMap &l : c.rows(s("SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_GRADE, M_VIRTUAL, M_QTY FROM TMODIFY WHERE ") + where, p))
+        Ledger::move(c, str(l, s("M_CENTER")), {str(l, s("M_GCODE")), str(l, s("M_TYPE1")), str(l, s("M_TYPE2"))}, str(l, s("M_GRADE")),
+                     sign * whole(l, s("M_QTY")), str(l, s("M_VIRTUAL")) == QLatin1String("Y") ? Ledger::Bucket::Virtual : Ledger::Bucket::OnHand);
+    if (remove)
+        c.execKept(s("DELETE FROM TMODIFY WHERE ") + where, p);
+    return {};
+}
+
 } // namespace
+
+Outcome PR_MODIN(const Connection &c, const QString &ono) { return adjust(c, ono, 0, 1, false); }
+Outcome PR_MODDEL(const Connection &c, const QString &ono) { return adjust(c, ono, 0, -1, true); }
+Outcome PR_MODDEL_PART(const Connection &c, const QString &ono, int seq)
+{
+    if (seq <= 0)
+        return refuse(BadArgument, s("[%1-%2] 조정 자료가 존재하지 않습니다.").arg(ono).arg(seq));
+    return adjust(c, ono, seq, -1, true);
+}
 
 QString partKey(const QString &ono, int serial, int sub)
 {

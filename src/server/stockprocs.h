@@ -74,6 +74,15 @@ Outcome PR_BANDEL(const Connection &c, const QString &ono, const QString &choice
 Outcome PR_IBANDEL(const Connection &c, const QString &ono, const QString &choice);
 Outcome PR_IBANIN(const Connection &c, const QString &ono);
 
+// Stock adjustments (TMODIFY, the rows of one number): PR_MODIN adds each
+// line's signed M_QTY to M_CENTER's stock (defective for grade "B", virtual
+// for M_VIRTUAL "Y"); PR_MODDEL takes back what the stored lines did and
+// removes them all, PR_MODDEL_PART one line. A document or line that is not
+// there is refused, so nothing is taken back twice.
+Outcome PR_MODIN(const Connection &c, const QString &ono);
+Outcome PR_MODDEL(const Connection &c, const QString &ono);
+Outcome PR_MODDEL_PART(const Connection &c, const QString &ono, int seq);
+
 // The key of the `sub`-th part (from 1) of line `serial`: the document number
 // and three characters ending in a letter, so never a line's key.
 QString partKey(const QString &ono, int serial, int sub);
