@@ -707,14 +707,6 @@ Outcome linesIn(const Connection &c, const Family &f, const QString &ono)
         t.add(whole(line, f.col("QTY")), real(line, f.col("PRICE")), real(line, f.col("PV")), real(line, f.col("BV")),
               str(line, f.col("VATYN")) == QLatin1String("Y"));
     }
-    // totals follow the lines' own amounts
-    t.amount = 0;
-    t.taxable = 0;
-    for (const QVariantMap &line : lines) {
-        t.amount += real(line, f.col("AMOUNT"));
-        if (str(line, f.col("VATYN")) == QLatin1String("Y"))
-            t.taxable += real(line, f.col("AMOUNT"));
-    }
     writeTotals(c, f, ono, t);
     if (!f.release)
         return returnExchanged(c, ono);

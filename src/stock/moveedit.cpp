@@ -68,8 +68,7 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
         FF::text(c("SENDNO"), s("edt_SendNo")),
     });
     // keep what the procedures and head office maintain as it was loaded
-    for (const char *col : {"REQDATE"})
-        m_form->control<QLineEdit>(c(col))->setReadOnly(true);
+    m_form->control<QLineEdit>(c("REQDATE"))->setReadOnly(true);
     auto *memberButton = Ui::button(this, "btn_FindMember", s("찾기"));
     auto *customerButton = Ui::button(this, "btn_FindCustomer", s("찾기"));
     auto *findPost = Ui::button(this, "btn_FindPost", s("찾기"));

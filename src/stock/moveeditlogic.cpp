@@ -309,11 +309,10 @@ Checks check(const Connection &c, Side side, const Doc &d)
             out << Check::refuse(s("수량을 정확히 입력하세요.") + where, s("LINES"));
             return out;
         }
-        for (const auto &[value, width, label] : {std::tuple{l.name, 60, "상품명"}})
-            if (const QString m = Cp949::fitMessage(s(label), value, width); !m.isEmpty()) {
-                out << Check::refuse(m + where, s("LINES"));
-                return out;
-            }
+        if (const QString m = Cp949::fitMessage(s("상품명"), l.name, 60); !m.isEmpty()) {
+            out << Check::refuse(m + where, s("LINES"));
+            return out;
+        }
     }
     return out;
 }
