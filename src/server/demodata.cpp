@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <array>
 #include <random>
 
 namespace DemoData {
@@ -111,7 +112,13 @@ private:
     QHash<QString, QString> customerName;
     QList<Product> productList;
     QMap<QString, int> counter; // "SA"+yymmdd -> last number
-    QMap<QString, QMap<QString, int>> stock; // center -> product -> qty
+    // center -> product|type1|type2 -> good, defective, good and defective in transit
+    QMap<QString, QMap<QString, std::array<int, 4>>> stock;
+    void stockMove(const QString &center, const QString &code, const QString &t1, const QString &t2, const QString &grade, int qty,
+                   bool transit = false)
+    {
+        stock[center][code + QLatin1Char('|') + t1 + QLatin1Char('|') + t2][(transit ? 2 : 0) + (grade == QLatin1String("B") ? 1 : 0)] += qty;
+    }
     QStringList closedMonths;   // period keys YYYYMM01 of closed monthly settlements
     QString openMonth;
 
@@ -703,11 +710,13 @@ private:
                     const bool received = age > 12 || (age > 8 && sn == 1);
                     st.add({eono, sn, eonosn, ymd(shipDate), QStringLiteral("1000"), ct.code, ol.gcode, ol.type1, ol.type2, QStringLiteral(""), ol.qty,
                             received ? ol.qty : 0});
+                    if (!received)
+                        stockMove(ct.code, ol.gcode, ol.type1, ol.type2, QString(), ol.qty, true);
                     if (received) {
                         const QString jono = QStringLiteral("R") + yymmdd(shipDate.addDays(2)) + pad(++receiptNo, 4);
                         jp.add({jono, 1, jono + QStringLiteral("001"), ymd(shipDate.addDays(2)), ct.code, ol.gcode, ol.type1, ol.type2, QStringLiteral(""),
                                 ol.qty, QStringLiteral(""), eonosn, ct.head, ts(shipDate.addDays(2), 40000)});
-                        stock[ct.code][ol.gcode + QStringLiteral("|") + ol.type1 + QStringLiteral("|") + ol.type2] += ol.qty;
+                        stockMove(ct.code, ol.gcode, ol.type1, ol.type2, QString(), ol.qty);
                     }
                     if (sn <= 2)
                         box.add({eonosn, 1, sn == 1 ? QStringLiteral("0001") : QStringLiteral("0002"), QString::number(6000000000LL + releaseNo * 10 + sn)});
@@ -757,7 +766,7 @@ private:
                 const QString eonosn = eono + pad(++sn, 3);
                 ed.add({eono, sn, eonosn, QStringLiteral("1"), l.gcode, l.type1, l.type2, l.gname, QStringLiteral(""), l.vat, l.qty, l.pv, l.bv, l.price,
                         l.price * l.qty, l.p1, l.p2, l.p3, l.p4, 0, QStringLiteral("1"), QStringLiteral(""), ymd(l.date), 0, l.onosn, QStringLiteral(""), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("2")});
-                stock[l.center][l.gcode + QStringLiteral("|") + l.type1 + QStringLiteral("|") + l.type2] -= l.qty;
+                stockMove(l.center, l.gcode, l.type1, l.type2, QString(), -l.qty);
                 if (returnable.size() < 4 && l.qty >= 2)
                     returnable << qMakePair(eonosn, l);
             }
@@ -786,7 +795,7 @@ private:
                     l.qty, 1, l.pv, l.bv, l.price, l.price, l.p1, l.p2, l.p3, l.p4, 0, QStringLiteral("1"), 0, 0, l.onosn, eonosn, QStringLiteral("0"), QStringLiteral("2")});
             exec(QStringLiteral("UPDATE TCHULGOD SET E_BAN = 1 WHERE E_ONOSN = :K"), {{QStringLiteral(":K"), eonosn}});
             exec(QStringLiteral("UPDATE SSODT SET D_BQTY = 1 WHERE D_ONOSN = :K"), {{QStringLiteral(":K"), l.onosn}});
-            stock[l.center][l.gcode + QStringLiteral("|") + l.type1 + QStringLiteral("|") + l.type2] += 1;
+            stockMove(l.center, l.gcode, l.type1, l.type2, kind == QStringLiteral("07") ? QStringLiteral("B") : QString(), 1);
         }
         fh.flush();
         fd.flush();
@@ -806,7 +815,7 @@ private:
                 md.add({mono, k, mono + pad(k, 3), ymd(date), k == 1 ? QStringLiteral("01") : QStringLiteral("02"), QStringLiteral(""), k == 1 ? QStringLiteral("01") : QStringLiteral("02"), ct.code,
                         pr.code, QStringLiteral(""), QStringLiteral(""), k == 2 ? QStringLiteral("B") : QStringLiteral(""), qty, pr.p3, pr.p3 * qty, pr.p1, pr.p2, pr.p3, pr.p4, pr.p5,
                         pr.vat, pr.delicheck, k == 1 ? QStringLiteral("재고실사 차이") : QStringLiteral("파손"), QStringLiteral(""), ct.head, ts(date, 55000)});
-                stock[ct.code][pr.code + QStringLiteral("||")] += qty;
+                stockMove(ct.code, pr.code, QString(), QString(), k == 2 ? QStringLiteral("B") : QString(), qty);
             }
         }
         md.flush();
@@ -816,8 +825,10 @@ private:
         for (auto it = stock.cbegin(); it != stock.cend(); ++it)
             for (auto p = it.value().cbegin(); p != it.value().cend(); ++p) {
                 const QStringList k = p.key().split(QLatin1Char('|'));
-                // Opening stock of 100 keeps every balance positive.
-                cj.add({it.key(), k.at(0), k.at(1), k.at(2), 100 + p.value(), 0, 0, 0, 0, 0});
+                const std::array<int, 4> &q = p.value();
+                // Opening stock no document backs (100 good, 5 defective where
+                // defective goods moved) keeps every balance on hand positive.
+                cj.add({it.key(), k.at(0), k.at(1), k.at(2), 100 + q[0], q[1] != 0 ? 5 + q[1] : 0, 0, 0, q[2], q[3]});
             }
         for (const Product &pr : productList)
             cj.add({QStringLiteral("1000"), pr.code, QStringLiteral(""), QStringLiteral(""), 500, 3, 0, 0, 0, 0});

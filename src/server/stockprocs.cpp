@@ -199,17 +199,22 @@ void insertRow(const Connection &c, const QString &table, const QVariantMap &row
 
 // A new document number: prefix + YYMMDD + four digits of the day's counter,
 // passing numbers already stored (documents made before the counter).
-QString drawNumber(const Connection &c, const Family &f, const QString &date)
+QString drawNumber(const Connection &c, const QString &prefix, const QString &counter, const QString &table, const QString &column,
+                   const QString &date)
 {
     const QString day = date.mid(2, 6);
     for (;;) {
-        const int n = Services::NextVoucherNo(c, f.counter, day, true);
+        const int n = Services::NextVoucherNo(c, counter, day, true);
         if (n > 9999)
             return {};
-        const QString no = f.prefix + day + Helpers::ZeroPad(n, 4);
-        if (c.scalar(s("SELECT COUNT(*) FROM %1 WHERE %2 = :O").arg(f.head, f.col("ONO")), {{s(":O"), no}}).toInt() == 0)
+        const QString no = prefix + day + Helpers::ZeroPad(n, 4);
+        if (c.scalar(s("SELECT COUNT(*) FROM %1 WHERE %2 = :O").arg(table, column), {{s(":O"), no}}).toInt() == 0)
             return no;
     }
+}
+QString drawNumber(const Connection &c, const Family &f, const QString &date)
+{
+    return drawNumber(c, f.prefix, f.counter, f.head, f.col("ONO"), date);
 }
 
 bool isDay(const QString &ymd) { return ymd.size() == 8 && QDate::fromString(ymd, s("yyyyMMdd")).isValid(); }
@@ -743,7 +748,87 @@ Outcome adjust(const Connection &c, const QString &ono, int seq, int sign, bool 
     return {};
 }
 
+// Receipts of head office's shipments: what a TSTOCK line still has in transit.
+const Ledger::Booking kReceived{s("TSTOCK"), s("S_ONOSN"), s("S_IQTY"), s("S_QTY - S_IQTY")};
+
+Outcome receiptsIn(const Connection &c, const QString &batch)
+{
+    Ledger::serialize(c);
+    const Params b{{s(":B"), batch}};
+    const QList<QVariantMap> staged = c.rows(
+        s("SELECT G.G_SERIALNO, G.G_DATE, G.G_CENTER, G.G_QTY, G.D_ONOSN, G.G_RMK, G.IN_USER, S.S_CENTER, S.S_GCODE, S.S_TYPE1, "
+          "S.S_TYPE2, S.S_GRADE FROM TEMP_CHULGO G LEFT JOIN TSTOCK S ON (S.S_ONOSN = G.D_ONOSN) WHERE G.G_ONO = :B ORDER BY G.G_SERIALNO"),
+        b);
+    if (staged.isEmpty())
+        return refuse(NoSuchDocument, s("[%1] 입고할 자료가 없습니다.").arg(batch));
+    if (staged.size() > 999)
+        return refuse(TooMany, s("한 번에 999건까지 입고할 수 있습니다."));
+    const QString date = str(staged.first(), s("G_DATE"));
+    if (!isDay(date))
+        return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
+    const QString ono = drawNumber(c, s("R"), s("JG"), s("TJIPGO"), s("J_ONO"), date);
+    if (ono.isEmpty())
+        return refuse(TooMany, s("입고번호가 모두 사용되었습니다. [%1]").arg(date));
+    Inserter insertLine(c, s("TJIPGO"), true);
+    int serial = 0;
+    for (const QVariantMap &g : staged) {
+        const QString key = str(g, s("D_ONOSN"));
+        const qint64 qty = whole(g, s("G_QTY"));
+        if (qty <= 0)
+            return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(key));
+        // the line's own center and product, never what was staged for it
+        const QString center = str(g, s("S_CENTER"));
+        if (center.isEmpty() || center != str(g, s("G_CENTER")))
+            return refuse(NotEnoughLeft, s("[%1] 주문출고내역이 없습니다.").arg(key));
+        if (!Ledger::book(c, kReceived, key, qty))
+            return refuse(NotEnoughLeft, s("[%1] 미입고된 수량보다 입고하는 수량이 많습니다.").arg(key));
+        const Ledger::Product product{str(g, s("S_GCODE")), str(g, s("S_TYPE1")), str(g, s("S_TYPE2"))};
+        const QString grade = str(g, s("S_GRADE"));
+        Ledger::move(c, center, product, grade, -qty, Ledger::Bucket::InTransit);
+        Ledger::move(c, center, product, grade, qty);
+        ++serial;
+        insertLine({{s("J_ONO"), ono},
+                    {s("J_SERIALNO"), serial},
+                    {s("J_ONOSN"), ono + Helpers::ZeroPad(serial, 3)},
+                    {s("J_DATE"), date},
+                    {s("J_CENTER"), center},
+                    {s("J_GCODE"), product.code},
+                    {s("J_TYPE1"), product.type1},
+                    {s("J_TYPE2"), product.type2},
+                    {s("J_GRADE"), grade},
+                    {s("J_QTY"), qty},
+                    {s("J_RMK"), str(g, s("G_RMK"))},
+                    {s("S_ONOSN"), key},
+                    {s("IN_USER"), str(g, s("IN_USER"))}});
+    }
+    c.execKept(s("DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    return {};
+}
+
+Outcome receiptOut(const Connection &c, const QString &ono, int serial)
+{
+    Ledger::serialize(c);
+    const Params p{{s(":O"), ono}, {s(":S"), serial}};
+    const QVariantList l = c.rowKept(s("SELECT J_CENTER, J_GCODE, J_TYPE1, J_TYPE2, J_GRADE, J_QTY, S_ONOSN FROM TJIPGO "
+                                       "WHERE J_ONO = :O AND J_SERIALNO = :S"),
+                                     p);
+    if (l.isEmpty() || c.execKept(s("DELETE FROM TJIPGO WHERE J_ONO = :O AND J_SERIALNO = :S"), p) == 0)
+        return refuse(NoSuchDocument, s("[%1-%2] 입고 자료가 존재하지 않습니다.").arg(ono).arg(serial));
+    const qint64 qty = l.value(5).toLongLong();
+    const QString key = l.value(6).toString().trimmed();
+    if (!Ledger::book(c, kReceived, key, -qty))
+        return refuse(NotEnoughLeft, s("[%1] 주문출고내역이 없습니다.").arg(key));
+    const QString center = l.value(0).toString().trimmed(), grade = l.value(4).toString().trimmed();
+    const Ledger::Product product{l.value(1).toString().trimmed(), l.value(2).toString().trimmed(), l.value(3).toString().trimmed()};
+    Ledger::move(c, center, product, grade, -qty);
+    Ledger::move(c, center, product, grade, qty, Ledger::Bucket::InTransit);
+    return {};
+}
+
 } // namespace
+
+Outcome PR_JIPGOIN(const Connection &c, const QString &batch) { return receiptsIn(c, batch); }
+Outcome PR_JIPGODEL(const Connection &c, const QString &ono, int serial) { return receiptOut(c, ono, serial); }
 
 Outcome PR_MODIN(const Connection &c, const QString &ono) { return adjust(c, ono, 0, 1, false); }
 Outcome PR_MODDEL(const Connection &c, const QString &ono) { return adjust(c, ono, 0, -1, true); }

@@ -83,6 +83,15 @@ Outcome PR_MODIN(const Connection &c, const QString &ono);
 Outcome PR_MODDEL(const Connection &c, const QString &ono);
 Outcome PR_MODDEL_PART(const Connection &c, const QString &ono, int seq);
 
+// Receipts of head office's shipments to a center: the staged rows of the
+// batch (D_ONOSN the TSTOCK line, G_QTY the quantity) become one receipt
+// ("R" + YYMMDD of G_DATE + four digits), a TJIPGO line per row in staging
+// order; each raises S_IQTY of its line, never past S_QTY, and moves the
+// quantity from in transit to on hand at the line's center by its grade.
+// The batch is emptied. PR_JIPGODEL takes one receipt line back the same way.
+Outcome PR_JIPGOIN(const Connection &c, const QString &batch);
+Outcome PR_JIPGODEL(const Connection &c, const QString &ono, int serial);
+
 // The key of the `sub`-th part (from 1) of line `serial`: the document number
 // and three characters ending in a letter, so never a line's key.
 QString partKey(const QString &ono, int serial, int sub);

@@ -76,8 +76,8 @@ private slots:
 
     void linesMoveTheirBuckets()
     {
-        adjustment(c, s("J2612130001"), {{1, "10001", "", "", 5}, {2, "10001", "B", "", -2}, {3, "10002", "", "Y", 7}, {4, "10002", "B", "Y", 3}});
         const QString before = ledgerState(c);
+        adjustment(c, s("J2612130001"), {{1, "10001", "", "", 5}, {2, "10001", "B", "", -2}, {3, "10002", "", "Y", 7}, {4, "10002", "B", "Y", 3}});
         QVERIFY(run([&] { return Procedures::PR_MODIN(c, s("J2612130001")); }).ok());
         QCOMPARE(stock("10001", {}, Ledger::Bucket::OnHand), 105);
         QCOMPARE(stock("10001", s("B"), Ledger::Bucket::OnHand), -2);

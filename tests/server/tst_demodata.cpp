@@ -134,7 +134,19 @@ private slots:
     {
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTOCK WHERE S_QTY > S_IQTY")).toInt() > 0);
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTOCK WHERE S_QTY = S_IQTY")).toInt() > 0);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TCURJEGO WHERE M_AQTY < 0")).toInt(), 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TCURJEGO WHERE M_AQTY < 0 OR M_BQTY < 0")).toInt(), 0);
+        // what is in transit is exactly what head office shipped and the center has not received
+        const int astray = c.scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM TCURJEGO M WHERE M_JAQTY <> (SELECT COALESCE(SUM(S_QTY - S_IQTY), 0) FROM TSTOCK S "
+            "WHERE S.S_CENTER = M.M_CENTER AND S.S_GCODE = M.M_GCODE AND S.S_TYPE1 = M.M_TYPE1 AND S.S_TYPE2 = M.M_TYPE2 AND S.S_GRADE <> 'B') "
+            "OR M_JBQTY <> (SELECT COALESCE(SUM(S_QTY - S_IQTY), 0) FROM TSTOCK S WHERE S.S_CENTER = M.M_CENTER AND S.S_GCODE = M.M_GCODE "
+            "AND S.S_TYPE1 = M.M_TYPE1 AND S.S_TYPE2 = M.M_TYPE2 AND S.S_GRADE = 'B')")).toInt();
+        QCOMPARE(astray, 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM TCURJEGO WHERE M_JAQTY > 0")).toInt() > 0);
+        const int unbacked = c.scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM TSTOCK S WHERE S_QTY > S_IQTY AND NOT EXISTS (SELECT 1 FROM TCURJEGO M WHERE M.M_CENTER = S.S_CENTER "
+            "AND M.M_GCODE = S.S_GCODE AND M.M_TYPE1 = S.S_TYPE1 AND M.M_TYPE2 = S.S_TYPE2)")).toInt();
+        QCOMPARE(unbacked, 0);
     }
 
     void loadingTwiceIsRefused()

@@ -37,7 +37,7 @@ inline const QString kExchangeLine = s("B2612010001001"); // 10001 × 2, receive
 inline void seed(const Connection &c)
 {
     for (const char *t : {"CENTER", "SSMOT", "TSET", "SSOMT", "SSODT", "TDAECHAIH", "TDAECHAI2", "TBANPUMH", "TBANPUMD", "TCHULGOH",
-                          "TCHULGOD", "TCHULGOD2", "TCURJEGO", "TEMP_CHULGO", "TJUNPYO"})
+                          "TCHULGOD", "TCHULGOD2", "TCURJEGO", "TEMP_CHULGO", "TJUNPYO", "TSTOCK", "TJIPGO"})
         c.exec(s("DELETE FROM %1").arg(s(t)));
     insert(c, s("CENTER"), {{s("C_CODE"), s("0001")}, {s("C_NAME"), s("강남센터")}});
     insert(c, s("CENTER"), {{s("C_CODE"), s("0002")}, {s("C_NAME"), s("부산센터")}});
@@ -145,6 +145,47 @@ inline void stage(const Connection &c, const QString &batch, const QList<Row> &r
     }
 }
 
+// Head office shipped `qty` of a product to a center: a TSTOCK line (key
+// `ono` + 3-digit serial) and the same quantity in transit at the center.
+inline QString ship(const Connection &c, const QString &ono, int serial, const QString &code, int qty, const QString &grade = {},
+                    const QString &center = s("0001"), const QString &date = s("20261201"))
+{
+    const QString key = ono + s("%1").arg(serial, 3, 10, QLatin1Char('0'));
+    insert(c, s("TSTOCK"), {{s("S_ONO"), ono}, {s("S_SERIALNO"), serial}, {s("S_ONOSN"), key}, {s("S_DATE"), date},
+                            {s("S_STOCK"), s("1000")}, {s("S_CENTER"), center}, {s("S_GCODE"), code}, {s("S_TYPE1"), s("")},
+                            {s("S_TYPE2"), s("")}, {s("S_GRADE"), grade}, {s("S_QTY"), qty}, {s("S_IQTY"), 0}});
+    const QString col = grade == s("B") ? s("M_JBQTY") : s("M_JAQTY");
+    if (c.exec(s("UPDATE TCURJEGO SET %1 = %1 + :Q WHERE M_CENTER = :C AND M_GCODE = :G AND M_TYPE1 = '' AND M_TYPE2 = ''").arg(col),
+               {{s(":Q"), qty}, {s(":C"), center}, {s(":G"), code}})
+            .numRowsAffected()
+        == 0)
+        insert(c, s("TCURJEGO"), {{s("M_CENTER"), center}, {s("M_GCODE"), code}, {s("M_TYPE1"), s("")}, {s("M_TYPE2"), s("")},
+                                  {s("M_AQTY"), 0}, {s("M_BQTY"), 0}, {s("M_M_AQTY"), 0}, {s("M_M_BQTY"), 0},
+                                  {s("M_JAQTY"), grade == s("B") ? 0 : qty}, {s("M_JBQTY"), grade == s("B") ? qty : 0}});
+    return key;
+}
+
+// A receipt row staged as the receiving screen does.
+struct Receipt
+{
+    QString key;
+    int qty;
+    QString center = s("0001");
+};
+inline void stageReceipts(const Connection &c, const QString &batch, const QList<Receipt> &rows, const QString &date = s("20261213"))
+{
+    int sn = 0;
+    for (const Receipt &r : rows) {
+        QSqlQuery q = c.exec(s("SELECT S_GCODE, S_TYPE1, S_TYPE2, S_GRADE FROM TSTOCK WHERE S_ONOSN = :K"), {{s(":K"), r.key}});
+        const bool known = q.next();
+        auto v = [&](int i) { return known ? q.value(i).toString() : s(""); };
+        insert(c, s("TEMP_CHULGO"), {{s("G_ONO"), batch}, {s("G_SERIALNO"), ++sn}, {s("G_DATE"), date}, {s("G_CENTER"), r.center},
+                                     {s("G_GCODE"), v(0)}, {s("G_TYPE1"), v(1)},
+                                     {s("G_TYPE2"), v(2)}, {s("G_GRADE"), v(3)}, {s("G_QTY"), r.qty},
+                                     {s("D_ONOSN"), r.key}, {s("G_RMK"), s("상자 파손")}, {s("IN_USER"), s("10001")}});
+    }
+}
+
 // Every balance and processed quantity the procedures maintain, as text:
 // two snapshots compare equal when nothing moved.
 inline QString ledgerState(const Connection &c)
@@ -162,6 +203,9 @@ inline QString ledgerState(const Connection &c)
         "SELECT E_ONO, E_TQTY, E_TAMT, E_TVAT FROM TCHULGOH ORDER BY E_ONO",
         "SELECT F_ONO, F_TQTY, F_TAMT FROM TBANPUMH ORDER BY F_ONO",
         "SELECT COUNT(*) FROM TEMP_CHULGO",
+        "SELECT S_ONOSN, S_QTY, S_IQTY FROM TSTOCK ORDER BY S_ONOSN",
+        "SELECT J_ONOSN, J_QTY, S_ONOSN FROM TJIPGO ORDER BY J_ONOSN",
+        "SELECT M_ONOSN, M_QTY, M_GRADE, M_VIRTUAL FROM TMODIFY ORDER BY M_ONOSN",
     };
     for (const char *sql : queries) {
         QSqlQuery q = c.exec(s(sql));
