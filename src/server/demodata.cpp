@@ -167,7 +167,7 @@ private:
         const QList<QStringList> groups = {
             {QStringLiteral("02"), QStringLiteral("출고구분"), QStringLiteral("01:회원출고"), QStringLiteral("02:본사출고"), QStringLiteral("03:기타출고")},
             {QStringLiteral("03"), QStringLiteral("반품구분"), QStringLiteral("01:본사반품"), QStringLiteral("02:기타반품"), QStringLiteral("05:교환반품"), QStringLiteral("06:회원반품"), QStringLiteral("07:불량반품")},
-            {QStringLiteral("04"), QStringLiteral("조정구분"), QStringLiteral("01:재고실사"), QStringLiteral("02:파손"), QStringLiteral("11:증정"), QStringLiteral("21:샘플")},
+            {QStringLiteral("04"), QStringLiteral("조정구분"), QStringLiteral("01:재고실사"), QStringLiteral("02:파손"), QStringLiteral("11:증정"), QStringLiteral("21:샘플"), QStringLiteral("31:폐기")},
             {QStringLiteral("08"), QStringLiteral("조정사유"), QStringLiteral("01:실사차이"), QStringLiteral("02:파손"), QStringLiteral("03:유통기한"), QStringLiteral("04:기타")},
             {QStringLiteral("13"), QStringLiteral("고객등급"), QStringLiteral("01:일반"), QStringLiteral("02:우수"), QStringLiteral("03:VIP")},
             {QStringLiteral("14"), QStringLiteral("고객결제형태"), QStringLiteral("01:현금"), QStringLiteral("02:카드"), QStringLiteral("03:혼합")},

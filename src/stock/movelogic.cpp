@@ -429,7 +429,6 @@ QVariantMap stagedRow(Side side, const QVariantMap &r, const Options &o)
     return g;
 }
 
-namespace {
 Result failed(Connection &c, const QString &prefix, const DbError &e)
 {
     c.rollback();
@@ -440,7 +439,6 @@ Result procedureFailed(Connection &c, const Procedures::Outcome &o)
     c.rollback();
     return {false, s("프로시져실행 실패") + (o.reason.isEmpty() ? QString() : s("\r\n") + o.reason), Result::Icon::Warning};
 }
-} // namespace
 
 Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options &o)
 {

@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/searchspec.h"
 #include "core/services.h"
+#include "server/stockprocs.h"
 
 #include <QList>
 #include <QString>
@@ -87,6 +88,13 @@ struct Result
     QString message;
     Icon icon = Icon::None;
 };
+
+// The endings of a failed step the stock screens share: the transaction
+// rolled back, then `prefix` + two line breaks + the database's text (error
+// icon), or "프로시져실행 실패" with the procedure's reason on a second line
+// (warning icon).
+Result failed(Connection &c, const QString &prefix, const DbError &e);
+Result procedureFailed(Connection &c, const Procedures::Outcome &o);
 
 // 직접출고/본사출고, 반품/반품요청: the batch key, then in one transaction the
 // staged rows, the procedure (and for a release to head office PR_ORDERIN),
