@@ -28,13 +28,14 @@
 #include "core/database.h"
 #include "kit/screen.h"
 #include "stock/moveedit.h"
-#include <QTabWidget>
 
 #include <QTabWidget>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -283,6 +284,30 @@ int main(int argc, char **argv)
                 shoot(out.filePath(release ? QStringLiteral("FRMOUT03A.png") : QStringLiteral("FRMOUT07A.png")));
                 d->close();
                 delete d;
+            }
+        } else if (a == QLatin1String("centers")) {
+            for (const char *name : {"FRMCENT50", "FRMCENT80"}) {
+                auto *screen = static_cast<TabbedScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                for (int i = 0; i < 2; ++i) {
+                    ListScreen *page = screen->page(i);
+                    screen->tabs()->setCurrentIndex(i);
+                    if (QLatin1String(name) == QLatin1String("FRMCENT50"))
+                        page->criteria()->setValue(i == 0 ? QStringLiteral("edt_SDate1") : QStringLiteral("edt_SDate3"), QStringLiteral("2025/01/01"));
+                    else if (i == 1)
+                        page->criteria()->setValue(QStringLiteral("edt_SDate1"), QDate::currentDate().addMonths(-2).toString(QStringLiteral("yyyy/MM/dd")));
+                    page->search();
+                    if (i == 0 && page->grid()->rowCount() > 1 && QLatin1String(name) == QLatin1String("FRMCENT50")) {
+                        page->grid()->setValue(0, QStringLiteral("SEL_DATA"), QStringLiteral("Y"));
+                        page->grid()->setValue(1, QStringLiteral("SEL_DATA"), QStringLiteral("Y"));
+                        page->grid()->setValue(1, QStringLiteral("IN_QTY"), 1);
+                    }
+                    shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral("-%1.png").arg(i + 1)));
+                    if (QLatin1String(name) == QLatin1String("FRMCENT80") && i == 1) {
+                        // scrolled to the right: the first four bands stay
+                        page->grid()->view()->horizontalScrollBar()->setValue(page->grid()->view()->horizontalScrollBar()->maximum());
+                        shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral("-2-scrolled.png")));
+                    }
+                }
             }
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);

@@ -13,6 +13,8 @@
 #include "products/productdialog.h"
 #include "products/supplyprices.h"
 #include "orders/centerdialog.h"
+#include "orders/centerstock.h"
+#include "orders/receiving.h"
 #include "orders/orderapproval.h"
 #include "orders/orderlist.h"
 #include "orders/ordersummary.h"
@@ -58,6 +60,8 @@ void registerAllScreens()
         [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::ManagingCenter, parent); });
     add(QStringLiteral("FRMCENT322"),
         [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::ManagingBranch, parent); });
+    add(QStringLiteral("FRMCENT50"), [](QWidget *parent) { return new ReceivingScreen(parent); });
+    add(QStringLiteral("FRMCENT80"), [](QWidget *parent) { return new CenterStockScreen(parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

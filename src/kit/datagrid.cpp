@@ -6,6 +6,7 @@
 #include "kit/msgbox.h"
 
 #include <QApplication>
+#include <climits>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -271,7 +272,11 @@ protected:
             const int logical = m_grid->property("_col" + QByteArray::number(i)).toInt();
             if (t.isEmpty() || logical < 0 || h->isSectionHidden(logical))
                 continue;
-            const QRect r(x0 + h->sectionViewportPosition(logical) + 3, 0, h->sectionSize(logical) - 6, height());
+            const bool fixed = i < m_grid->fixedColumns();
+            const int x = x0 + (fixed ? h->sectionPosition(logical) : h->sectionViewportPosition(logical));
+            if (!fixed && x < x0 + m_grid->fixedWidth())
+                continue; // scrolled under the fixed columns
+            const QRect r(x + 3, 0, h->sectionSize(logical) - 6, height());
             const GridColumn &c = m_grid->columns().at(i);
             const Qt::Alignment a = c.footer == GridColumn::Footer::Text ? Qt::AlignCenter
                                                                         : (Qt::AlignRight | Qt::AlignVCenter);
@@ -304,33 +309,9 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
 {
     m_view = new QTableView(this);
     m_view->setObjectName(viewName);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setAlternatingRowColors(true);
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setDefaultSectionSize(22);
-    m_view->horizontalHeader()->setFixedHeight(30);
-    m_view->horizontalHeader()->setSectionsClickable(true);
+    styleView(m_view);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setPixelSize(12);
-    m_view->setFont(f);
-    // Colours by palette: a style sheet on the cells would style every cell
-    // it paints, which costs more than the rows' reading.
-    QPalette pal = m_view->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
-    pal.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Highlight, g == QPalette::Active ? QColor(0xFF, 0xE6, 0xC1) : QColor(0xFF, 0xEF, 0xD7));
-        pal.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
-    m_view->setPalette(pal);
-    m_view->setStyle(gridStyle());
-    m_view->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: #4EB1DA; color: white; border: 0px; border-right: 1px solid #3A90B5; }"));
     m_proxy = new GridProxy(this);
     m_view->setModel(m_proxy);
     m_footer = new FooterBar(this, m_view);
@@ -534,6 +515,186 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     applyColumns();
 }
 
+void DataGrid::styleView(QTableView *v)
+{
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setAlternatingRowColors(true);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(22);
+    v->horizontalHeader()->setFixedHeight(30);
+    v->horizontalHeader()->setSectionsClickable(true);
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setPixelSize(12);
+    v->setFont(f);
+    // Colours by palette: a style sheet on the cells would style every cell
+    // it paints, which costs more than the rows' reading.
+    QPalette pal = v->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+    pal.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, g == QPalette::Active ? QColor(0xFF, 0xE6, 0xC1) : QColor(0xFF, 0xEF, 0xD7));
+        pal.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    v->setPalette(pal);
+    v->setStyle(gridStyle());
+    v->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #4EB1DA; color: white; border: 0px; border-right: 1px solid #3A90B5; }"));
+}
+
+// The captions of the bands over their columns: fixed bands where the
+// fixed view shows their columns, the others moving with the scrolling view.
+class BandBar : public QWidget
+{
+public:
+    BandBar(DataGrid *grid, QTableView *view) : QWidget(grid), m_grid(grid), m_view(view)
+    {
+        setObjectName(QStringLiteral("GridBands"));
+        setFixedHeight(22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x3A, 0x90, 0xB5));
+        const QHeaderView *h = m_view->horizontalHeader();
+        const int x0 = m_view->frameWidth();
+        const int fixedRight = x0 + m_grid->fixedWidth();
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        for (const DataGrid::Band &b : m_grid->bands()) {
+            int left = INT_MAX, right = INT_MIN;
+            const bool fixed = b.firstColumn < m_grid->fixedColumns();
+            for (int i = b.firstColumn; i <= b.lastColumn; ++i) {
+                const int logical = m_grid->property("_col" + QByteArray::number(i)).toInt();
+                if (logical < 0 || h->isSectionHidden(logical))
+                    continue;
+                const int x = x0 + (fixed ? h->sectionPosition(logical) : h->sectionViewportPosition(logical));
+                left = qMin(left, x);
+                right = qMax(right, x + h->sectionSize(logical));
+            }
+            if (left >= right)
+                continue;
+            if (!fixed)
+                left = qMax(left, fixedRight);
+            if (left >= right)
+                continue;
+            const QRect r(left, 0, right - left, height());
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter, b.caption);
+            p.setPen(QColor(0x2A, 0x70, 0x90));
+            p.drawLine(r.right(), 0, r.right(), height());
+            p.drawLine(r.left(), height() - 1, r.right(), height() - 1);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+    QTableView *m_view;
+};
+
+void DataGrid::setBands(const QList<Band> &bands, int fixedBands)
+{
+    m_bands = bands;
+    m_fixedColumns = fixedBands > 0 && fixedBands <= bands.size() ? bands.at(fixedBands - 1).lastColumn + 1 : 0;
+    if (!m_bandBar) {
+        m_bandBar = new BandBar(this, m_view);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_bandBar);
+        auto repaint = [this] { m_bandBar->update(); };
+        connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
+        connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    }
+    m_bandBar->setVisible(!bands.isEmpty());
+    if (m_fixedColumns > 0 && !m_fixed) {
+        m_fixed = new QTableView(m_view);
+        m_fixed->setObjectName(m_view->objectName() + QStringLiteral("_Fixed"));
+        styleView(m_fixed);
+        m_fixed->setModel(m_proxy);
+        m_fixed->setSelectionModel(m_view->selectionModel());
+        m_fixed->setItemDelegate(m_view->itemDelegate());
+        m_fixed->setFocusPolicy(Qt::NoFocus);
+        m_fixed->setFrameStyle(QFrame::NoFrame);
+        m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_view->viewport()->stackUnder(m_fixed);
+        connect(m_fixed->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_fixed->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            m_fixed->horizontalHeader()->resizeSection(logical, size);
+            placeFixed();
+        });
+        connect(m_fixed, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+            m_view->setFocus();
+            emit doubleClicked(i.row());
+            if (!m_enterMovesOn)
+                emit activated(i.row());
+        });
+        connect(m_fixed, &QTableView::clicked, this, [this](const QModelIndex &i) {
+            m_view->setCurrentIndex(m_view->model()->index(i.row(), m_view->currentIndex().isValid() ? m_view->currentIndex().column() : i.column()));
+            m_view->setFocus();
+        });
+        connect(m_fixed->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+        connect(m_fixed, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
+            const QModelIndex i = m_fixed->indexAt(pos);
+            if (i.isValid())
+                emit m_view->customContextMenuRequested(m_view->viewport()->mapFromGlobal(m_fixed->viewport()->mapToGlobal(pos)));
+        });
+        m_view->installEventFilter(this);
+    }
+    if (m_fixed)
+        m_fixed->setVisible(m_fixedColumns > 0);
+    applyColumns();
+}
+
+int DataGrid::fixedWidth() const
+{
+    if (!m_fixed || m_fixedColumns == 0)
+        return 0;
+    const QHeaderView *h = m_view->horizontalHeader();
+    int w = 0;
+    for (int i = 0; i < m_fixedColumns && i < m_columns.size(); ++i) {
+        const int logical = property("_col" + QByteArray::number(i)).toInt();
+        if (logical >= 0 && !h->isSectionHidden(logical))
+            w += h->sectionSize(logical);
+    }
+    return w;
+}
+
+void DataGrid::applyFixed()
+{
+    if (!m_fixed || m_fixedColumns == 0)
+        return;
+    QHeaderView *h = m_fixed->horizontalHeader();
+    const int n = m_proxy->columnCount();
+    for (int c = 0; c < n; ++c)
+        m_fixed->setColumnHidden(c, true);
+    int visual = 0;
+    for (int i = 0; i < m_fixedColumns && i < m_columns.size(); ++i) {
+        const int logical = m_proxy->sourceColumnOf(m_columns.at(i).field);
+        if (logical < 0 || !m_columns.at(i).visible)
+            continue;
+        m_fixed->setColumnHidden(logical, false);
+        h->moveSection(h->visualIndex(logical), visual++);
+        h->resizeSection(logical, m_view->horizontalHeader()->sectionSize(logical));
+    }
+    placeFixed();
+}
+
+void DataGrid::placeFixed()
+{
+    if (!m_fixed)
+        return;
+    const int f = m_view->frameWidth();
+    m_fixed->setGeometry(f, f, fixedWidth(), m_view->viewport()->height() + m_view->horizontalHeader()->height());
+    if (m_bandBar)
+        m_bandBar->update();
+}
+
 void DataGrid::applyColumns()
 {
     QHeaderView *h = m_view->horizontalHeader();
@@ -556,6 +717,7 @@ void DataGrid::applyColumns()
         footer = footer || c.footer != GridColumn::Footer::None;
     m_footer->setVisible(footer);
     m_footer->update();
+    applyFixed();
 }
 
 void DataGrid::setQueryModel(LazyQueryModel *model)
@@ -871,6 +1033,8 @@ void DataGrid::headerClicked(int section)
 
 bool DataGrid::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == m_view && m_fixed && e->type() == QEvent::Resize)
+        placeFixed();
     if (o == m_view && e->type() == QEvent::KeyPress && !m_proxy->editable) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && currentRow() >= 0)

@@ -116,6 +116,23 @@ public:
     void setValue(int row, const QString &field, const QVariant &v);
     QString displayText(int row, const QString &field) const;
 
+    // Bands: captions over runs of declared columns, drawn in a row above the
+    // column captions; the first `fixedBands` bands stay on the left while
+    // the rest scroll under them.
+    struct Band
+    {
+        QString caption;
+        int firstColumn; // index into the declared columns
+        int lastColumn;
+    };
+    void setBands(const QList<Band> &bands, int fixedBands = 0);
+    const QList<Band> &bands() const { return m_bands; }
+    // How many declared columns stay on the left, and their width.
+    int fixedColumns() const { return m_fixedColumns; }
+    int fixedWidth() const;
+    // The view that shows the fixed columns over the scrolling one (none
+    // without fixed bands).
+    QTableView *fixedView() const { return m_fixed; }
     // Footer text under a column (empty when it has none).
     QString footerText(int columnIndex) const;
     // Recomputes the footer (the screen calls it after a search or an edit).
@@ -187,4 +204,11 @@ private:
     CellCheck m_cellCheck;
     class CellDelegate *m_delegate = nullptr;
     QStringList sumFields() const;
+    QList<Band> m_bands;
+    int m_fixedColumns = 0;
+    QTableView *m_fixed = nullptr;
+    QWidget *m_bandBar = nullptr;
+    void applyFixed();
+    void placeFixed();
+    void styleView(QTableView *v);
 };

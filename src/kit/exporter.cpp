@@ -560,8 +560,10 @@ void runExportButton(ScreenBase *screen, DataGrid *grid, QAbstractButton *button
     bool ok = false;
     runGuarded(screen->caption(), [&] {
         const QString text = QStringLiteral("엑셀로 변환 중...");
-        ok = unbound ? ExportUnboundViewToExcel(grid, text, screen->caption())
-                     : ExportGridToExcel(grid, text, screen->caption());
+        // a banded grid goes whole, its bands over its columns
+        ok = unbound                     ? ExportUnboundViewToExcel(grid, text, screen->caption())
+             : !grid->bands().isEmpty() ? ExportWholeGridToExcel(grid, grid->bands(), screen->caption())
+                                        : ExportGridToExcel(grid, text, screen->caption());
     });
     if (ok)
         MsgBox::info(QStringLiteral("엑셀로 변환되었습니다."), screen->caption());

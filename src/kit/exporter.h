@@ -1,11 +1,11 @@
 #pragma once
 #include "core/database.h"
+#include "kit/datagrid.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class DataGrid;
 class QAbstractButton;
 class ScreenBase;
 
@@ -22,12 +22,7 @@ void setOpener(std::function<bool(const QString &file)> opener);
 QString lastFile();
 
 // A header band over several columns of a banded grid.
-struct Band
-{
-    QString caption;
-    int firstColumn; // index into the grid's declared columns
-    int lastColumn;
-};
+using Band = DataGrid::Band;
 
 // Each returns true when the workbook was written; failures are told to the user.
 bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QString &caption);

@@ -40,12 +40,12 @@ QString refusalText(Right r)
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
-void runGuarded(const QString &caption, const std::function<void()> &fn)
+void runGuarded(const QString &caption, const std::function<void()> &fn, const QString &prefix)
 {
     try {
         fn();
     } catch (const DbError &e) {
-        MsgBox::error(e.text(), caption);
+        MsgBox::error(prefix.isEmpty() ? e.text() : prefix + QStringLiteral("\r\n\r\n") + e.text(), caption);
     } catch (const ConversionError &e) {
         MsgBox::error(e.message(), caption);
     } catch (const std::exception &e) {
@@ -359,7 +359,7 @@ void ListScreen::search()
         m_grid->refreshFooter();
         if (m_grid->rowCount() > 0 && m_grid->currentRow() < 0)
             m_grid->setCurrentRow(0);
-    });
+    }, m_searchErrorPrefix);
     if (!m_details.isEmpty())
         runGuarded(caption(), [&] { loadDetails(m_grid, true); });
     if (m_grid->rowCount() > 0) {
@@ -615,6 +615,13 @@ void ListScreen::addPanel(QWidget *w, bool beside)
     }
     if (auto *g = qobject_cast<DataGrid *>(w))
         watchGrid(g);
+}
+
+void ListScreen::addBelowList(QWidget *w)
+{
+    auto *lay = static_cast<QVBoxLayout *>(layout());
+    QWidget *list = m_split ? static_cast<QWidget *>(m_split) : m_grid;
+    lay->insertWidget(lay->indexOf(list) + 1, w);
 }
 
 void ListScreen::addAboveList(QWidget *w)

@@ -30,7 +30,7 @@ enum class Command { Search, New, View, Modify, Delete, Excel, Print, Close };
 
 // Runs a command; a database, conversion or other error reaches the general
 // error report (a message with the error text) and the screen keeps working.
-void runGuarded(const QString &caption, const std::function<void()> &fn);
+void runGuarded(const QString &caption, const std::function<void()> &fn, const QString &prefix = {});
 
 // The wait cursor for the life of a scope, restored however the scope ends.
 class WaitCursor
@@ -188,6 +188,10 @@ public:
     void addPanel(QWidget *w, bool beside = false);
     // A widget between the criteria and the list (a panel of particulars).
     void addAboveList(QWidget *w);
+    // A row of controls under the list (a command's own fields).
+    void addBelowList(QWidget *w);
+    // A failed search shows `prefix` and two line breaks before the database's text.
+    void setSearchErrorPrefix(const QString &prefix) { m_searchErrorPrefix = prefix; }
     // A grid outside the details' area that counts for lastGrid().
     void watch(DataGrid *g) { watchGrid(g); }
     // The grid the user entered last (the list's grid until another one is
@@ -295,6 +299,7 @@ private:
     bool m_searched = false;
     bool m_filling = false;
     QList<Detail> m_details;
+    QString m_searchErrorPrefix;
     class QSplitter *m_split = nullptr;
     class QSplitter *m_row = nullptr;
     QPointer<DataGrid> m_lastGrid;
