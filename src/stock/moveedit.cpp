@@ -7,6 +7,7 @@
 #include "kit/fieldnav.h"
 #include "kit/form.h"
 #include "kit/msgbox.h"
+#include "stock/movelines.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -29,7 +30,7 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
     : EditDialog(side == Side::Release ? s("FRMOUT03A") : s("FRMOUT07A"), side == Side::Release ? s("회원출고전표") : s("회원반품전표"), parent),
       m_side(side), m_p(MoveEdit::prefix(side)), m_form(new Form(this, MoveEdit::fields(side), messageCaption())),
-      m_grid(new DataGrid(s("TV_Lines"), this)), m_model(new MoveEdit::LinesModel(side, this)), m_audit1(new QLabel(this)),
+      m_audit1(new QLabel(this)),
       m_audit2(new QLabel(this))
 {
     const bool release = side == Side::Release;
@@ -125,46 +126,17 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
     for (GridColumn &col : cols)
         col.editable = col.field == QLatin1String("GCODE") || col.field == QLatin1String("GRADENM") || col.field == QLatin1String("BASISNM")
             || col.field == QLatin1String("QTY") || col.field == QLatin1String("GONGAMT");
-    m_grid->setColumns(cols);
-    m_grid->setTableModel(m_model);
-    m_grid->setEditable(true);
-    m_grid->setClearOnEdit(true);
-    m_grid->setCellCheck(messageCaption(), [](int, const QString &field, const QString &typed, QVariant &value) -> QString {
-        if (field != QLatin1String("QTY"))
-            return {};
-        qint64 q = 0;
-        const QString refusal = MoveEdit::quantityRefusal(typed, &q);
-        if (refusal.isEmpty())
-            value = q;
-        return refusal;
-    });
-    m_grid->view()->installEventFilter(this);
+    MoveLines::Options lineOptions;
+    lineOptions.fresh = [this](const QList<Line> &above) {
+        return MoveEdit::newLine(m_side, above, m_grade, m_basis.isEmpty() ? s("1") : m_basis);
+    };
+    lineOptions.basis = [](const Line &l) { return l.basis.isEmpty() ? s("1") : l.basis; };
+    lineOptions.lock = [side](const Line &l) { return MoveEdit::lockOf(side, l); };
+    lineOptions.removalRefusal = [side](const Line &l) { return MoveEdit::removalRefusal(side, l); };
+    m_lines = new MoveLines(messageCaption(), lineOptions, cols, this);
+    m_grid = m_lines->grid();
+    m_model = m_lines->model();
     connect(m_model, &MoveEdit::LinesModel::basisUsed, this, [this](const QString &b) { m_basis = b; });
-    connect(m_model, &MoveEdit::LinesModel::codeTyped, this, [this](int row) { codeTyped(row); });
-    connect(m_model, &MoveEdit::LinesModel::edited, m_grid, &DataGrid::refreshFooter);
-    connect(m_grid, &DataGrid::doubleClicked, this, [this](int) {
-        const QString f = m_grid->currentField();
-        if (f == QLatin1String("TYPE1NM"))
-            pickStyle(1);
-        else if (f == QLatin1String("TYPE2NM"))
-            pickStyle(2);
-    });
-
-    auto *buttons = new QHBoxLayout;
-    const struct
-    {
-        const char *name, *caption;
-        std::function<void()> run;
-    } commands[] = {{"btn_AddLine", "상품추가", [this] { addLine(); }},
-                    {"btn_DelLine", "상품삭제", [this] { removeLine(); }},
-                    {"btn_Type1", "종류1", [this] { pickStyle(1); }},
-                    {"btn_Type2", "종류2", [this] { pickStyle(2); }}};
-    for (const auto &cmd : commands) {
-        auto *b = Ui::button(this, cmd.name, s(cmd.caption));
-        connect(b, &QPushButton::clicked, this, cmd.run);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
 
     auto *title = Ui::named(new TLabelEffect(this), "L_Title");
     setTitleLabel(title);
@@ -180,7 +152,7 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
     lay->addLayout(top);
-    lay->addLayout(buttons);
+    lay->addLayout(m_lines->buttons());
     lay->addWidget(m_grid, 1);
     lay->addLayout(audit);
     lay->addLayout(standardButtons());
@@ -330,125 +302,9 @@ void MoveEditDialog::findCustomer(bool typed)
     });
 }
 
-bool MoveEditDialog::lineLocked(int row) const
-{
-    return row < 0 || row >= m_model->rowCount() || MoveEdit::lockOf(m_side, m_model->line(row)) != MoveEdit::Lock::None;
-}
 
-void MoveEditDialog::codeTyped(int row)
-{
-    const QString typed = m_model->line(row).code;
-    // deferred: the grid finishes storing the cell first
-    QMetaObject::invokeMethod(this, [this, row, typed] { pickProduct(row, typed); }, Qt::QueuedConnection);
-}
 
-void MoveEditDialog::pickProduct(int row, const QString &typed)
-{
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    runGuarded(messageCaption(), [&] {
-        Line l = m_model->line(row);
-        if (l.serial == 0) {
-            // a new line: the number after the line above, origin and defaults
-            Line fresh = MoveEdit::newLine(m_side, m_model->lines().mid(0, row), m_grade, m_basis.isEmpty() ? s("1") : m_basis);
-            fresh.code = l.code;
-            l = fresh;
-        }
-        const QString code = Lookup::FindProduct(s("판매"), QString(), typed);
-        if (code.isEmpty()) {
-            // nothing found: the line's product goes, its number stays
-            Line cleared = MoveEdit::newLine(m_side, {}, l.grade, l.basis);
-            cleared.serial = l.serial;
-            m_model->setLine(row, cleared);
-            return;
-        }
-        // another code picked loads that product
-        MoveEdit::loadProduct(Db::main(), l, code, l.basis.isEmpty() ? s("1") : l.basis);
-        m_model->setLine(row, l);
-        m_grid->setCurrentCell(row, s("QTY"));
-        m_grid->view()->setFocus();
-    });
-}
 
-void MoveEditDialog::addLine()
-{
-    int row = m_grid->currentRow();
-    if (row < 0 || !m_model->line(row).code.isEmpty())
-        row = m_model->append(Line());
-    m_grid->setCurrentCell(row, s("GCODE"));
-    pickProduct(row, QString());
-}
 
-void MoveEditDialog::removeLine()
-{
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_model->rowCount() || m_model->line(row).code.isEmpty())
-        return;
-    const Line &l = m_model->line(row);
-    if (const QString why = MoveEdit::removalRefusal(m_side, l); !why.isEmpty()) {
-        MsgBox::info(why, messageCaption());
-        return;
-    }
-    if (!MsgBox::confirm(s("[") + l.name + s("] 상품을 ") + s("삭제하시겠습니까?")))
-        return;
-    m_model->removeLine(row);
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), s("GCODE"));
-}
 
-void MoveEditDialog::pickStyle(int group)
-{
-    const int row = m_grid->currentRow();
-    if (row < 0 || m_model->line(row).code.isEmpty() || lineLocked(row))
-        return;
-    runGuarded(messageCaption(), [&] {
-        Lookup::FindStyle(QString::number(group), m_model->line(row).code);
-        const QString code = AppContext().Lookup[1];
-        if (code.isEmpty())
-            return;
-        Line l = m_model->line(row);
-        (group == 1 ? l.type1 : l.type2) = code;
-        (group == 1 ? l.type1Name : l.type2Name) = AppContext().Lookup[2];
-        m_model->setLine(row, l);
-    });
-}
 
-bool MoveEditDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (o != m_grid->view() || e->type() != QEvent::KeyPress || m_grid->editing())
-        return EditDialog::eventFilter(o, e);
-    const int key = static_cast<QKeyEvent *>(e)->key();
-    const QString f = m_grid->currentField();
-    const int row = m_grid->currentRow();
-    if (key == Qt::Key_F1 || key == Qt::Key_Space) {
-        if (f == QLatin1String("GCODE") && !lineLocked(row))
-            pickProduct(row, QString());
-        else if (f == QLatin1String("TYPE1NM"))
-            pickStyle(1);
-        else if (f == QLatin1String("TYPE2NM"))
-            pickStyle(2);
-        else
-            return false;
-        return true;
-    }
-    if (key == Qt::Key_Delete && (f == QLatin1String("TYPE1NM") || f == QLatin1String("TYPE2NM")) && !lineLocked(row)) {
-        Line l = m_model->line(row);
-        (f == QLatin1String("TYPE1NM") ? l.type1 : l.type2).clear();
-        (f == QLatin1String("TYPE1NM") ? l.type1Name : l.type2Name).clear();
-        m_model->setLine(row, l);
-        return true;
-    }
-    if (key == Qt::Key_Down && row == m_model->rowCount() - 1 && !m_model->line(row).code.isEmpty()) {
-        // below the last line: a new one to type a product into
-        const int added = m_model->append(Line());
-        m_grid->setCurrentCell(added, s("GCODE"));
-        return true;
-    }
-    if (key == Qt::Key_PageDown) {
-        auto *save = findChild<QPushButton *>(s("btn_Save"));
-        auto *next = findChild<QPushButton *>(s("btn_Next"));
-        (save && save->isEnabled() ? save : next)->setFocus();
-        return true;
-    }
-    return false;
-}

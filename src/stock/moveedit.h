@@ -27,23 +27,17 @@ protected:
     bool validate() override;
     void writeRecord(Connection &c) override;
     void afterSaved() override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     MoveEdit::Doc collect() const;
     void deliveryChosen();
     void findMember(bool typed);
     void findCustomer(bool typed);
-    void codeTyped(int row);
-    void pickProduct(int row, const QString &typed);
-    void addLine();
-    void removeLine();
-    void pickStyle(int group);
-    bool lineLocked(int row) const;
 
     MoveLogic::Side m_side;
     QString m_p;
     Form *m_form;
+    class MoveLines *m_lines;
     DataGrid *m_grid;
     MoveEdit::LinesModel *m_model;
     QLabel *m_audit1, *m_audit2;

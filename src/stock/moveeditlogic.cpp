@@ -209,6 +209,7 @@ bool loadProduct(const Connection &c, Line &l, const QString &code, const QStrin
     l.code = str(q, s("G_PCODE"));
     l.name = str(q, s("G_NAME"));
     l.vatyn = str(q, s("G_VATYN"));
+    l.delicheck = str(q, s("G_DELICHECK"));
     l.pv = q.value(s("G_PV")).toDouble();
     l.bv = q.value(s("G_BV")).toDouble();
     for (int i = 0; i < 5; ++i)
@@ -529,7 +530,7 @@ bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int ro
         // anything but 불량 is 정상
         l.grade = value.toString().trimmed() == QLatin1String("불량") ? s("B") : s("");
     } else if (f == QLatin1String("BAD")) {
-        if (lockOf(m_side, l) != Lock::None || l.code.isEmpty())
+        if (m_lock(l) != Lock::None || l.code.isEmpty())
             return false;
         l.grade = value.toString() == QLatin1String("Y") ? s("B") : s("");
     } else if (f == QLatin1String("BASISNM")) {
@@ -565,7 +566,7 @@ Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
         return fl;
     const Line &l = m_lines.at(index.row());
     const QString &f = lineFields().at(index.column());
-    const Lock lock = lockOf(m_side, l);
+    const Lock lock = m_lock(l);
     if (lock == Lock::All)
         return fl;
     if (f == QLatin1String("QTY") && !l.code.isEmpty())

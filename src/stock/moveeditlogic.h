@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 // The rules of the release and return document editors, without widgets:
 // a stored document is loaded, its lines changed as their origin allows,
@@ -35,6 +37,9 @@ struct Line
     QString saleKey, subKey, exchangeKey; // D_ONOSN, T_ONOSN, F_ONOSN (releases)
     QString releaseKey;         // E_ONOSN (returns: the release line returned)
     QString off, sellGubun;
+    QString delicheck;          // the product's type (G_DELICHECK)
+    QString inWhere, inUser;    // adjustments: kept through rewrites
+    QVariant inDate;
 };
 
 struct Doc
@@ -115,7 +120,8 @@ class LinesModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    LinesModel(Side side, QObject *parent = nullptr) : QAbstractTableModel(parent), m_side(side) {}
+    // `lock`: what the user may change on a line.
+    LinesModel(std::function<Lock(const Line &)> lock, QObject *parent = nullptr) : QAbstractTableModel(parent), m_lock(std::move(lock)) {}
 
     void setLines(const QList<Line> &lines);
     const QList<Line> &lines() const { return m_lines; }
@@ -139,7 +145,7 @@ signals:
     void edited();
 
 private:
-    Side m_side;
+    std::function<Lock(const Line &)> m_lock;
     QList<Line> m_lines;
 };
 
