@@ -27,6 +27,7 @@
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
 #include "kit/screen.h"
+#include "stock/adjust.h"
 #include "stock/moveedit.h"
 
 #include <QTabWidget>
@@ -309,6 +310,25 @@ int main(int argc, char **argv)
                     }
                 }
             }
+        } else if (a == QLatin1String("adjust")) {
+            auto *list = static_cast<AdjustList *>(w.OpenScreen(QStringLiteral("FRMJEGO04")));
+            list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+            list->search();
+            shoot(out.filePath(QStringLiteral("FRMJEGO04.png")));
+            if (list->grid()->rowCount() > 0) {
+                auto *d = new AdjustDialog(&w);
+                d->setup(DialogMode::Modify, list->keyOfRow(0), list);
+                d->show();
+                shoot(out.filePath(QStringLiteral("FRMJEGO04A.png")));
+                d->close();
+                delete d;
+            }
+            auto *d = new AdjustDialog(&w);
+            d->setup(DialogMode::New, QString(), list);
+            d->show();
+            shoot(out.filePath(QStringLiteral("FRMJEGO04A-new.png")));
+            d->close();
+            delete d;
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -21,6 +21,7 @@
 #include "sales/salebatch.h"
 #include "sales/salelist.h"
 #include "sales/salesummary.h"
+#include "stock/adjust.h"
 #include "stock/memberout.h"
 #include "app/screenregistry.h"
 #include "core/settings.h"
@@ -62,6 +63,7 @@ void registerAllScreens()
         [](QWidget *parent) { return new CenterSummaryScreen(OrderSummary::CenterSummary::ManagingBranch, parent); });
     add(QStringLiteral("FRMCENT50"), [](QWidget *parent) { return new ReceivingScreen(parent); });
     add(QStringLiteral("FRMCENT80"), [](QWidget *parent) { return new CenterStockScreen(parent); });
+    add(QStringLiteral("FRMJEGO04"), [](QWidget *parent) { return new AdjustList(parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

@@ -805,6 +805,8 @@ private:
                       QStringLiteral("M_ONO M_SERIALNO M_ONOSN M_DATE M_GUBUN M_VIRTUAL M_REASON M_CENTER M_GCODE "
                                      "M_TYPE1 M_TYPE2 M_GRADE M_QTY M_PRICE M_AMOUNT M_PRICE1 M_PRICE2 M_PRICE3 M_PRICE4 "
                                      "M_PRICE5 M_VATYN M_DELICHECK M_RMK IN_WHERE IN_USER IN_DATE").split(QLatin1Char(' ')));
+        // Each center counted its shelves (재고실사: one more here, one less
+        // there) and wrote off broken goods the next day (폐기, defective).
         for (int i = 0; i < 4; ++i) {
             const Center &ct = kCenters.at(i);
             const QDate date = today.addDays(-(10 + i * 9));
@@ -812,11 +814,18 @@ private:
             for (int k = 1; k <= 2; ++k) {
                 const Product &pr = productList.at((i * 2 + k) % 10);
                 const int qty = k == 1 ? 5 : -2;
-                md.add({mono, k, mono + pad(k, 3), ymd(date), k == 1 ? QStringLiteral("01") : QStringLiteral("02"), QStringLiteral(""), k == 1 ? QStringLiteral("01") : QStringLiteral("02"), ct.code,
-                        pr.code, QStringLiteral(""), QStringLiteral(""), k == 2 ? QStringLiteral("B") : QStringLiteral(""), qty, pr.p3, pr.p3 * qty, pr.p1, pr.p2, pr.p3, pr.p4, pr.p5,
-                        pr.vat, pr.delicheck, k == 1 ? QStringLiteral("재고실사 차이") : QStringLiteral("파손"), QStringLiteral(""), ct.head, ts(date, 55000)});
-                stockMove(ct.code, pr.code, QString(), QString(), k == 2 ? QStringLiteral("B") : QString(), qty);
+                md.add({mono, k, mono + pad(k, 3), ymd(date), QStringLiteral("01"), QStringLiteral(""), QStringLiteral("01"), ct.code,
+                        pr.code, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), qty, pr.p2, pr.p2 * qty, pr.p1, pr.p2, pr.p3, pr.p4, pr.p5,
+                        pr.vat, pr.delicheck, QStringLiteral("재고실사 차이"), QStringLiteral(""), ct.head, ts(date, 55000)});
+                stockMove(ct.code, pr.code, QString(), QString(), QString(), qty);
             }
+            const QDate next = date.addDays(1);
+            const QString wono = nextNo(QStringLiteral("JJ"), next, QStringLiteral("J"));
+            const Product &pr = productList.at((i * 2 + 3) % 10);
+            md.add({wono, 1, wono + pad(1, 3), ymd(next), QStringLiteral("31"), QStringLiteral(""), QStringLiteral("02"), ct.code, pr.code,
+                    QStringLiteral(""), QStringLiteral(""), QStringLiteral("B"), -2, pr.p2, pr.p2 * -2, pr.p1, pr.p2, pr.p3, pr.p4, pr.p5, pr.vat,
+                    pr.delicheck, QStringLiteral("파손 폐기"), QStringLiteral(""), ct.head, ts(next, 56000)});
+            stockMove(ct.code, pr.code, QString(), QString(), QStringLiteral("B"), -2);
         }
         md.flush();
 
