@@ -1,12 +1,18 @@
 // The stock ledger as a property, on both engines: seeded random runs of
 // releases (direct, requested, partial), returns (good, defective, set
-// parts, exchanges released again), editor rewrites and deletes, through the
+// parts, exchanges released again), editor rewrites and deletes, stock
+// adjustments (own and virtual, signed, rewritten, lines deleted) and
+// receipts of head office's shipments (partial, deleted), through the
 // screens' rules; after every step the stock is the opening plus what the
-// stored documents did, every processed quantity is what the lines booking
-// it add up to (never above its line), every document's totals its lines',
-// and nothing is left staged. Again with several workstations at once on the
+// stored documents did (on hand, virtual and in transit), every processed
+// quantity is what the lines booking it add up to (never above its line),
+// every document's totals its lines', nothing is left staged, and the
+// movement of a period ending today closes at the current stock row by row. Again with several workstations at once on the
 // same lines: refusals are allowed, errors are not. A failure prints its seed.
 #include "core/rowsmodel.h"
+#include "orders/receivinglogic.h"
+#include "stock/adjustlogic.h"
+#include "stockchecks.h"
 #include "schema/schema.h"
 #include "stock/moveeditlogic.h"
 #include "stock/movelogic.h"
@@ -53,25 +59,59 @@ QString violations(const Connection &c, const Balances &opening)
     QStringList out;
     // stock = opening + what the stored documents did
     Balances expected = opening;
-    for (const char *sql : {"SELECT H.E_STOCK, D.E_GCODE, D.E_TYPE1, D.E_TYPE2, COALESCE(D.E_GRADE, ''), -D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO)",
-                            "SELECT H.F_STOCK, D.F_GCODE, D.F_TYPE1, D.F_TYPE2, COALESCE(D.F_GRADE, ''), D.F_QTY FROM TBANPUMD D JOIN TBANPUMH H ON (H.F_ONO = D.F_ONO) "
-                            "WHERE H.F_ONO <> 'B2612010001'"}) {
+    const auto add = [&c](Balances &b, const char *sql) {
         QSqlQuery q = c.exec(s(sql));
         while (q.next()) {
             QStringList k;
             for (int i = 0; i < 4; ++i)
                 k << q.value(i).toString().trimmed();
             k << (q.value(4).toString().trimmed() == QLatin1String("B") ? s("B") : s(""));
-            expected[k.join(s("|"))] += q.value(5).toLongLong();
+            b[k.join(s("|"))] += q.value(5).toLongLong();
         }
+    };
+    for (const char *sql : {"SELECT H.E_STOCK, D.E_GCODE, D.E_TYPE1, D.E_TYPE2, COALESCE(D.E_GRADE, ''), -D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO)",
+                            "SELECT H.F_STOCK, D.F_GCODE, D.F_TYPE1, D.F_TYPE2, COALESCE(D.F_GRADE, ''), D.F_QTY FROM TBANPUMD D JOIN TBANPUMH H ON (H.F_ONO = D.F_ONO) "
+                            "WHERE H.F_ONO <> 'B2612010001'",
+                            "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, COALESCE(M_GRADE, ''), M_QTY FROM TMODIFY WHERE COALESCE(M_VIRTUAL, '') <> 'Y'",
+                            "SELECT J_CENTER, J_GCODE, J_TYPE1, J_TYPE2, COALESCE(J_GRADE, ''), J_QTY FROM TJIPGO"})
+        add(expected, sql);
+    const auto compare = [&out](const char *what, const Balances &expected, const Balances &actual) {
+        QSet<QString> keys(expected.keyBegin(), expected.keyEnd());
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+            keys.insert(it.key());
+        for (const QString &k : keys)
+            if (expected.value(k) != actual.value(k))
+                out << s("%1 %2: %3, documents say %4").arg(s(what), k).arg(actual.value(k)).arg(expected.value(k));
+    };
+    compare("stock", expected, stockOf(c));
+    // virtual stock is what the virtual adjustments did; in transit what head office shipped and is not received
+    Balances virtualExpected, virtualActual, transitExpected, transitActual;
+    add(virtualExpected, "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, COALESCE(M_GRADE, ''), M_QTY FROM TMODIFY WHERE M_VIRTUAL = 'Y'");
+    add(virtualActual, "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, '', M_M_AQTY FROM TCURJEGO");
+    add(virtualActual, "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, 'B', M_M_BQTY FROM TCURJEGO");
+    add(transitExpected, "SELECT S_CENTER, S_GCODE, S_TYPE1, S_TYPE2, COALESCE(S_GRADE, ''), S_QTY - S_IQTY FROM TSTOCK");
+    add(transitActual, "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, '', M_JAQTY FROM TCURJEGO");
+    add(transitActual, "SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, 'B', M_JBQTY FROM TCURJEGO");
+    for (Balances *b : {&virtualExpected, &virtualActual, &transitExpected, &transitActual})
+        b->removeIf([](const auto &it) { return it.value() == 0; });
+    compare("virtual", virtualExpected, virtualActual);
+    compare("in transit", transitExpected, transitActual);
+    // what a shipment line received is its receipt lines, never more than shipped
+    {
+        const QMap<QString, qint64> stored = sums(c, s("SELECT S_ONOSN, S_IQTY FROM TSTOCK")),
+                                    booked = sums(c, s("SELECT S_ONOSN, J_QTY FROM TJIPGO"));
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (it.value() != booked.value(it.key()))
+                out << s("S_IQTY of %1: %2, its receipts %3").arg(it.key()).arg(it.value()).arg(booked.value(it.key()));
+        for (const auto &[key, left] : sums(c, s("SELECT S_ONOSN, S_QTY - S_IQTY FROM TSTOCK")).asKeyValueRange())
+            if (left < 0)
+                out << s("%1 received beyond what was shipped").arg(key);
     }
-    const Balances actual = stockOf(c);
-    QSet<QString> keys(expected.keyBegin(), expected.keyEnd());
-    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
-        keys.insert(it.key());
-    for (const QString &k : keys)
-        if (expected.value(k) != actual.value(k))
-            out << s("stock %1: %2, documents say %3").arg(k).arg(actual.value(k)).arg(expected.value(k));
+    // the movement of a period ending today closes at the current stock, each row adding up
+    for (bool merged : {false, true}) {
+        out << StockChecks::closingDiffers(c, s("20261101"), merged);
+        out << StockChecks::unbalanced(StockChecks::movement(c, s("20261201"), QDate::currentDate().toString(s("yyyyMMdd")), merged));
+    }
 
     // each processed column is what its lines add up to
     const struct
@@ -151,10 +191,140 @@ void moreSales(const Connection &c)
     }
 }
 
+// Head office's shipments still to be received, and the adjustment codes.
+void moreStock(const Connection &c)
+{
+    c.exec(s("DELETE FROM TMODIFY"));
+    ship(c, s("H2612010001"), 1, s("10001"), 12);
+    ship(c, s("H2612010001"), 2, s("10002"), 6, s("B"));
+    ship(c, s("H2612020001"), 1, s("90001"), 4);
+    c.exec(s("DELETE FROM TETCCOD WHERE Q_GCODE = '04'"));
+    for (const char *code : {"01", "02", "11", "31"})
+        insert(c, s("TETCCOD"), {{s("Q_GCODE"), s("04")}, {s("Q_CODE"), s(code)}, {s("Q_KNAME"), s(code)}});
+}
+
+// An adjustment saved as its editor does: one transaction; an error is a
+// failure, a refusing procedure is not.
+bool saveAdjustment(Connection &c, const AdjustLogic::Doc &d, bool isNew, QString *what, bool *done)
+{
+    try {
+        c.begin();
+        AdjustLogic::write(c, d, isNew, s("10001"));
+        c.commit();
+        *done = true;
+    } catch (const ProcedureFailed &) {
+        c.rollback();
+    } catch (const DbError &e) {
+        c.rollback();
+        *what += s(": ") + e.text();
+        return false;
+    }
+    return true;
+}
+
 template <typename T>
 const T &pick(std::mt19937 &rng, const QList<T> &l)
 {
     return l.at(int(rng() % l.size()));
+}
+
+// One random step of adjustments and receipts (op 10 to 14).
+bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *done)
+{
+    const auto adjustments = [&] {
+        QStringList l;
+        QSqlQuery q = c.exec(s("SELECT DISTINCT M_ONO FROM TMODIFY ORDER BY M_ONO"));
+        while (q.next())
+            l << q.value(0).toString();
+        return l;
+    };
+    const auto line = [&](int serial) {
+        AdjustLogic::Line l = AdjustLogic::newLine({});
+        l.serial = serial;
+        MoveEdit::loadProduct(c, l, pick(rng, QList<QString>{s("10001"), s("10002"), s("90001")}), s("2"));
+        l.qty = pick(rng, QList<qint64>{-3, -1, 1, 2, 5});
+        l.typed = true;
+        l.grade = rng() % 2 ? s("B") : QString();
+        MoveEdit::reprice(l);
+        return l;
+    };
+    if (op == 10) {
+        AdjustLogic::Doc d;
+        d.header = {{s("M_ONO"), QString()}, {s("M_DATE"), pick(rng, QList<QString>{s("2026/12/02"), s("2026/12/10"), s("2026/12/13")})},
+                    {s("M_CENTER"), s("0001")}, {s("M_GUBUN"), pick(rng, QList<QString>{s("01"), s("02"), s("11"), s("31")})},
+                    {s("M_REASON"), s("01")}, {s("M_VIRTUAL"), rng() % 3 == 0 ? s("Y") : QString()}, {s("M_RMK"), QString()}};
+        for (int n = 1 + int(rng() % 3), k = 1; k <= n; ++k)
+            d.lines << line(k);
+        *what = s("adjustment of %1 lines").arg(d.lines.size());
+        return saveAdjustment(c, d, true, what, done);
+    }
+    if (op == 11 || op == 12) {
+        const QStringList docs = adjustments();
+        if (docs.isEmpty())
+            return true;
+        const QString no = pick(rng, docs);
+        AdjustLogic::Doc d = AdjustLogic::load(c, no);
+        if (d.lines.isEmpty())
+            return true;
+        if (op == 12) {
+            *what = s("deletion of a line of %1").arg(no);
+            const AdjustLogic::Result r = AdjustLogic::remove(c, {{no, pick(rng, d.lines).serial}});
+            if (!r.ok && r.icon == AdjustLogic::Result::Icon::Error) {
+                *what += s(": ") + r.message;
+                return false;
+            }
+            *done = r.ok;
+            return true;
+        }
+        for (AdjustLogic::Line &l : d.lines)
+            if (rng() % 2) {
+                l.qty = pick(rng, QList<qint64>{-2, 1, 4});
+                MoveEdit::reprice(l);
+            }
+        if (rng() % 2)
+            d.lines << line(d.lines.last().serial + 1);
+        else if (d.lines.size() > 1)
+            d.lines.removeAt(int(rng() % d.lines.size()));
+        if (rng() % 3 == 0)
+            d.header[s("M_VIRTUAL")] = d.header.value(s("M_VIRTUAL")).toString() == QLatin1String("Y") ? QString() : s("Y");
+        *what = s("adjustment rewrite of %1").arg(no);
+        return saveAdjustment(c, d, false, what, done);
+    }
+    if (op == 13) {
+        const Statement st = ReceivingLogic::pending({{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}}, c.dialect(), {});
+        const QList<QVariantMap> rows = c.rows(st.sql, st.params);
+        if (rows.isEmpty())
+            return true;
+        QList<ReceivingLogic::Ticked> ticked;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rng() % 2) {
+                QVariantMap v = rows.at(i);
+                v[s("IN_QTY")] = 1 + qint64(rng() % v.value(s("REMAIN_QTY")).toLongLong());
+                ticked << ReceivingLogic::Ticked{i, v};
+            }
+        if (ticked.isEmpty())
+            return true;
+        *what = s("receipt of %1 lines").arg(ticked.size());
+        const ReceivingLogic::Result r = ReceivingLogic::receive(c, ticked, s("20261213"), s("비고"), s("10001"));
+        if (!r.ok && r.icon == ReceivingLogic::Result::Icon::Error) {
+            *what += s(": ") + r.message;
+            return false;
+        }
+        *done = r.ok;
+        return true;
+    }
+    const QList<QVariantMap> lines = c.rows(s("SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"));
+    if (lines.isEmpty())
+        return true;
+    const QVariantMap l = pick(rng, lines);
+    *what = s("receipt deletion of %1-%2").arg(l.value(s("J_ONO")).toString()).arg(l.value(s("J_SERIALNO")).toInt());
+    const ReceivingLogic::Result r = ReceivingLogic::remove(c, {{l.value(s("J_ONO")).toString().trimmed(), l.value(s("J_SERIALNO")).toInt()}});
+    if (!r.ok && r.icon == ReceivingLogic::Result::Icon::Error) {
+        *what += s(": ") + r.message;
+        return false;
+    }
+    *done = r.ok;
+    return true;
 }
 
 // One random step through the screens' rules; false on an error (a
@@ -169,7 +339,14 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
     o.user = s("10001");
     o.center = s("0001");
     MoveLogic::Result r;
-    const int op = int(rng() % 10);
+    const int op = int(rng() % 15);
+    if (op >= 10) {
+        bool went = false;
+        bool ok = stockStep(c, rng, op, what, &went);
+        if (done)
+            *done = went;
+        return ok;
+    }
     const auto candidates = [&](Side side, CriteriaValues v) {
         RowsModel m;
         m.load(c, MoveLogic::candidates(side, v, c.dialect(), {}));
@@ -306,10 +483,11 @@ private slots:
         const quint32 seed = runSeed;
         StockFixture::seed(c);
         moreSales(c);
+        moreStock(c);
         const Balances opening = stockOf(c);
         std::mt19937 rng(seed);
         QMap<QString, int> done; // what went through, by its first word
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 90; ++i) {
             QString what;
             bool went = false;
             const bool ok = step(c, rng, &what, &went);
@@ -320,7 +498,7 @@ private slots:
             QVERIFY2(wrong.isEmpty(), qPrintable(s("seed %1, step %2, after %3:\n%4").arg(seed).arg(i).arg(what, wrong)));
         }
         // the run did each kind of thing, not only refusals
-        for (const char *kind : {"release", "return", "rewrite", "delete"})
+        for (const char *kind : {"release", "return", "rewrite", "delete", "adjustment", "deletion", "receipt"})
             QVERIFY2(done.value(s(kind)) > 0, qPrintable(s("seed %1: no %2 went through").arg(seed).arg(s(kind))));
     }
 
@@ -328,6 +506,7 @@ private slots:
     {
         StockFixture::seed(c);
         moreSales(c);
+        moreStock(c);
         const Balances opening = stockOf(c);
         QStringList errors;
         QMutex lock;
