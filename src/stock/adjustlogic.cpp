@@ -255,6 +255,25 @@ QString write(Connection &c, const Doc &d, bool isNew, const QString &user)
     return no;
 }
 
+Result save(Connection &c, const Doc &d, bool isNew, const QString &user, QString *no)
+{
+    try {
+        c.begin();
+        const QString saved = write(c, d, isNew, user);
+        c.commit();
+        if (no)
+            *no = saved;
+    } catch (const ProcedureFailed &e) {
+        c.rollback();
+        return {false, e.text(), Result::Icon::Warning};
+    } catch (const StepFailed &e) {
+        return MoveLogic::failed(c, e.prefix(), e);
+    } catch (const DbError &e) {
+        return MoveLogic::failed(c, isNew ? s("등록 실패") : s("수정 실패"), e);
+    }
+    return {true, isNew ? s("자료가 등록되었습니다.") : s("자료가 수정되었습니다."), Result::Icon::Info};
+}
+
 Result remove(Connection &c, const QList<LineRef> &lines)
 {
     try {

@@ -62,6 +62,10 @@ Checks check(const Doc &d);
 // ProcedureFailed.
 QString write(Connection &c, const Doc &d, bool isNew, const QString &user);
 
+// The same in a transaction of its own, ended as the screen reports it
+// (the number in `no` when saved).
+Result save(Connection &c, const Doc &d, bool isNew, const QString &user, QString *no = nullptr);
+
 // Deletes the lines (number, line) through PR_MODDEL_PART in one
 // transaction.
 struct LineRef

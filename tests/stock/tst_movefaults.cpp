@@ -1,9 +1,12 @@
-// Failures in the middle of releases, returns, rewrites and deletes, on both
-// engines: the N-th statement of a run fails, for every N until the run gets
+// Failures in the middle of releases, returns, rewrites and deletes,
+// adjustments (new, changed, lines deleted) and receipts (made, deleted), on
+// both engines: the N-th statement of a run fails, for every N until the run gets
 // through, and on PostgreSQL the server ends the connection in the middle of
 // the procedure. Each time ledger, documents and staging are as before and
 // the step's message says what failed.
 #include "core/rowsmodel.h"
+#include "orders/receivinglogic.h"
+#include "stock/adjustlogic.h"
 #include "schema/schema.h"
 #include "server/stockprocs.h"
 #include "stock/moveeditlogic.h"
@@ -80,6 +83,42 @@ class TestMoveFaults : public QObject
         seed(c);
         QVERIFY(MoveLogic::run(c, Side::Release, ticked(c, Side::Release, {kSaleLine, kSaleSet}, false, 3), options()).ok);
         QVERIFY(MoveLogic::run(c, Side::Return, ticked(c, Side::Return, {s("C2612130001001")}), options(s("05"))).ok);
+    }
+
+    // Head office's shipment received in part, and an adjustment.
+    void prepareStock()
+    {
+        ship(c, s("H2612010001"), 1, s("10001"), 10);
+        ship(c, s("H2612010001"), 2, s("10002"), 4, s("B"));
+        QVERIFY(ReceivingLogic::receive(c, pending(), s("20261212"), {}, s("10001")).ok);
+        c.exec(s("DELETE FROM TMODIFY"));
+        QVERIFY(AdjustLogic::save(c, adjustment(), true, s("10001")).ok);
+    }
+    QList<ReceivingLogic::Ticked> pending(qint64 qty = 1)
+    {
+        const Statement st = ReceivingLogic::pending({{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}}, c.dialect(), {});
+        QList<ReceivingLogic::Ticked> rows;
+        for (QVariantMap v : c.rows(st.sql, st.params)) {
+            v[s("IN_QTY")] = qty;
+            rows << ReceivingLogic::Ticked{int(rows.size()), v};
+        }
+        return rows;
+    }
+    AdjustLogic::Doc adjustment()
+    {
+        AdjustLogic::Doc d;
+        d.header = {{s("M_ONO"), QString()}, {s("M_DATE"), s("2026/12/12")}, {s("M_CENTER"), s("0001")}, {s("M_GUBUN"), s("02")},
+                    {s("M_REASON"), s("01")}, {s("M_VIRTUAL"), QString()}, {s("M_RMK"), s("파손")}};
+        for (const auto &[code, qty, bad] : {std::tuple{"10001", 3, false}, std::tuple{"10002", -2, true}}) {
+            AdjustLogic::Line l = AdjustLogic::newLine(d.lines);
+            MoveEdit::loadProduct(c, l, s(code), s("2"));
+            l.qty = qty;
+            l.typed = true;
+            l.grade = bad ? s("B") : QString();
+            MoveEdit::reprice(l);
+            d.lines << l;
+        }
+        return d;
     }
 
     // Runs `act` failing at its 1st, 2nd, ... statement until it gets
@@ -170,6 +209,67 @@ private slots:
     {
         everyStatement("return delete", [&] { return MoveLogic::remove(c, Side::Return, {{s("B2612130001"), false}}); }, {s("실패")});
         everyStatement("release delete", [&] { return MoveLogic::remove(c, Side::Release, {{s("C2612130001"), false}}); }, {s("실패")});
+    }
+
+    void adjustments()
+    {
+        prepareStock();
+        const QString next = AdjustLogic::previewNumber(c, s("20261212"));
+        const AdjustLogic::Doc fresh = adjustment();
+        everyStatement("new adjustment", [&] { return AdjustLogic::save(c, fresh, true, s("10001")); }, {s("등록 실패"), s("실패")});
+        // the failed saves gave their numbers back: the one that went through took the next
+        QCOMPARE(c.scalar(s("SELECT MAX(M_ONO) FROM TMODIFY")).toString().trimmed(), next);
+        AdjustLogic::Doc d = AdjustLogic::load(c, next);
+        d.lines[0].qty = -4;
+        MoveEdit::reprice(d.lines[0]);
+        d.header[s("M_VIRTUAL")] = s("Y");
+        everyStatement("adjustment rewrite", [&] { return AdjustLogic::save(c, d, false, s("20002")); }, {s("수정 실패"), s("실패")});
+        everyStatement("adjustment lines deleted", [&] { return AdjustLogic::remove(c, {{next, 2}, {next, 1}}); }, {s("실패")});
+    }
+    void receipts()
+    {
+        prepareStock();
+        const auto rows = pending();
+        QCOMPARE(rows.size(), 2);
+        everyStatement("receipt", [&] { return ReceivingLogic::receive(c, rows, s("20261213"), s("상자 파손"), s("10001")); }, {s("등록 실패"), s("실패")});
+        const QList<QVariantMap> lines = c.rows(s("SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"));
+        QList<ReceivingLogic::LineRef> refs;
+        for (const QVariantMap &l : lines)
+            refs << ReceivingLogic::LineRef{l.value(s("J_ONO")).toString().trimmed(), l.value(s("J_SERIALNO")).toInt()};
+        QVERIFY(refs.size() >= 3);
+        everyStatement("receipt lines deleted", [&] { return ReceivingLogic::remove(c, refs); }, {s("실패")});
+    }
+
+    void serverGoneMidReceiptAndAdjustment()
+    {
+        if (TestDb::engine() != QLatin1String("postgres"))
+            QSKIP("the server ends connections on PostgreSQL");
+        prepareStock();
+        for (const char *at : {"INSERT INTO TJIPGO", "INSERT INTO TMODIFY"}) {
+            Connection killer = db->open(s("killer"));
+            const QString before = ledgerState(c);
+            const QVariant pid = c.scalar(s("SELECT pg_backend_pid()"));
+            bool killed = false;
+            MoveLogic::Result r;
+            {
+                FaultAt fault(-1, [&](const QString &sql) {
+                    if (!killed && sql.startsWith(s(at))) {
+                        killed = true;
+                        killer.exec(s("SELECT pg_terminate_backend(:P)"), {{s(":P"), pid}});
+                        QThread::msleep(200);
+                    }
+                });
+                r = QLatin1String(at).contains(QLatin1String("TJIPGO")) ? ReceivingLogic::receive(c, pending(), s("20261213"), {}, s("10001"))
+                                                                       : AdjustLogic::save(c, adjustment(), true, s("10001"));
+            }
+            QVERIFY(killed);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains(s("실패\r\n\r\n")), qPrintable(r.message));
+            if (c.lost())
+                c.reconnect();
+            QCOMPARE(ledgerState(c), before);
+            killer.close();
+        }
     }
 
     void serverGoneMidProcedure()
