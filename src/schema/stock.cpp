@@ -40,7 +40,7 @@ void addStockTables(QList<Table> &out)
     const QString f = QStringLiteral("stock");
 
     out << define(QStringLiteral("TCHULGOH"), f, movementHeader(QStringLiteral("E_"), QStringLiteral("OUT_YN")),
-                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_DATE")}, {QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}, {QStringLiteral("E_DNO")}});
+                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_DATE")}, {QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}, {QStringLiteral("E_STOCK"), QStringLiteral("E_DATE")}, {QStringLiteral("E_DNO")}});
     out << define(QStringLiteral("TCHULGOD"), f, releaseLine({}), {QStringLiteral("E_ONO"), QStringLiteral("E_SERIALNO")},
                   {{QStringLiteral("D_ONOSN")}, {QStringLiteral("T_ONOSN")}, {QStringLiteral("F_ONOSN")}, {QStringLiteral("E_GCODE")}}, {{QStringLiteral("E_ONOSN")}});
     out << define(QStringLiteral("TCHULGOD2"), f,
@@ -53,7 +53,7 @@ void addStockTables(QList<Table> &out)
 
     out << define(QStringLiteral("TBANPUMH"), f,
                   movementHeader(QStringLiteral("F_"), QStringLiteral("IN_YN")) + QStringLiteral(" F_VATNO:20"),
-                  {QStringLiteral("F_ONO")}, {{QStringLiteral("F_DATE")}, {QStringLiteral("F_CENTER"), QStringLiteral("F_DATE")}, {QStringLiteral("F_DNO")}});
+                  {QStringLiteral("F_ONO")}, {{QStringLiteral("F_DATE")}, {QStringLiteral("F_CENTER"), QStringLiteral("F_DATE")}, {QStringLiteral("F_STOCK"), QStringLiteral("F_DATE")}, {QStringLiteral("F_DNO")}});
     out << define(QStringLiteral("TBANPUMD"), f,
                   QStringLiteral("F_ONO:12 F_SERIALNO:i F_ONOSN:14 F_CHAR:1 F_GCODE:10 F_TYPE1:4 "
                                  "F_TYPE2:4 F_GNAME:60 F_GRADE:1 F_VATYN:1 F_SQTY:i F_CQTY:i F_QTY:i "

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QTextStream>
+#include <array>
 #include <random>
 
 namespace DemoData {
@@ -138,11 +139,40 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
     const QStringList dcols = QStringLiteral("D_ONO D_SERIALNO D_ONOSN D_GCODE D_GNAME D_TYPE1 D_TYPE2 D_VATYN D_QTY D_PRICE "
                                              "D_AMOUNT D_PV D_BV D_PRICE1 D_GQTY D_OQTY D_CQTY D_DQTY D_BQTY")
                                   .split(QLatin1Char(' '));
+    // Most sales were released from their center (a release document per
+    // sale, numbered from 5001 of its day past the demo's), a few released
+    // lines came back; the stock moved with them.
+    const QStringList ehcols = QStringLiteral("E_ONO E_DATE E_REQDATE E_GUBUN E_OUT_YN E_RE_YN E_STOCK E_CENTER E_DNO E_DNAME E_ACCNO "
+                                              "E_ACCNAME E_RNAME E_ACCCHECK E_DELICHECK E_TQTY E_TAMT E_TVAT E_TPV E_TBV IN_USER IN_DATE")
+                                   .split(QLatin1Char(' '));
+    const QStringList edcols = QStringLiteral("E_ONO E_SERIALNO E_ONOSN E_CHAR E_GCODE E_TYPE1 E_TYPE2 E_GNAME E_GRADE E_VATYN E_QTY "
+                                              "E_PV E_BV E_PRICE E_AMOUNT E_PRICE1 E_PAYGUBUN E_OUTDATE E_BAN D_ONOSN E_OFF E_SELLGUBUN")
+                                   .split(QLatin1Char(' '));
+    const QStringList fhcols = QStringLiteral("F_ONO F_DATE F_REQDATE F_GUBUN F_IN_YN F_RE_YN F_STOCK F_CENTER F_DNO F_DNAME F_ACCNO "
+                                              "F_ACCNAME F_ACCCHECK F_TQTY F_TAMT F_TPV F_TBV IN_USER IN_DATE")
+                                   .split(QLatin1Char(' '));
+    const QStringList fdcols = QStringLiteral("F_ONO F_SERIALNO F_ONOSN F_CHAR F_GCODE F_TYPE1 F_TYPE2 F_GNAME F_GRADE F_VATYN F_SQTY "
+                                              "F_CQTY F_QTY F_PV F_BV F_PRICE F_AMOUNT F_PAYGUBUN F_GABAN F_BAN D_ONOSN E_ONOSN F_OFF F_SELLGUBUN")
+                                   .split(QLatin1Char(' '));
+    QMap<QString, int> documents;                  // kind + YYMMDD -> last number of the day
+    QMap<QString, std::array<qint64, 4>> moved;    // center|product -> good, defective, good and defective in transit
+    auto number = [&](const char *kind, const char *prefix, const QDate &d) {
+        const QString day = d.toString(QStringLiteral("yyMMdd"));
+        int &n = documents[QString::fromLatin1(kind) + day];
+        if (n == 0)
+            n = 5000;
+        return QString::fromLatin1(prefix) + day + pad(++n, 4);
+    };
+    auto ymdOf = [](const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); };
     qint64 lines = 0;
     while (lines < scale.saleLines) {
         step([&] {
             BulkInsert h(c, QStringLiteral("SSOMT"), hcols);
             BulkInsert d(c, QStringLiteral("SSODT"), dcols);
+            BulkInsert eh(c, QStringLiteral("TCHULGOH"), ehcols);
+            BulkInsert ed(c, QStringLiteral("TCHULGOD"), edcols);
+            BulkInsert fh(c, QStringLiteral("TBANPUMH"), fhcols);
+            BulkInsert fd(c, QStringLiteral("TBANPUMD"), fdcols);
             const qint64 end = qMin<qint64>(scale.saleLines, lines + 100000);
             while (lines < end) {
                 const QDate date = today.addDays(-rand(0, 730));
@@ -151,6 +181,10 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
                 const qint64 member = firstMember + rand(0, scale.members - 1);
                 const int ci = int(member % 4);
                 const int n = int(qMin<qint64>(rand(1, 7), end - lines));
+                const QDate out = qMin(today, date.addDays(rand(0, 3)));
+                const bool released = rand(1, 10) <= 8;
+                const QString eono = released ? number("CH", "C", out) : QString();
+                const QString center = centers.at(ci);
                 double amount = 0, taxable = 0, pv = 0, bv = 0;
                 for (int k = 1; k <= n; ++k) {
                     const Product &p = products.at(rand(0, int(products.size()) - 1));
@@ -159,10 +193,38 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
                     taxable += p.vat == QLatin1String("Y") ? p.price * qty : 0;
                     pv += p.pv * qty;
                     bv += p.bv * qty;
-                    d.add({ono, k, ono + pad(k, 2), p.code, p.name, QStringLiteral(""), QStringLiteral(""), p.vat, qty, p.price, p.price * qty, p.pv, p.bv,
-                           p.price, 0, 0, 0, 0, 0});
+                    const QString onosn = ono + pad(k, 2);
+                    // one released line in fifty came back a week later, one piece
+                    const QDate back = out.addDays(7);
+                    const bool returned = released && back <= today && rand(1, 50) == 1;
+                    d.add({ono, k, onosn, p.code, p.name, QStringLiteral(""), QStringLiteral(""), p.vat, qty, p.price, p.price * qty, p.pv, p.bv,
+                           p.price, 0, released ? qty : 0, 0, 0, returned ? 1 : 0});
+                    if (!released)
+                        continue;
+                    const QString eonosn = eono + pad(k, 3);
+                    ed.add({eono, k, eonosn, QStringLiteral("1"), p.code, QString(), QString(), p.name, QString(), p.vat, qty, p.pv, p.bv,
+                            p.price, p.price * qty, p.price, QStringLiteral("1"), ymdOf(out), returned ? 1 : 0, onosn, QStringLiteral("0"),
+                            QStringLiteral("2")});
+                    moved[center + QLatin1Char('|') + p.code][0] -= qty;
+                    if (returned) {
+                        const QString fono = number("BP", "B", back);
+                        const bool bad = rand(0, 2) == 0;
+                        fh.add({fono, ymdOf(back), ymdOf(back), QStringLiteral("06"), QStringLiteral("Y"), QString(), center, center,
+                                QString::number(member), QStringLiteral("회원") + QString::number(member), QStringLiteral("50000"),
+                                QStringLiteral("소비자"), QStringLiteral("1"), 1, p.price, p.pv, p.bv, QStringLiteral("H0001"),
+                                back.toString(QStringLiteral("yyyy-MM-dd 15:00:00"))});
+                        fd.add({fono, 1, fono + QStringLiteral("001"), QStringLiteral("1"), p.code, QString(), QString(), p.name,
+                                bad ? QStringLiteral("B") : QString(), p.vat, 1, qty, 1, p.pv, p.bv, p.price, p.price, QStringLiteral("1"), 0, 0,
+                                onosn, eonosn, QStringLiteral("0"), QStringLiteral("2")});
+                        moved[center + QLatin1Char('|') + p.code][bad ? 1 : 0] += 1;
+                    }
                 }
                 const double vat = std::trunc(taxable / 11);
+                if (released)
+                    eh.add({eono, ymdOf(out), ymdOf(out), QStringLiteral("01"), QStringLiteral("Y"), QString(), center, center,
+                            QString::number(member), QStringLiteral("회원") + QString::number(member), QStringLiteral("50000"),
+                            QStringLiteral("소비자"), QStringLiteral("소비자"), QStringLiteral("1"), QStringLiteral("01"), n, amount, vat, pv, bv,
+                            QStringLiteral("H0001"), out.toString(QStringLiteral("yyyy-MM-dd 13:00:00"))});
                 h.add({ono, QString::number(member), QStringLiteral("회원") + QString::number(member), QStringLiteral("50000"), QStringLiteral("소비자"), centers.at(ci),
                        cenames.at(ci), date.toString(QStringLiteral("yyyyMMdd")), date.toString(QStringLiteral("yyyyMMdd")), amount, vat, amount - vat, 0,
                        pv, bv, amount, 0, 0, 0, QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), rand(0, 9) ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("H0001"),
@@ -171,9 +233,105 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
             }
             h.flush();
             d.flush();
+            eh.flush();
+            ed.flush();
+            fh.flush();
+            fd.flush();
         });
         progress(QStringLiteral("sale lines"), lines, scale.saleLines, t);
     }
+
+    // Adjustments (a line for every hundred sale lines), and head office's
+    // shipments to the centers (one for every fifty), received unless shipped
+    // in the last week (then part of them, or nothing yet).
+    step([&] {
+        BulkInsert md(c, QStringLiteral("TMODIFY"),
+                      QStringLiteral("M_ONO M_SERIALNO M_ONOSN M_DATE M_GUBUN M_VIRTUAL M_REASON M_CENTER M_GCODE M_TYPE1 M_TYPE2 "
+                                     "M_GRADE M_QTY M_PRICE M_AMOUNT M_PRICE2 M_VATYN M_RMK IN_USER IN_DATE")
+                          .split(QLatin1Char(' ')));
+        static const QStringList kinds = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("31")};
+        for (qint64 written = 0; written < scale.saleLines / 100;) {
+            const QDate date = today.addDays(-rand(0, 730));
+            const QString center = centers.at(rand(0, 3));
+            const QString kind = kinds.at(rand(0, 4));
+            const QString mono = number("JJ", "J", date);
+            const int n = rand(1, 3);
+            for (int k = 1; k <= n; ++k, ++written) {
+                const Product &p = products.at(rand(0, int(products.size()) - 1));
+                int qty = rand(-5, 5);
+                if (qty == 0)
+                    qty = 1;
+                const bool bad = kind != QLatin1String("01") && (kind == QLatin1String("11") || kind == QLatin1String("21") || rand(0, 3) == 0);
+                const double price = p.price * 0.4;
+                md.add({mono, k, mono + pad(k, 3), ymdOf(date), kind, QString(), QStringLiteral("01"), center, p.code, QString(), QString(),
+                        bad ? QStringLiteral("B") : QString(), qty, price, price * qty, price, p.vat, QStringLiteral("재고조정"),
+                        QStringLiteral("H0001"), date.toString(QStringLiteral("yyyy-MM-dd 17:00:00"))});
+                moved[center + QLatin1Char('|') + p.code][bad ? 1 : 0] += qty;
+            }
+        }
+        md.flush();
+    });
+    step([&] {
+        BulkInsert st(c, QStringLiteral("TSTOCK"),
+                      QStringLiteral("S_ONO S_SERIALNO S_ONOSN S_DATE S_STOCK S_CENTER S_GCODE S_TYPE1 S_TYPE2 S_GRADE S_QTY S_IQTY")
+                          .split(QLatin1Char(' ')));
+        BulkInsert jp(c, QStringLiteral("TJIPGO"),
+                      QStringLiteral("J_ONO J_SERIALNO J_ONOSN J_DATE J_CENTER J_GCODE J_TYPE1 J_TYPE2 J_GRADE J_QTY J_RMK S_ONOSN IN_USER IN_DATE")
+                          .split(QLatin1Char(' ')));
+        for (qint64 written = 0; written < scale.saleLines / 50;) {
+            const QDate date = today.addDays(-rand(0, 730));
+            const QString center = centers.at(rand(0, 3));
+            const QString hono = number("HO", "H", date);
+            const int n = rand(2, 6);
+            for (int k = 1; k <= n; ++k, ++written) {
+                const Product &p = products.at(rand(0, int(products.size()) - 1));
+                const int qty = rand(5, 40);
+                const QString key = hono + pad(k, 3);
+                const qint64 age = date.daysTo(today);
+                const int received = age > 7 ? qty : rand(0, 2) == 0 ? 0 : rand(1, qty);
+                st.add({hono, k, key, ymdOf(date), QStringLiteral("1000"), center, p.code, QString(), QString(), QString(), qty, received});
+                if (received > 0) {
+                    const QDate in = qMin(today, date.addDays(2));
+                    const QString jono = number("JG", "R", in);
+                    jp.add({jono, 1, jono + QStringLiteral("001"), ymdOf(in), center, p.code, QString(), QString(), QString(), received,
+                            QString(), key, QStringLiteral("H0001"), in.toString(QStringLiteral("yyyy-MM-dd 16:00:00"))});
+                }
+                moved[center + QLatin1Char('|') + p.code][0] += received;
+                moved[center + QLatin1Char('|') + p.code][2] += qty - received;
+            }
+        }
+        st.flush();
+        jp.flush();
+    });
+    progress(QStringLiteral("stock documents"), lines, scale.saleLines, t);
+    step([&] {
+        // the current stock follows every document (what no document backs is
+        // the demo's opening, and enough of it that shelves never run empty)
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+            const QString center = it.key().section(QLatin1Char('|'), 0, 0), code = it.key().section(QLatin1Char('|'), 1);
+            const std::array<qint64, 4> &q = it.value();
+            const qint64 opening = qMax<qint64>(0, -q[0]) + 100, openingBad = qMax<qint64>(0, -q[1]);
+            const Params p{{QStringLiteral(":C"), center}, {QStringLiteral(":G"), code}, {QStringLiteral(":A"), opening + q[0]},
+                           {QStringLiteral(":B"), openingBad + q[1]}, {QStringLiteral(":JA"), q[2]}};
+            if (c.exec(QStringLiteral("UPDATE TCURJEGO SET M_AQTY = M_AQTY + :A, M_BQTY = M_BQTY + :B, M_JAQTY = M_JAQTY + :JA "
+                                      "WHERE M_CENTER = :C AND M_GCODE = :G AND M_TYPE1 = '' AND M_TYPE2 = ''"),
+                       p)
+                    .numRowsAffected()
+                == 0)
+                c.exec(QStringLiteral("INSERT INTO TCURJEGO (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY, M_BQTY, M_M_AQTY, M_M_BQTY, M_JAQTY, "
+                                      "M_JBQTY) VALUES (:C, :G, '', '', :A, :B, 0, 0, :JA, 0)"),
+                       p);
+        }
+        // the day's numbers continue after the generated documents
+        for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("HO")))
+                continue; // head office's numbers are not the centers'
+            const Params p{{QStringLiteral(":K"), it.key().left(2)}, {QStringLiteral(":D"), it.key().mid(2)}, {QStringLiteral(":N"), it.value()}};
+            if (c.exec(QStringLiteral("UPDATE TJUNPYO SET V_ONO = :N WHERE V_GUBUN = :K AND V_DATE = :D AND V_ONO < :N"), p).numRowsAffected() == 0
+                && c.scalar(QStringLiteral("SELECT COUNT(*) FROM TJUNPYO WHERE V_GUBUN = :K AND V_DATE = :D"), p).toInt() == 0)
+                c.exec(QStringLiteral("INSERT INTO TJUNPYO (V_GUBUN, V_DATE, V_ONO) VALUES (:K, :D, :N)"), p);
+        }
+    });
     step([&] {
         c.exec(QStringLiteral("DELETE FROM TJUNPYO WHERE V_GUBUN = 'SA'"));
         BulkInsert b(c, QStringLiteral("TJUNPYO"), {QStringLiteral("V_GUBUN"), QStringLiteral("V_DATE"), QStringLiteral("V_ONO")});
