@@ -5,13 +5,19 @@
 // result (header, 50 lines, 50 bookings, 50 stock upserts) in one
 // transaction, in the same run. And the candidate search of one center over
 // ten days on the large data set to the rows the screen shows first, against
-// the bare library reading as many rows of the same statement.
+// the bare library reading as many rows of the same statement. And the
+// center stock screen on the large data set: the current stock of every
+// center to the rows the grid shows first, and one center's movement over a
+// month (every row: the footer adds them up), each against the bare library
+// running the same statement.
 //
 //   bench_stock                 (SQLite files in /tmp)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_stock
 #include "barereaders.h"
 #include "benchdb.h"
+#include "core/querymodel.h"
 #include "core/rowsmodel.h"
+#include "orders/centerstocklogic.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "stock/movelogic.h"
@@ -175,8 +181,85 @@ void BM_CandidatesBare(benchmark::State &state)
     }
 }
 
+// ---- the center stock screen on the large data set -------------------------
+
+Built g_current, g_movement;
+int g_currentRows = -1, g_movementRows = -1;
+
+Connection largeConnection(const char *name)
+{
+    return Connection::open(largeSalesDatabase(g_pg, &g_path), s(name));
+}
+
+void BM_CurrentStockLogic(benchmark::State &state)
+{
+    Connection c = largeConnection("current");
+    LazyQueryModel m;
+    m.setQuery(c, g_current.sql, g_current.params); // warm
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        m.setQuery(c, g_current.sql, g_current.params);
+        g_currentRows = m.rowCount();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = g_currentRows;
+        m.clear();
+    }
+    c.close();
+}
+
+void BM_CurrentStockBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    bare.read(g_current, g_currentRows);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["rows"] = bare.read(g_current, g_currentRows);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_MovementLogic(benchmark::State &state)
+{
+    Connection c = largeConnection("movement");
+    LazyQueryModel m;
+    auto all = [&] {
+        m.setQuery(c, g_movement.sql, g_movement.params);
+        while (m.canFetchMore())
+            m.fetchMore({});
+        return m.rowCount();
+    };
+    all(); // warm
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        g_movementRows = all();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = g_movementRows;
+        m.clear();
+    }
+    c.close();
+}
+
+void BM_MovementBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    bare.read(g_movement, -1);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["rows"] = bare.read(g_movement, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CurrentStockLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_CurrentStockBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_MovementLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_MovementBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_ReleaseLogic)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BareRelease)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CandidatesLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
@@ -217,6 +300,15 @@ int main(int argc, char **argv)
         g_search = {st.sql, st.params};
         if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE"))
             fprintf(stderr, "%s\n", qPrintable(st.sql));
+        // head office's view of every center's stock; one center's last month
+        const Statement cur = CenterStockLogic::current({{s("cb_Center"), s("%")}}, c.dialect(), {});
+        g_current = {cur.sql, cur.params};
+        Statement mv;
+        const QDate today = QDate::currentDate();
+        CenterStockLogic::movement({{s("cb_Center2"), s("0001")}, {s("edt_SDate1"), today.addMonths(-1).toString(s("yyyyMMdd"))},
+                                    {s("edt_SDate2"), today.toString(s("yyyyMMdd"))}},
+                                   c.dialect(), {}, mv);
+        g_movement = {mv.sql, mv.params};
         c.close();
     }
     runBenchmarks(argc, argv, "--benchmark_filter=.");

@@ -492,7 +492,7 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
     if (f == QLatin1String("GRADENM"))
         return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? s("불량") : s("정상");
     if (f == QLatin1String("BAD"))
-        return l.grade == QLatin1String("B") ? s("Y") : s("N");
+        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? s("Y") : s("N");
     if (f == QLatin1String("BASISNM"))
         return l.code.isEmpty() ? QString() : basisName(l.basis);
     if (f == QLatin1String("QTY"))
