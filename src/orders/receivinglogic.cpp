@@ -80,11 +80,10 @@ Refusal check(const QList<Ticked> &ticked, const QString &remark)
     for (const Ticked &t : ticked) {
         const QString where = s("\r\n[%1 %2]").arg(t.values.value(s("S_ONOSN")).toString().trimmed(),
                                                     t.values.value(s("S_GNAME_F")).toString().trimmed());
-        bool ok = false;
-        const double q = t.values.value(s("IN_QTY")).toDouble(&ok);
-        if (!ok || q <= 0 || q != std::trunc(q) || q > 2147483647.0)
-            return {s("수량을 정확히 입력하세요.") + where, t.row, s("IN_QTY"), false};
-        if (q > t.values.value(s("REMAIN_QTY")).toDouble())
+        qint64 q = 0;
+        if (const QString refusal = MoveLogic::wholeQuantityRefusal(t.values.value(s("IN_QTY")), &q); !refusal.isEmpty())
+            return {refusal + where, t.row, s("IN_QTY"), false};
+        if (q > t.values.value(s("REMAIN_QTY")).toLongLong())
             return {s("미입고된 수량보다 입고하는 수량이 많습니다.") + where, t.row, s("IN_QTY"), true};
     }
     const QString fit = Cp949::fitMessage(s("비고사항"), remark, 100);
@@ -95,21 +94,9 @@ Refusal check(const QList<Ticked> &ticked, const QString &remark)
 
 Result receive(Connection &c, const QList<Ticked> &ticked, const QString &date, const QString &remark, const QString &user)
 {
-    // as for member releases: drawn and committed first where workstations
-    // write at once, inside the transaction on SQLite
-    const bool inside = c.dialect().isSQLite();
     QString batch;
-    if (!inside) {
-        try {
-            batch = Services::BatchKey(c);
-        } catch (const DbError &e) {
-            return {false, s("등록 실패\r\n\r\n") + e.text(), Result::Icon::Error};
-        }
-    }
     try {
-        c.begin();
-        if (inside)
-            batch = Services::BatchKey(c);
+        batch = MoveLogic::beginBatch(c);
         int n = 0;
         for (const Ticked &t : ticked) {
             const QVariantMap &r = t.values;

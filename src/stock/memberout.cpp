@@ -220,11 +220,11 @@ public:
         setRowsModel(m_rows);
         grid()->setEditable(true);
         grid()->setCellCheck(caption, [](int, const QString &, const QString &, QVariant &value) -> QString {
-            const double q = value.toDouble();
-            if (q <= 0 || q != std::trunc(q) || q > 2147483647.0)
-                return s("수량을 정확히 입력하세요.");
-            value = qint64(q);
-            return {};
+            qint64 q = 0;
+            const QString refusal = MoveLogic::wholeQuantityRefusal(value, &q);
+            if (refusal.isEmpty())
+                value = q;
+            return refusal;
         });
         setFirstInput(criteria()->edit(s("edt_SDate1")));
         if (!release)

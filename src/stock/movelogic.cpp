@@ -327,14 +327,12 @@ Refusal check(Side side, const QList<Ticked> &ticked, const Options &o)
         return {noneTicked(side), -1, {}};
     const QString qty = quantityField(side);
     for (const Ticked &t : ticked) {
-        const QVariant typed = t.values.value(qty);
-        bool ok = false;
-        const double q = typed.toDouble(&ok);
+        qint64 q = 0;
         const QString where = s("\r\n[%1 %2]").arg(t.values.value(candidateKey(side)).toString(),
                                                     t.values.value(side == Side::Release ? s("D_GNAME") : s("E_GNAME")).toString());
-        if (!ok || q <= 0 || q != std::trunc(q) || q > 2147483647.0)
-            return {s("수량을 정확히 입력하세요.") + where, t.row, qty};
-        if (q > t.values.value(remainingField(side)).toDouble())
+        if (const QString refusal = wholeQuantityRefusal(t.values.value(qty), &q); !refusal.isEmpty())
+            return {refusal + where, t.row, qty};
+        if (q > t.values.value(remainingField(side)).toLongLong())
             return {tooMany(side) + where, t.row, qty};
     }
     const QString fit = Cp949::fitMessage(s("비고사항"), o.remark, 100);
@@ -440,7 +438,7 @@ Result procedureFailed(Connection &c, const Procedures::Outcome &o)
     return {false, s("프로시져실행 실패") + (o.reason.isEmpty() ? QString() : s("\r\n") + o.reason), Result::Icon::Warning};
 }
 
-Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options &o)
+QString beginBatch(Connection &c)
 {
     // The key is drawn and committed before the batch where workstations
     // write at once (no one waits for another's batch); SQLite writes one
@@ -448,17 +446,30 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
     // commit.
     const bool inside = c.dialect().isSQLite();
     QString batch;
-    if (!inside) {
-        try {
-            batch = Services::BatchKey(c);
-        } catch (const DbError &e) {
-            return {false, s("등록 실패\r\n\r\n") + e.text(), Result::Icon::Error};
-        }
-    }
+    if (!inside)
+        batch = Services::BatchKey(c);
+    c.begin();
+    if (inside)
+        batch = Services::BatchKey(c);
+    return batch;
+}
+
+QString wholeQuantityRefusal(const QVariant &typed, qint64 *qty)
+{
+    bool ok = false;
+    const double q = typed.toDouble(&ok);
+    if (!ok || q <= 0 || q != std::trunc(q) || q > 2147483647.0)
+        return s("수량을 정확히 입력하세요.");
+    if (qty)
+        *qty = qint64(q);
+    return {};
+}
+
+Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options &o)
+{
+    QString batch;
     try {
-        c.begin();
-        if (inside)
-            batch = Services::BatchKey(c);
+        batch = beginBatch(c);
         int n = 0;
         QString sql;
         for (const Ticked &t : ticked) {

@@ -96,6 +96,15 @@ struct Result
 Result failed(Connection &c, const QString &prefix, const DbError &e);
 Result procedureFailed(Connection &c, const Procedures::Outcome &o);
 
+// The key of a batch of staged rows, with the batch's transaction begun
+// (drawn and committed first on PostgreSQL, inside the transaction on
+// SQLite). Throws DbError; the transaction is open only when it returns.
+QString beginBatch(Connection &c);
+
+// A quantity to release, return or receive: a whole number above 0 within
+// 32 bits, else "수량을 정확히 입력하세요.".
+QString wholeQuantityRefusal(const QVariant &typed, qint64 *qty = nullptr);
+
 // 직접출고/본사출고, 반품/반품요청: the batch key, then in one transaction the
 // staged rows, the procedure (and for a release to head office PR_ORDERIN),
 // the commit. A failed step rolls everything back.
