@@ -26,6 +26,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -220,6 +222,54 @@ void BM_CurrentStockBare(benchmark::State &state)
     }
 }
 
+// The same statement through Qt's driver, its values read as the model reads them.
+int driverRead(const Connection &c, const Built &b, int limit)
+{
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    q.prepare(b.sql);
+    for (auto it = b.params.cbegin(); it != b.params.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    q.exec();
+    const int cols = q.record().count();
+    int n = 0;
+    QVariant v;
+    while ((limit < 0 || n < limit) && q.next()) {
+        for (int i = 0; i < cols; ++i)
+            v = q.value(i);
+        ++n;
+    }
+    benchmark::DoNotOptimize(v);
+    return n;
+}
+
+void BM_CurrentStockDriver(benchmark::State &state)
+{
+    Connection c = largeConnection("current-driver");
+    driverRead(c, g_current, g_currentRows);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["rows"] = driverRead(c, g_current, g_currentRows);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        c.cancelRunning();
+    }
+    c.close();
+}
+
+void BM_MovementDriver(benchmark::State &state)
+{
+    Connection c = largeConnection("movement-driver");
+    driverRead(c, g_movement, -1);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["rows"] = driverRead(c, g_movement, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    c.close();
+}
+
 void BM_MovementLogic(benchmark::State &state)
 {
     Connection c = largeConnection("movement");
@@ -258,7 +308,9 @@ void BM_MovementBare(benchmark::State &state)
 
 BENCHMARK(BM_CurrentStockLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_CurrentStockBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_CurrentStockDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_MovementLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_MovementDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_MovementBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_ReleaseLogic)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BareRelease)->Unit(benchmark::kMillisecond)->MinTime(2);
