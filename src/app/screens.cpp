@@ -5,6 +5,7 @@
 #include "customers/customerinfo.h"
 #include "customers/partysummary.h"
 #include "customers/customerlist.h"
+#include "delivery/waybills.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
 #include "members/memberinfo.h"
@@ -64,6 +65,8 @@ void registerAllScreens()
     add(QStringLiteral("FRMCENT50"), [](QWidget *parent) { return new ReceivingScreen(parent); });
     add(QStringLiteral("FRMCENT80"), [](QWidget *parent) { return new CenterStockScreen(parent); });
     add(QStringLiteral("FRMJEGO04"), [](QWidget *parent) { return new AdjustList(parent); });
+    add(QStringLiteral("FRMTRAN01"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::Entry, parent); });
+    add(QStringLiteral("FRMTRAN02"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::History, parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

@@ -194,10 +194,22 @@ QString LocalIpAddress()
     return out;
 }
 
+namespace {
+std::function<bool(const QString &)> &shellOpener()
+{
+    static std::function<bool(const QString &)> opener;
+    return opener;
+}
+} // namespace
+
+void setShellOpener(std::function<bool(const QString &target)> opener) { shellOpener() = std::move(opener); }
+
 bool ShellOpen(const QString &target)
 {
     if (target.isEmpty())
         return false;
+    if (shellOpener())
+        return shellOpener()(target);
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
                                                : QUrl::fromUserInput(target);
     return url.isValid() && QDesktopServices::openUrl(url);

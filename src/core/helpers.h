@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -60,5 +61,7 @@ QString LocalIpAddress();
 // Opens an address or a file with the desktop's default application.
 // Returns false (and the caller tells the user) when nothing could open it.
 bool ShellOpen(const QString &target);
+// What ShellOpen runs instead of the desktop (tests); none: the desktop.
+void setShellOpener(std::function<bool(const QString &target)> opener);
 
 } // namespace Helpers

@@ -102,10 +102,9 @@ void addStockTables(QList<Table> &out)
                                        "G_SELLGUBUN:1 IN_USER:10"),
                   {QStringLiteral("G_ONO"), QStringLiteral("G_SERIALNO")});
 
-    out << define(QStringLiteral("TORDERH"), f,
-                  QStringLiteral("E_ONO:12 E_DATE:8 E_REQDATE:8 E_GUBUN:2 E_OUT_YN:1 E_RE_YN:1 E_STOCK:4 E_CENTER:4 "
-                  "IN_USER:10 IN_DATE:dt UP_USER:10 UP_DATE:dt"),
-                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}});
+    // head office's release documents to centers: the header of a release
+    out << define(QStringLiteral("TORDERH"), f, movementHeader(QStringLiteral("E_"), QStringLiteral("OUT_YN")),
+                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}, {QStringLiteral("E_DNO")}});
     out << define(QStringLiteral("TORDERD"), f, releaseLine({}), {QStringLiteral("E_ONO"), QStringLiteral("E_SERIALNO")},
                   {{QStringLiteral("D_ONOSN")}, {QStringLiteral("E_GCODE")}}, {{QStringLiteral("E_ONOSN")}});
 

@@ -212,7 +212,7 @@ private:
         rows(QStringLiteral("DELIVERY"), QStringLiteral("T_CODE T_TECNAME T_URL T_YN"),
              {{QStringLiteral("0001"), QStringLiteral("CJ대한통운"), QStringLiteral("https://trace.cjlogistics.com/next/tracking.html?wblNo="), QStringLiteral("Y")},
               {QStringLiteral("0002"), QStringLiteral("한진택배"), QStringLiteral("https://www.hanjin.com/kor/CMS/DeliveryMgr/WaybillResult.do?mCode=MN038&wblnum="), QStringLiteral("Y")},
-              {QStringLiteral("0003"), QStringLiteral("롯데택배"), QStringLiteral("https://www.lotteglogis.com/home/reservation/tracking/linkView?InvNo="), QStringLiteral("Y")},
+              {QStringLiteral("0003"), QStringLiteral("롯데택배"), QStringLiteral("https://www.lotteglogis.com/home/reservation/tracking/linkView?InvNo={TRACKID}&lang=ko"), QStringLiteral("Y")},
               {QStringLiteral("0004"), QStringLiteral("우체국택배"), QStringLiteral("https://service.epost.go.kr/trace.RetrieveDomRigiTraceList.comm?sid1="), QStringLiteral("Y")},
               {QStringLiteral("0005"), QStringLiteral("로젠택배"), QStringLiteral("https://www.ilogen.com/web/personal/trace/"), QStringLiteral("N")}});
         rows(QStringLiteral("EXCEL_FORM"), QStringLiteral("E_NAME E_CELL E_CELL_NUM"), {{QStringLiteral("0001"), 0, 2}, {QStringLiteral("0001"), 1, 3}, {QStringLiteral("0001"), 2, 7}});
@@ -626,7 +626,9 @@ private:
                        QStringLiteral("C_ONO C_SEQ C_TYPE C_DEL C_GUBUN C_ACCNO C_ACCNAME C_DATE C_AMOUNT C_BANKCD "
                                       "C_BSENDER C_CARDCD C_CARDNO C_CMONTH C_COKNO C_COKDATE C_REM").split(QLatin1Char(' ')));
         BulkInsert rh(c, QStringLiteral("TORDERH"),
-                      QStringLiteral("E_ONO E_DATE E_REQDATE E_GUBUN E_OUT_YN E_RE_YN E_STOCK E_CENTER IN_USER IN_DATE")
+                      QStringLiteral("E_ONO E_DATE E_REQDATE E_GUBUN E_OUT_YN E_RE_YN E_STOCK E_CENTER E_DNO E_DNAME E_ACCNO E_ACCNAME "
+                                     "E_RNAME E_RTEL E_RHP E_RPOST E_RADDR1 E_RADDR2 E_RMK E_ACCCHECK E_DELICHECK E_TSEL E_TBAMT E_BOX "
+                                     "E_SENDCUST E_TQTY E_TAMT E_TVAT E_TPV E_TBV E_DELIVERY E_DELIVERYDATE IN_USER IN_DATE")
                           .split(QLatin1Char(' ')));
         BulkInsert rd(c, QStringLiteral("TORDERD"),
                       QStringLiteral("E_ONO E_SERIALNO E_ONOSN E_CHAR E_GCODE E_TYPE1 E_TYPE2 E_GNAME E_GRADE E_VATYN "
@@ -694,8 +696,8 @@ private:
                 // Head office shipped the order; older shipments were received.
                 const QDate shipDate = date.addDays(2);
                 const QString eono = QStringLiteral("H") + yymmdd(shipDate) + pad(++releaseNo, 4);
-                rh.add({eono, ymd(shipDate), ymd(shipDate), QStringLiteral("02"), QStringLiteral("Y"), QStringLiteral(""), QStringLiteral("1000"), ct.code, QStringLiteral("H0001"), ts(shipDate, 36000)});
-                int sn = 0;
+                int sn = 0, tqty = 0;
+                double tamt = 0, ttax = 0, tpv = 0, tbv = 0;
                 for (const OrderLine &ol : lines) {
                     ++sn;
                     const Product *pr = nullptr;
@@ -707,6 +709,11 @@ private:
                     rd.add({eono, sn, eonosn, QStringLiteral("1"), ol.gcode, ol.type1, ol.type2, pr->name, QStringLiteral(""), pr->vat, ol.qty, pr->pv,
                             pr->bv, price, price * ol.qty, pr->p1, pr->p2, pr->p3, pr->p4, pr->p5, tier, ymd(shipDate), 0,
                             ol.onosn, QStringLiteral("0"), QStringLiteral("2")});
+                    tqty += ol.qty;
+                    tamt += price * ol.qty;
+                    ttax += pr->vat == QStringLiteral("Y") ? price * ol.qty : 0;
+                    tpv += pr->pv * ol.qty;
+                    tbv += pr->bv * ol.qty;
                     const bool received = age > 12 || (age > 8 && sn == 1);
                     st.add({eono, sn, eonosn, ymd(shipDate), QStringLiteral("1000"), ct.code, ol.gcode, ol.type1, ol.type2, QStringLiteral(""), ol.qty,
                             received ? ol.qty : 0});
@@ -721,6 +728,14 @@ private:
                     if (sn <= 2)
                         box.add({eonosn, 1, sn == 1 ? QStringLiteral("0001") : QStringLiteral("0002"), QString::number(6000000000LL + releaseNo * 10 + sn)});
                 }
+                // sent by parcel to the center's head; older ones delivered
+                const bool delivered = age > 12;
+                rh.add({eono, ymd(shipDate), ymd(shipDate), QStringLiteral("02"), QStringLiteral("Y"), QStringLiteral(""), QStringLiteral("1000"), ct.code,
+                        ct.head, memberName.value(ct.head), QStringLiteral(""), QStringLiteral(""), memberName.value(ct.head), QStringLiteral("02-501-1111"),
+                        mobile(), QStringLiteral("135-080"), ct.city + QStringLiteral(" 중심로"), QStringLiteral("센터 창고"), QStringLiteral("주문 출고"),
+                        QStringLiteral("2"), QStringLiteral("01"), QStringLiteral("P"), 4000, qMin(sn, 2), sn == 1 ? QStringLiteral("0001") : QStringLiteral("0002"),
+                        tqty, tamt, std::trunc(ttax / 11), tpv, tbv, delivered ? QStringLiteral("Y") : QStringLiteral(""),
+                        delivered ? ymd(shipDate.addDays(2)) : QStringLiteral(""), QStringLiteral("H0001"), ts(shipDate, 36000)});
             }
         }
         for (BulkInsert *b : {&h, &d, &d2, &pay, &rh, &rd, &st, &jp, &box})
