@@ -27,6 +27,7 @@
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
 #include "kit/screen.h"
+#include "delivery/waybills.h"
 #include "stock/adjust.h"
 #include "stock/moveedit.h"
 
@@ -329,6 +330,22 @@ int main(int argc, char **argv)
             shoot(out.filePath(QStringLiteral("FRMJEGO04A-new.png")));
             d->close();
             delete d;
+        } else if (a == QLatin1String("waybills")) {
+            for (const char *name : {"FRMTRAN01", "FRMTRAN02"}) {
+                auto *list = static_cast<WaybillScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+                list->search();
+                shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            }
+            auto *list = static_cast<WaybillScreen *>(w.OpenScreen(QStringLiteral("FRMTRAN01")));
+            if (list->lines()->rowCount() > 0) {
+                auto *d = new WaybillDialog(&w);
+                d->setup(DialogMode::Modify, list->lines()->value(0, QStringLiteral("E_ONOSN")).toString());
+                d->show();
+                shoot(out.filePath(QStringLiteral("FRMTRAN01A.png")));
+                d->close();
+                delete d;
+            }
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);
