@@ -1,0 +1,208 @@
+#include "delivery/waybillimport.h"
+
+#include "core/cp949.h"
+#include "core/fieldset.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace WaybillImport {
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+// Runs `sql` (with "%1" for a list of bound keys) over `keys` in chunks;
+// hands each row to `row`.
+void inChunks(const Connection &c, const QString &sql, const QStringList &keys, const Params &fixed,
+              const std::function<void(const QSqlQuery &)> &row)
+{
+    const int chunk = 500;
+    for (int at = 0; at < keys.size(); at += chunk) {
+        Params p = fixed;
+        QStringList names;
+        for (int i = at; i < qMin(int(keys.size()), at + chunk); ++i) {
+            const QString name = s(":K%1").arg(i - at);
+            names << name;
+            p.insert(name, keys.at(i));
+        }
+        QSqlQuery q = c.exec(sql.arg(names.join(s(", "))), p);
+        while (q.next())
+            row(q);
+    }
+}
+} // namespace
+
+QList<Carrier> carriers(const Connection &c)
+{
+    QList<Carrier> out;
+    QSqlQuery q = c.exec(s("SELECT A.T_CODE, A.T_TECNAME, B.E_CELL_NUM FROM DELIVERY A LEFT JOIN EXCEL_FORM B ON (A.T_CODE = B.E_NAME "
+                           "AND B.E_CELL = 0) WHERE A.T_YN = 'Y' ORDER BY A.T_CODE"));
+    while (q.next())
+        out << Carrier{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).isNull() ? 1 : qMax(1, q.value(2).toInt())};
+    return out;
+}
+
+Layout layout(const Connection &c, const QString &carrier)
+{
+    Layout l;
+    bool row0 = false;
+    QSqlQuery q = c.exec(s("SELECT E_CELL, E_CELL_NUM FROM EXCEL_FORM WHERE E_NAME = :E_NAME ORDER BY E_CELL"), {{s(":E_NAME"), carrier}});
+    while (q.next()) {
+        const int cell = q.value(0).toInt(), num = q.value(1).toInt();
+        if (cell == 0) {
+            row0 = true;
+            l.firstRow = qMax(1, num);
+            l.lineColumn = l.numberColumn = 0;
+        } else if (cell == 1) {
+            l.lineColumn = num;
+        } else if (cell == 2) {
+            l.numberColumn = num;
+        }
+    }
+    l.stored = row0;
+    return l;
+}
+
+QString storeLayout(Connection &c, const QString &carrier, const Layout &l)
+{
+    try {
+        inTransaction(c, [&] {
+            c.exec(s("DELETE FROM EXCEL_FORM WHERE E_NAME = :E_NAME"), {{s(":E_NAME"), carrier}});
+            for (const auto &[cell, num] : {std::pair{0, l.firstRow}, std::pair{1, l.lineColumn}, std::pair{2, l.numberColumn}})
+                c.exec(s("INSERT INTO EXCEL_FORM (E_NAME, E_CELL, E_CELL_NUM) VALUES (:E_NAME, :E_CELL, :E_CELL_NUM)"),
+                       {{s(":E_NAME"), carrier}, {s(":E_CELL"), cell}, {s(":E_CELL_NUM"), num}});
+        });
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+QList<int> timeColumns(const QString &carrier)
+{
+    static const QHash<QString, QList<int>> byCarrier{{s("0001"), {9, 16, 17, 18}}, {s("0002"), {5}}, {s("0003"), {3, 4, 5}},
+                                                      {s("0004"), {13}},           {s("0005"), {15}}};
+    return byCarrier.value(carrier);
+}
+
+QString timeText(const SheetCell &cell)
+{
+    if (!cell.isNumber)
+        return cell.text;
+    // to the second first, so that 08:29:59.99 shows as 08:30
+    const qint64 seconds = qint64(std::llround((cell.number - std::floor(cell.number)) * 86400.0)) % 86400;
+    return s("%1:%2").arg(seconds / 3600, 2, 10, QLatin1Char('0')).arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+QList<QStringList> rowsOf(const Sheet &sheet, const QString &carrier, int firstRow)
+{
+    const QList<int> times = timeColumns(carrier);
+    const int cols = sheet.columnCount();
+    QList<QStringList> out;
+    out.reserve(sheet.rows.size());
+    for (int r = 1; r <= sheet.rows.size(); ++r) {
+        QStringList row;
+        row.reserve(cols);
+        for (int col = 1; col <= cols; ++col) {
+            const SheetCell *cell = sheet.cell(r, col);
+            if (!cell)
+                row << QString();
+            else if (r >= firstRow && times.contains(col) && !cell->text.isEmpty())
+                row << timeText(*cell);
+            else
+                row << cell->text;
+        }
+        out << row;
+    }
+    return out;
+}
+
+Checked check(const Connection &c, const QList<QStringList> &rows, const Layout &l, const QSet<int> &ignored, const QString &center)
+{
+    Checked out;
+    auto cellOf = [](const QStringList &row, int column) { return column >= 1 && column <= row.size() ? row.at(column - 1).trimmed() : QString(); };
+    QHash<QString, int> seen; // line + box -> sheet row
+    QList<Entry> candidates;
+    for (int i = qMax(1, l.firstRow) - 1; i < rows.size(); ++i) {
+        const int sheetRow = i + 1;
+        const QStringList &row = rows.at(i);
+        if (ignored.contains(sheetRow) || std::all_of(row.cbegin(), row.cend(), [](const QString &t) { return t.trimmed().isEmpty(); }))
+            continue;
+        const QString cell = cellOf(row, l.lineColumn), number = cellOf(row, l.numberColumn);
+        auto refuse = [&](const QString &why) { out.refusals << Refusal{sheetRow, cell, why}; };
+        if (cell.size() < 19) {
+            refuse(s("출고No가 짧습니다."));
+            continue;
+        }
+        const QString line = cell.mid(1, 14), boxText = cell.mid(16, 3);
+        bool digits = boxText.size() == 3 && std::all_of(boxText.cbegin(), boxText.cend(), [](QChar ch) { return ch.isDigit() && ch.unicode() < 128; });
+        const int box = digits ? boxText.toInt() : 0;
+        if (box < 1 || box > 999) {
+            refuse(s("박스번호가 올바르지 않습니다."));
+            continue;
+        }
+        if (number.isEmpty()) {
+            refuse(s("송장번호가 없습니다."));
+            continue;
+        }
+        if (const QString fit = Cp949::fitMessage(s("송장번호"), number, 20); !fit.isEmpty()) {
+            refuse(fit);
+            continue;
+        }
+        const QString key = line + QLatin1Char('#') + QString::number(box);
+        if (seen.contains(key)) {
+            refuse(s("%1행과 같은 출고No입니다.").arg(seen.value(key)));
+            continue;
+        }
+        seen.insert(key, sheetRow);
+        candidates << Entry{sheetRow, line, box, number};
+    }
+    // what the database says about the lines, in a few statements
+    QStringList lines;
+    for (const Entry &e : candidates)
+        if (!lines.contains(e.line))
+            lines << e.line;
+    QSet<QString> known, registered;
+    Params fixed;
+    QString centerCondition;
+    if (!center.isEmpty()) {
+        fixed.insert(s(":C"), center);
+        centerCondition = s(" AND H.E_CENTER = :C");
+    }
+    inChunks(c, s("SELECT D.E_ONOSN FROM TORDERD D JOIN TORDERH H ON (H.E_ONO = D.E_ONO) WHERE D.E_ONOSN IN (%1)") + centerCondition, lines,
+             fixed, [&](const QSqlQuery &q) { known.insert(q.value(0).toString().trimmed()); });
+    inChunks(c, s("SELECT T_ONOSN, T_BOXSU FROM DELIVERY_NO WHERE T_ONOSN IN (%1)"), lines, {},
+             [&](const QSqlQuery &q) { registered.insert(q.value(0).toString().trimmed() + QLatin1Char('#') + QString::number(q.value(1).toInt())); });
+    for (const Entry &e : candidates) {
+        if (!known.contains(e.line))
+            out.refusals << Refusal{e.sheetRow, rows.at(e.sheetRow - 1).value(l.lineColumn - 1).trimmed(), s("출고내역이 없습니다.")};
+        else if (registered.contains(e.line + QLatin1Char('#') + QString::number(e.box)))
+            out.refusals << Refusal{e.sheetRow, rows.at(e.sheetRow - 1).value(l.lineColumn - 1).trimmed(), s("이미 등록된 박스입니다.")};
+        else
+            out.entries << e;
+    }
+    std::sort(out.refusals.begin(), out.refusals.end(), [](const Refusal &a, const Refusal &b) { return a.sheetRow < b.sheetRow; });
+    return out;
+}
+
+QString report(const QList<Refusal> &refusals)
+{
+    QStringList lines{s("등록할 수 없는 행이 있어 아무것도 등록하지 않았습니다.")};
+    for (const Refusal &r : refusals)
+        lines << s("%1행 [%2] %3").arg(r.sheetRow).arg(r.cell, r.reason);
+    return lines.join(s("\r\n"));
+}
+
+void write(Connection &c, const QString &carrier, const QList<Entry> &entries)
+{
+    try {
+        for (const Entry &e : entries)
+            c.execKept(s("INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:T_ONOSN, :T_BOXSU, :T_CODE, :T_DELINO)"),
+                       {{s(":T_ONOSN"), e.line}, {s(":T_BOXSU"), e.box}, {s(":T_CODE"), carrier}, {s(":T_DELINO"), e.number}});
+    } catch (const DbError &e) {
+        throw StepFailed(s("등록 실패"), e);
+    }
+}
+
+} // namespace WaybillImport
