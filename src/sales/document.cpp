@@ -27,11 +27,11 @@ struct Movement
 QString Kind::goneMessage(const QString &no) const { return noun + s(" No[") + no + s("]가 삭제되어 저장할 수 없습니다."); }
 QString Kind::approvedMessage() const
 {
-    return noun == QLatin1String("판매") ? s("승인처리된 판매는 수정할 수 없습니다.") : s("승인처리된 주문은 수정할 수 없습니다.");
+    return noun == s("판매") ? s("승인처리된 판매는 수정할 수 없습니다.") : s("승인처리된 주문은 수정할 수 없습니다.");
 }
 QString Kind::movedMessage() const
 {
-    return noun == QLatin1String("판매") ? s("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요.")
+    return noun == s("판매") ? s("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요.")
                                           : s("출고,취소가 바뀌었습니다. 주문을 다시 불러오세요.");
 }
 

@@ -528,7 +528,7 @@ bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     }
     if (f == QLatin1String("GRADENM")) {
         // anything but 불량 is 정상
-        l.grade = value.toString().trimmed() == QLatin1String("불량") ? s("B") : s("");
+        l.grade = value.toString().trimmed() == s("불량") ? s("B") : s("");
     } else if (f == QLatin1String("BAD")) {
         if (m_lock(l) != Lock::None || l.code.isEmpty())
             return false;

@@ -98,6 +98,15 @@ private slots:
         db.reset();
     }
 
+    void messagesNameTheirDocument()
+    {
+        // a sale's refusals speak of a sale, an order's of an order
+        QCOMPARE(Document::sale().approvedMessage(), QString::fromUtf8("승인처리된 판매는 수정할 수 없습니다."));
+        QCOMPARE(Document::order().approvedMessage(), QString::fromUtf8("승인처리된 주문은 수정할 수 없습니다."));
+        QCOMPARE(Document::sale().movedMessage(), QString::fromUtf8("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요."));
+        QCOMPARE(Document::order().movedMessage(), QString::fromUtf8("출고,취소가 바뀌었습니다. 주문을 다시 불러오세요."));
+    }
+
     void totals_data()
     {
         QTest::addColumn<QList<Line>>("lines");

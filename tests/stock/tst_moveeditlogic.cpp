@@ -50,6 +50,26 @@ private slots:
         c.close();
         db.reset();
     }
+
+    void typedGradeOfALine()
+    {
+        // 상태 typed as 불량 makes the line defective; anything else good
+        MoveEdit::LinesModel m([](const MoveEdit::Line &) { return Lock::None; });
+        MoveEdit::Line l;
+        l.serial = 1;
+        l.code = s("10001");
+        m.setLines({l});
+        int column = -1;
+        for (int i = 0; i < m.columnCount(); ++i)
+            if (m.headerData(i, Qt::Horizontal, Qt::UserRole).toString() == s("GRADENM"))
+                column = i;
+        QVERIFY(column >= 0);
+        QVERIFY(m.setData(m.index(0, column), s("불량")));
+        QCOMPARE(m.line(0).grade, s("B"));
+        QCOMPARE(m.data(m.index(0, column)).toString(), s("불량"));
+        QVERIFY(m.setData(m.index(0, column), s("정상")));
+        QCOMPARE(m.line(0).grade, QString());
+    }
     void init() { seed(c); }
 
     void basisNames()
