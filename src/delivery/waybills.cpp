@@ -1,5 +1,7 @@
 #include "delivery/waybills.h"
 
+#include "delivery/waybillimportdialog.h"
+
 #include "core/helpers.h"
 #include "kit/controls.h"
 #include "kit/criteriapanel.h"
@@ -133,6 +135,12 @@ WaybillScreen::WaybillScreen(Kind kind, QWidget *parent)
     commands({Command::Search});
     if (entry) {
         addCommand("btn_Enter", s("등록(F2)"), Qt::Key_F2, Right::New, [this] { enter(); });
+        addCommand("btn_Import", s("일괄등록"), 0, Right::New, [this] {
+            WaybillImportDialog d(this);
+            d.exec();
+            if (d.saved())
+                reloadDetailsOf(grid());
+        });
         addCommand("btn_Delete", s("삭제(F6)"), 0, Right::Delete, [this] { removeBoxes(); });
         addCommand("btn_Track", s("조회(F3)"), Qt::Key_F3, Right::Search, [this] { track(); });
     } else {

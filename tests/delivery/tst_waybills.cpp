@@ -6,6 +6,7 @@
 // without a number, the shell failing), and the history's boxes by number.
 #include "core/appcontext.h"
 #include "core/helpers.h"
+#include "delivery/waybillimportdialog.h"
 #include "delivery/waybills.h"
 #include "kit/controls.h"
 #include "kit/criteriapanel.h"
@@ -14,6 +15,7 @@
 #include "modal.h"
 #include "screensuite.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -175,6 +177,76 @@ private slots:
         QVERIFY(opened.isEmpty());
         QVERIFY(cap.messages.isEmpty());
         Helpers::setShellOpener({});
+    }
+
+    void importSheets()
+    {
+        const QString doc = s("H2611309001");
+        Db::main().exec(s("INSERT INTO TORDERH (E_ONO, E_DATE, E_GUBUN, E_OUT_YN, E_STOCK, E_CENTER) VALUES (:O, '20261130', '02', 'Y', '1000', '0001')"),
+                        {{s(":O"), doc}});
+        for (int k = 1; k <= 3; ++k)
+            Db::main().exec(s("INSERT INTO TORDERD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_QTY) VALUES (:O, :N, :K, '1', '10001', 1)"),
+                            {{s(":O"), doc}, {s(":N"), k}, {s(":K"), doc + s("00%1").arg(k)}});
+        Db::main().exec(s("DELETE FROM EXCEL_FORM WHERE E_NAME = '0002'"));
+        auto boxes = [&] { return Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN LIKE 'H2611309001%'")).toInt(); };
+        {
+            WaybillImportDialog d;
+            d.show();
+            QTest::qWait(10);
+            d.carrier()->SetItemKey(s("0002"));
+            // no stored layout: from row 1, 출고No and 송장번호 in the first two columns, remembered at the save
+            QCOMPARE(d.firstRow()->text(), s("1"));
+            QVERIFY(d.layoutChanged());
+            d.firstRow()->setText(s("2"));
+            QVERIFY(!d.loadFile(s(NURI_FIXTURES "/없는파일.xlsx")));
+            QCOMPARE(cap.messages.size(), 1);
+            QVERIFY(cap.texts().first().contains(s("없는파일.xlsx")));
+            cap.reset();
+            QVERIFY(d.loadFile(s(NURI_FIXTURES "/waybills-0002.xlsx")));
+            QCOMPARE(d.model()->heading(1), s("출고No"));
+            QCOMPARE(d.model()->heading(2), s("송장번호"));
+            QCOMPARE(d.sheet()->rowCount(), 7); // the heading row and six sheet rows
+            QCOMPARE(d.sheet()->value(2, s("C5")).toString(), s("08:30"));
+            QCOMPARE(d.sheet()->value(1, s("C5")).toString(), s("배송시간"));
+            // the second data row left out with Space on its 무시
+            d.sheet()->setCurrentCell(3, s("IGNORE"));
+            press(d.sheet()->view(), Qt::Key_Space);
+            QCOMPARE(d.sheet()->value(3, s("IGNORE")).toString(), s("Y"));
+            QCOMPARE(d.sheet()->currentRow(), 4);
+            // a heading click offers the fields
+            d.sheet()->setCurrentCell(0, s("C3"));
+            d.pickField(3);
+            QVERIFY(d.fieldChoice() && d.fieldChoice()->isVisible());
+            d.fieldChoice()->close();
+            press(d.sheet()->view(), Qt::Key_F2);
+            QCOMPARE(cap.texts().join(s(" / ")), s("송장번호를 \r\n등록 하시겠습니까? / 자료가 등록되었습니다."));
+            cap.reset();
+            QVERIFY(d.saved());
+            QCOMPARE(boxes(), 3);
+            QCOMPARE(Db::main().scalar(s("SELECT E_CELL_NUM FROM EXCEL_FORM WHERE E_NAME = '0002' AND E_CELL = 0")).toInt(), 2);
+        }
+        {
+            // the stored layout comes back; the same sheet again is refused whole, with a report
+            WaybillImportDialog d;
+            d.show();
+            QTest::qWait(10);
+            d.carrier()->SetItemKey(s("0002"));
+            QCOMPARE(d.firstRow()->text(), s("2"));
+            QVERIFY(!d.layoutChanged());
+            QVERIFY(d.loadFile(s(NURI_FIXTURES "/waybills-0002.xls")));
+            QCOMPARE(d.model()->heading(2), s("송장번호"));
+            // a field takes one column
+            d.chooseField(4, s("송장번호"));
+            QCOMPARE(d.model()->heading(2), QString());
+            d.chooseField(2, s("송장번호"));
+            press(d.sheet()->view(), Qt::Key_F2);
+            QCOMPARE(cap.messages.size(), 1);
+            QVERIFY(cap.texts().first().contains(s("이미 등록된 박스입니다.")));
+            QVERIFY(cap.texts().first().contains(s("2행 [#H2611309001001-001]")));
+            cap.reset();
+            QCOMPARE(boxes(), 3);
+            QVERIFY(!d.saved());
+        }
     }
 
     void historyByBox()
