@@ -27,6 +27,7 @@
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
 #include "kit/screen.h"
+#include "delivery/waybillimportdialog.h"
 #include "delivery/waybills.h"
 #include "stock/adjust.h"
 #include "stock/moveedit.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QLabel>
@@ -336,6 +338,34 @@ int main(int argc, char **argv)
                 list->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
                 list->search();
                 shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            }
+            {
+                // a parcel company's sheet: its rows, the time column, the field choice open
+                const QString csv = QDir::temp().filePath(QStringLiteral("nuri-waybills-shot.csv"));
+                QFile f(csv);
+                if (f.open(QIODevice::WriteOnly)) {
+                    QByteArray text = QStringLiteral("출고No,송장번호,수취인,주소,배송시간\n").toUtf8();
+                    for (int i = 1; i <= 30; ++i)
+                        text += QStringLiteral("#H2612050005%1-001,6123456%2,김하늘,서울특별시 강남구 중심로,0.%3\n")
+                                    .arg(i % 5 + 1, 3, 10, QLatin1Char('0'))
+                                    .arg(78900 + i)
+                                    .arg(35 + i)
+                                    .toUtf8();
+                    f.write(text);
+                    f.close();
+                }
+                auto *d = new WaybillImportDialog(&w);
+                d->show();
+                d->carrier()->SetItemKey(QStringLiteral("0002"));
+                d->firstRow()->setText(QStringLiteral("2"));
+                d->loadFile(csv);
+                d->sheet()->setCurrentCell(0, QStringLiteral("C2"));
+                d->pickField(2);
+                shoot(out.filePath(QStringLiteral("FRMTRAN01B.png")));
+                if (d->fieldChoice())
+                    d->fieldChoice()->close();
+                d->close();
+                delete d;
             }
             auto *list = static_cast<WaybillScreen *>(w.OpenScreen(QStringLiteral("FRMTRAN01")));
             if (list->lines()->rowCount() > 0) {

@@ -222,7 +222,7 @@ bool WaybillImportDialog::loadFile(const QString &path)
     m_model->setRows(rows, m_sheet.columnCount());
     QList<GridColumn> cols{GridColumn::number(s("No"), s("NO"), 50, QString()), GridColumn::text(s("무시"), s("IGNORE"), 40).centered()};
     for (int c = 1; c <= m_sheet.columnCount(); ++c)
-        cols << GridColumn::text(QString::number(c), s("C%1").arg(c), 110);
+        cols << GridColumn::text(QString::number(c), s("C%1").arg(c), 150);
     m_grid->setColumns(cols);
     m_loaded = true;
     applyLayout();
