@@ -1,4 +1,5 @@
 // Every screen of the program, by window name.
+#include "admin/menus.h"
 #include "admin/notices.h"
 #include "admin/postalcode.h"
 #include "customers/customerdialog.h"
@@ -67,6 +68,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMJEGO04"), [](QWidget *parent) { return new AdjustList(parent); });
     add(QStringLiteral("FRMTRAN01"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::Entry, parent); });
     add(QStringLiteral("FRMTRAN02"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::History, parent); });
+    add(QStringLiteral("FRMCDMENU"), [](QWidget *parent) { return new MenuList(parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.
