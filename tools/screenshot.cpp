@@ -376,6 +376,10 @@ int main(int argc, char **argv)
                 d->close();
                 delete d;
             }
+        } else if (a == QLatin1String("menus")) {
+            auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCDMENU")));
+            list->search();
+            shoot(out.filePath(QStringLiteral("FRMCDMENU.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -3,11 +3,19 @@
 // document's boxes (its lines only, by line or by box), a line's boxes saved
 // again (renumbered, all empty deleting all, a retired carrier kept, two
 // workstations: one stands whole, the other is told), deleting exactly one
-// line, and the tracking address.
+// line, the tracking address, and the server ending the connection in the
+// middle of a save, an import and a rebuild of the registry.
 #include "delivery/waybilllogic.h"
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "testdb.h"
+#include "workstations.h"
+
+#include "admin/menulogic.h"
+#include "delivery/waybillimport.h"
+
+#include <QThread>
+#include <atomic>
 
 #include <QtTest>
 
@@ -157,6 +165,100 @@ private slots:
         for (const QString &other : others) {
             QCOMPARE(WaybillLogic::load(c, other).numbers, QStringList{s("7")});
             QCOMPARE(WaybillLogic::removeLine(c, other), QString());
+        }
+    }
+
+    void twoWorkstationsOnOneLine()
+    {
+        const QString key = doc + s("003");
+        QCOMPARE(save(key, s("0001"), {QString()}, WaybillLogic::load(c, key)), QString());
+        const WaybillLogic::LineBoxes loaded = WaybillLogic::load(c, key);
+        std::atomic<int> done{0}, told{0};
+        const int errors = runWorkstations(*db, 2, [&](int w, Connection &ws) {
+            const QStringList mine{s("W%1-1").arg(w), s("W%1-2").arg(w)};
+            try {
+                inTransaction(ws, [&] { WaybillLogic::save(ws, key, s("0001"), mine, loaded); });
+                ++done;
+            } catch (const ProcedureFailed &) {
+                ++told;
+            } catch (const DbError &) {
+                ++told; // the box the other stored first
+            }
+        });
+        QCOMPARE(errors, 0);
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(told.load(), 1);
+        const QStringList stored = WaybillLogic::load(c, key).numbers;
+        QVERIFY2(stored == (QStringList{s("W0-1"), s("W0-2")}) || stored == (QStringList{s("W1-1"), s("W1-2")}), qPrintable(stored.join(s(","))));
+    }
+
+    void serverGoneMidWrite()
+    {
+        if (TestDb::engine() != QLatin1String("postgres"))
+            QSKIP("the server ends connections on PostgreSQL");
+        const QString key = doc + s("002");
+        QCOMPARE(save(key, s("0001"), {s("1"), s("2")}, WaybillLogic::load(c, key)), QString());
+        QCOMPARE(MenuLogic::rebuild(c, registryFromMenu(menuTree())), QString());
+        auto state = [&] {
+            QStringList out;
+            for (const char *sql : {"SELECT T_ONOSN, T_BOXSU, T_DELINO FROM DELIVERY_NO ORDER BY T_ONOSN, T_BOXSU",
+                                    "SELECT P_CODE, P_NAME, P_SN FROM TPROGRAM_CEN ORDER BY P_SN"})
+                for (const QVariantMap &r : c.rows(s(sql))) {
+                    QStringList cells;
+                    for (const QVariant &v : r)
+                        cells << v.toString().trimmed();
+                    out << cells.join(s("|"));
+                }
+            return out;
+        };
+        struct Step
+        {
+            const char *at;
+            std::function<QString()> run;
+        };
+        const QList<Step> steps{
+            {"INSERT INTO DELIVERY_NO", [&]() -> QString {
+                 try {
+                     inTransaction(c, [&] { WaybillLogic::save(c, key, s("0002"), {s("9"), s("8")}, WaybillLogic::load(c, key)); });
+                 } catch (const StepFailed &e) {
+                     return e.prefix() + s("\r\n\r\n") + e.text();
+                 } catch (const DbError &e) {
+                     return s("실패\r\n\r\n") + e.text();
+                 }
+                 return {};
+             }},
+            {"INSERT INTO DELIVERY_NO", [&]() -> QString {
+                 try {
+                     inTransaction(c, [&] { WaybillImport::write(c, s("0001"), {{2, doc + s("001"), 7, s("77")}, {3, doc + s("001"), 8, s("88")}}); });
+                 } catch (const StepFailed &e) {
+                     return e.prefix() + s("\r\n\r\n") + e.text();
+                 } catch (const DbError &e) {
+                     return s("등록 실패\r\n\r\n") + e.text();
+                 }
+                 return {};
+             }},
+            {"INSERT INTO TPROGRAM_CEN", [&]() { return MenuLogic::rebuild(c, registryFromMenu(menuTree())); }},
+        };
+        for (const Step &step : steps) {
+            const QStringList before = state();
+            Connection killer = db->open(s("killer"));
+            const QVariant pid = c.scalar(s("SELECT pg_backend_pid()"));
+            bool killed = false;
+            Connection::setTracer([&](const QString &sql, const Params &) {
+                if (!killed && sql.startsWith(s(step.at))) {
+                    killed = true;
+                    killer.exec(s("SELECT pg_terminate_backend(:P)"), {{s(":P"), pid}});
+                    QThread::msleep(200);
+                }
+            });
+            const QString failure = step.run();
+            Connection::setTracer({});
+            killer.close();
+            QVERIFY(killed);
+            QVERIFY2(failure.contains(s("실패\r\n\r\n")), qPrintable(failure));
+            if (c.lost())
+                c.reconnect();
+            QCOMPARE(state(), before);
         }
     }
 
