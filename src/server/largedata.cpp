@@ -202,7 +202,7 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
                     if (!released)
                         continue;
                     const QString eonosn = eono + pad(k, 3);
-                    ed.add({eono, k, eonosn, QStringLiteral("1"), p.code, QString(), QString(), p.name, QString(), p.vat, qty, p.pv, p.bv,
+                    ed.add({eono, k, eonosn, QStringLiteral("1"), p.code, QStringLiteral(""), QStringLiteral(""), p.name, QString(), p.vat, qty, p.pv, p.bv,
                             p.price, p.price * qty, p.price, QStringLiteral("1"), ymdOf(out), returned ? 1 : 0, onosn, QStringLiteral("0"),
                             QStringLiteral("2")});
                     moved[center + QLatin1Char('|') + p.code][0] -= qty;
@@ -213,7 +213,7 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
                                 QString::number(member), QStringLiteral("회원") + QString::number(member), QStringLiteral("50000"),
                                 QStringLiteral("소비자"), QStringLiteral("1"), 1, p.price, p.pv, p.bv, QStringLiteral("H0001"),
                                 back.toString(QStringLiteral("yyyy-MM-dd 15:00:00"))});
-                        fd.add({fono, 1, fono + QStringLiteral("001"), QStringLiteral("1"), p.code, QString(), QString(), p.name,
+                        fd.add({fono, 1, fono + QStringLiteral("001"), QStringLiteral("1"), p.code, QStringLiteral(""), QStringLiteral(""), p.name,
                                 bad ? QStringLiteral("B") : QString(), p.vat, 1, qty, 1, p.pv, p.bv, p.price, p.price, QStringLiteral("1"), 0, 0,
                                 onosn, eonosn, QStringLiteral("0"), QStringLiteral("2")});
                         moved[center + QLatin1Char('|') + p.code][bad ? 1 : 0] += 1;
@@ -242,7 +242,8 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
     }
 
     // Adjustments (a line for every hundred sale lines), and head office's
-    // shipments to the centers (one for every fifty), received unless shipped
+    // release documents to the centers (a line for every eight sale lines,
+    // four boxes with their waybill numbers each), received unless shipped
     // in the last week (then part of them, or nothing yet).
     step([&] {
         BulkInsert md(c, QStringLiteral("TMODIFY"),
@@ -263,7 +264,7 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
                     qty = 1;
                 const bool bad = kind != QLatin1String("01") && (kind == QLatin1String("11") || kind == QLatin1String("21") || rand(0, 3) == 0);
                 const double price = p.price * 0.4;
-                md.add({mono, k, mono + pad(k, 3), ymdOf(date), kind, QString(), QStringLiteral("01"), center, p.code, QString(), QString(),
+                md.add({mono, k, mono + pad(k, 3), ymdOf(date), kind, QString(), QStringLiteral("01"), center, p.code, QStringLiteral(""), QStringLiteral(""),
                         bad ? QStringLiteral("B") : QString(), qty, price, price * qty, price, p.vat, QStringLiteral("재고조정"),
                         QStringLiteral("H0001"), date.toString(QStringLiteral("yyyy-MM-dd 17:00:00"))});
                 moved[center + QLatin1Char('|') + p.code][bad ? 1 : 0] += qty;
@@ -278,30 +279,53 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
         BulkInsert jp(c, QStringLiteral("TJIPGO"),
                       QStringLiteral("J_ONO J_SERIALNO J_ONOSN J_DATE J_CENTER J_GCODE J_TYPE1 J_TYPE2 J_GRADE J_QTY J_RMK S_ONOSN IN_USER IN_DATE")
                           .split(QLatin1Char(' ')));
-        for (qint64 written = 0; written < scale.saleLines / 50;) {
+        BulkInsert rh(c, QStringLiteral("TORDERH"),
+                      QStringLiteral("E_ONO E_DATE E_REQDATE E_GUBUN E_OUT_YN E_RE_YN E_STOCK E_CENTER E_DNO E_DNAME E_RNAME E_RADDR1 "
+                                     "E_ACCCHECK E_BOX E_TQTY IN_USER IN_DATE")
+                          .split(QLatin1Char(' ')));
+        BulkInsert rd(c, QStringLiteral("TORDERD"),
+                      QStringLiteral("E_ONO E_SERIALNO E_ONOSN E_CHAR E_GCODE E_TYPE1 E_TYPE2 E_GNAME E_GRADE E_VATYN E_QTY E_PRICE E_AMOUNT "
+                                     "E_PAYGUBUN E_OUTDATE E_BAN E_SELLGUBUN")
+                          .split(QLatin1Char(' ')));
+        BulkInsert box(c, QStringLiteral("DELIVERY_NO"), {QStringLiteral("T_ONOSN"), QStringLiteral("T_BOXSU"), QStringLiteral("T_CODE"), QStringLiteral("T_DELINO")});
+        qint64 waybill = 0;
+        for (qint64 written = 0; written < scale.saleLines / 8;) {
             const QDate date = today.addDays(-rand(0, 730));
-            const QString center = centers.at(rand(0, 3));
+            const int ci = rand(0, 3);
+            const QString center = centers.at(ci);
             const QString hono = number("HO", "H", date);
             const int n = rand(2, 6);
+            int tqty = 0;
             for (int k = 1; k <= n; ++k, ++written) {
                 const Product &p = products.at(rand(0, int(products.size()) - 1));
                 const int qty = rand(5, 40);
                 const QString key = hono + pad(k, 3);
+                tqty += qty;
+                rd.add({hono, k, key, QStringLiteral("1"), p.code, QStringLiteral(""), QStringLiteral(""), p.name, QString(), p.vat, qty, p.price * 0.7,
+                        p.price * 0.7 * qty, QStringLiteral("3"), ymdOf(date), 0, QStringLiteral("2")});
+                for (int b = 1; b <= 4; ++b)
+                    box.add({key, b, pad(1 + (b + k) % 4, 4), QString::number(600000000000LL + ++waybill)});
                 const qint64 age = date.daysTo(today);
                 const int received = age > 7 ? qty : rand(0, 2) == 0 ? 0 : rand(1, qty);
-                st.add({hono, k, key, ymdOf(date), QStringLiteral("1000"), center, p.code, QString(), QString(), QString(), qty, received});
+                st.add({hono, k, key, ymdOf(date), QStringLiteral("1000"), center, p.code, QStringLiteral(""), QStringLiteral(""), QString(), qty, received});
                 if (received > 0) {
                     const QDate in = qMin(today, date.addDays(2));
                     const QString jono = number("JG", "R", in);
-                    jp.add({jono, 1, jono + QStringLiteral("001"), ymdOf(in), center, p.code, QString(), QString(), QString(), received,
+                    jp.add({jono, 1, jono + QStringLiteral("001"), ymdOf(in), center, p.code, QStringLiteral(""), QStringLiteral(""), QString(), received,
                             QString(), key, QStringLiteral("H0001"), in.toString(QStringLiteral("yyyy-MM-dd 16:00:00"))});
                 }
                 moved[center + QLatin1Char('|') + p.code][0] += received;
                 moved[center + QLatin1Char('|') + p.code][2] += qty - received;
             }
+            rh.add({hono, ymdOf(date), ymdOf(date), QStringLiteral("02"), QStringLiteral("Y"), QString(), QStringLiteral("1000"), center,
+                    QStringLiteral("10001"), QStringLiteral("센터장"), cenames.at(ci), QStringLiteral("서울특별시"), QStringLiteral("2"), n * 4, tqty,
+                    QStringLiteral("H0001"), date.toString(QStringLiteral("yyyy-MM-dd 09:00:00"))});
         }
         st.flush();
         jp.flush();
+        rh.flush();
+        rd.flush();
+        box.flush();
     });
     progress(QStringLiteral("stock documents"), lines, scale.saleLines, t);
     step([&] {

@@ -2,8 +2,9 @@
 // engines: the movement of a period ending today closes at the current stock
 // row by row and every row adds up, what is in transit is what was shipped
 // and not received, what a shipment received is its receipts, what a sale
-// line released and got back is its release and return lines, and the
-// day's numbers run on after the generated documents.
+// line released and got back is its release and return lines, head
+// office's releases carry their boxes, and the day's numbers run on after
+// the generated documents.
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "stockchecks.h"
@@ -47,6 +48,10 @@ private slots:
         QVERIFY(count("SELECT COUNT(*) FROM TMODIFY") >= 60);
         QVERIFY(count("SELECT COUNT(*) FROM TSTOCK WHERE S_QTY > S_IQTY") > 0);
         QVERIFY(count("SELECT COUNT(*) FROM TJIPGO") > 60);
+        // head office's releases to the centers, four boxes a line, every shipment a line of one
+        QCOMPARE(count("SELECT COUNT(*) FROM DELIVERY_NO D JOIN TORDERD L ON (L.E_ONOSN = D.T_ONOSN) WHERE CAST(SUBSTR(L.E_ONO, 8, 4) AS INTEGER) > 5000"),
+                 count("SELECT COUNT(*) FROM TORDERD WHERE CAST(SUBSTR(E_ONO, 8, 4) AS INTEGER) > 5000") * 4);
+        QCOMPARE(count("SELECT COUNT(*) FROM TSTOCK S WHERE NOT EXISTS (SELECT 1 FROM TORDERD L WHERE L.E_ONOSN = S.S_ONOSN)"), 0);
     }
 
     void closesAtTheCurrentStock()
