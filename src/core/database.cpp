@@ -602,6 +602,46 @@ QVariantList Connection::rowKept(const QString &sql, const Params &params) const
     return runKept<QVariantList>(*this, kept().queries, sql, params, firstRow);
 }
 
+QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &params) const
+{
+    if (tracer())
+        tracer()(sql, params);
+    QList<QVariantList> rows;
+    if (m_dialect.isPostgres()) {
+        Kept &k = kept();
+        if (PGresult *r = runServerKept(*this, k.server, k.next, sql, params)) {
+            for (int n = 0; n < PQntuples(r); ++n) {
+                QVariantList row;
+                for (int i = 0; i < PQnfields(r); ++i)
+                    row << (PQgetisnull(r, n, i) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(r, n, i))));
+                rows << row;
+            }
+            PQclear(r);
+            return rows;
+        }
+        k.clear();
+    } else if (runLite<QList<QVariantList>>(*this, kept().lite, sql, params, [](sqlite3_stmt *st, bool hasRow, sqlite3 *) {
+                   QList<QVariantList> out;
+                   for (bool more = hasRow; more; more = sqlite3_step(st) == SQLITE_ROW) {
+                       QVariantList r;
+                       for (int i = 0; i < sqlite3_column_count(st); ++i)
+                           r << liteValue(st, i);
+                       out << r;
+                   }
+                   return out;
+               }, &rows)) {
+        return rows;
+    }
+    QSqlQuery q = exec(sql, params);
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
 QVariant Connection::scalar(const QString &sql, const Params &params) const
 {
     QSqlQuery q = exec(sql, params);

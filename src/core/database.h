@@ -75,6 +75,8 @@ public:
     // The same for a statement read for its first row (its columns, or an
     // empty list when it has none).
     QVariantList rowKept(const QString &sql, const Params &params = {}) const;
+    // Every row of such a statement (checks that read many rows in chunks).
+    QList<QVariantList> rowsKept(const QString &sql, const Params &params = {}) const;
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {}) const;
     // Every row as field name (upper case) -> value.

@@ -15,7 +15,7 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 // Runs `sql` (with "%1" for a list of bound keys) over `keys` in chunks;
 // hands each row to `row`.
 void inChunks(const Connection &c, const QString &sql, const QStringList &keys, const Params &fixed,
-              const std::function<void(const QSqlQuery &)> &row)
+              const std::function<void(const QVariantList &)> &row)
 {
     const int chunk = 500;
     for (int at = 0; at < keys.size(); at += chunk) {
@@ -26,9 +26,9 @@ void inChunks(const Connection &c, const QString &sql, const QStringList &keys, 
             names << name;
             p.insert(name, keys.at(i));
         }
-        QSqlQuery q = c.exec(sql.arg(names.join(s(", "))), p);
-        while (q.next())
-            row(q);
+        // kept: every full chunk runs the same statement
+        for (const QVariantList &r : c.rowsKept(sql.arg(names.join(s(", "))), p))
+            row(r);
     }
 }
 } // namespace
@@ -160,10 +160,15 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
     }
     // what the database says about the lines, in a few statements
     QStringList lines;
+    QSet<QString> listed;
+    listed.reserve(candidates.size());
     for (const Entry &e : candidates)
-        if (!lines.contains(e.line))
+        if (!listed.contains(e.line)) {
+            listed.insert(e.line);
             lines << e.line;
+        }
     QSet<QString> known, registered;
+    known.reserve(lines.size());
     Params fixed;
     QString centerCondition;
     if (!center.isEmpty()) {
@@ -171,9 +176,20 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
         centerCondition = s(" AND H.E_CENTER = :C");
     }
     inChunks(c, s("SELECT D.E_ONOSN FROM TORDERD D JOIN TORDERH H ON (H.E_ONO = D.E_ONO) WHERE D.E_ONOSN IN (%1)") + centerCondition, lines,
-             fixed, [&](const QSqlQuery &q) { known.insert(q.value(0).toString().trimmed()); });
-    inChunks(c, s("SELECT T_ONOSN, T_BOXSU FROM DELIVERY_NO WHERE T_ONOSN IN (%1)"), lines, {},
-             [&](const QSqlQuery &q) { registered.insert(q.value(0).toString().trimmed() + QLatin1Char('#') + QString::number(q.value(1).toInt())); });
+             fixed, [&](const QVariantList &r) { known.insert(r.value(0).toString().trimmed()); });
+    // only the boxes the sheet names (a line's other boxes are no matter)
+    QSet<int> boxNumbers;
+    for (const Entry &e : candidates)
+        boxNumbers.insert(e.box);
+    Params boxParams;
+    QStringList boxNames;
+    for (int b : std::as_const(boxNumbers)) {
+        boxNames << s(":B%1").arg(b);
+        boxParams.insert(boxNames.last(), b);
+    }
+    inChunks(c, s("SELECT T_ONOSN, T_BOXSU FROM DELIVERY_NO WHERE T_ONOSN IN (%1) AND T_BOXSU IN (") + boxNames.join(s(", ")) + s(")"), lines,
+             boxParams,
+             [&](const QVariantList &r) { registered.insert(r.value(0).toString().trimmed() + QLatin1Char('#') + QString::number(r.value(1).toInt())); });
     for (const Entry &e : candidates) {
         if (!known.contains(e.line))
             out.refusals << Refusal{e.sheetRow, rows.at(e.sheetRow - 1).value(l.lineColumn - 1).trimmed(), s("출고내역이 없습니다.")};

@@ -53,9 +53,10 @@ Statement boxes(const QString &no, BoxOrder order)
     // key, which its index serves on both engines
     return {s("SELECT A.T_ONOSN, A.T_BOXSU, A.T_CODE, A.T_DELINO, B.T_TECNAME, B.T_URL FROM DELIVERY_NO A "
               "LEFT JOIN DELIVERY B ON (A.T_CODE = B.T_CODE) WHERE A.T_ONOSN >= :FROM AND A.T_ONOSN < :TO "
-              "AND LENGTH(A.T_ONOSN) = :LEN ORDER BY ")
+              "AND LENGTH(A.T_ONOSN) = %1 ORDER BY ")
+                    .arg(no.trimmed().size() + 3) // a count the program makes, never text
                 + (order == BoxOrder::LineAndBox ? s("A.T_ONOSN, A.T_BOXSU") : s("A.T_BOXSU")),
-            {{s(":FROM"), no.trimmed() + s("000")}, {s(":TO"), no.trimmed() + s("99:")}, {s(":LEN"), int(no.trimmed().size()) + 3}}};
+            {{s(":FROM"), no.trimmed() + s("000")}, {s(":TO"), no.trimmed() + s("99:")}}};
 }
 
 CodeList carriers(const Connection &c, const QString &keep)
