@@ -122,7 +122,8 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
 {
     Checked out;
     auto cellOf = [](const QStringList &row, int column) { return column >= 1 && column <= row.size() ? row.at(column - 1).trimmed() : QString(); };
-    QHash<QString, int> seen; // line + box -> sheet row
+    const QString numberLabel = s("송장번호");
+    QHash<QPair<QString, int>, int> seen; // line and box -> sheet row
     QList<Entry> candidates;
     for (int i = qMax(1, l.firstRow) - 1; i < rows.size(); ++i) {
         const int sheetRow = i + 1;
@@ -146,13 +147,17 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
             refuse(s("송장번호가 없습니다."));
             continue;
         }
-        if (const QString fit = Cp949::fitMessage(s("송장번호"), number, 20); !fit.isEmpty()) {
-            refuse(fit);
-            continue;
+        // digits and letters fit as they are; anything else is measured in CP949
+        const bool plain = number.size() <= 20 && std::all_of(number.cbegin(), number.cend(), [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() < 127; });
+        if (!plain) {
+            if (const QString fit = Cp949::fitMessage(numberLabel, number, 20); !fit.isEmpty()) {
+                refuse(fit);
+                continue;
+            }
         }
-        const QString key = line + QLatin1Char('#') + QString::number(box);
-        if (seen.contains(key)) {
-            refuse(s("%1행과 같은 출고No입니다.").arg(seen.value(key)));
+        const QPair<QString, int> key{line, box};
+        if (const auto at = seen.constFind(key); at != seen.cend()) {
+            refuse(s("%1행과 같은 출고No입니다.").arg(at.value()));
             continue;
         }
         seen.insert(key, sheetRow);
@@ -167,7 +172,8 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
             listed.insert(e.line);
             lines << e.line;
         }
-    QSet<QString> known, registered;
+    QSet<QString> known;
+    QSet<QPair<QString, int>> registered;
     known.reserve(lines.size());
     Params fixed;
     QString centerCondition;
@@ -189,11 +195,11 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
     }
     inChunks(c, s("SELECT T_ONOSN, T_BOXSU FROM DELIVERY_NO WHERE T_ONOSN IN (%1) AND T_BOXSU IN (") + boxNames.join(s(", ")) + s(")"), lines,
              boxParams,
-             [&](const QVariantList &r) { registered.insert(r.value(0).toString().trimmed() + QLatin1Char('#') + QString::number(r.value(1).toInt())); });
+             [&](const QVariantList &r) { registered.insert({r.value(0).toString().trimmed(), r.value(1).toInt()}); });
     for (const Entry &e : candidates) {
         if (!known.contains(e.line))
             out.refusals << Refusal{e.sheetRow, rows.at(e.sheetRow - 1).value(l.lineColumn - 1).trimmed(), s("출고내역이 없습니다.")};
-        else if (registered.contains(e.line + QLatin1Char('#') + QString::number(e.box)))
+        else if (registered.contains({e.line, e.box}))
             out.refusals << Refusal{e.sheetRow, rows.at(e.sheetRow - 1).value(l.lineColumn - 1).trimmed(), s("이미 등록된 박스입니다.")};
         else
             out.entries << e;
