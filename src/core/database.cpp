@@ -620,17 +620,27 @@ QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &param
             return rows;
         }
         k.clear();
-    } else if (runLite<QList<QVariantList>>(*this, kept().lite, sql, params, [](sqlite3_stmt *st, bool hasRow, sqlite3 *) {
-                   QList<QVariantList> out;
-                   for (bool more = hasRow; more; more = sqlite3_step(st) == SQLITE_ROW) {
-                       QVariantList r;
-                       for (int i = 0; i < sqlite3_column_count(st); ++i)
-                           r << liteValue(st, i);
-                       out << r;
-                   }
-                   return out;
-               }, &rows)) {
-        return rows;
+    } else {
+        // a step failing after the first row is told once the statement is reset
+        QString failure;
+        if (runLite<QList<QVariantList>>(*this, kept().lite, sql, params, [&failure](sqlite3_stmt *st, bool hasRow, sqlite3 *h) {
+                QList<QVariantList> out;
+                int rc = hasRow ? SQLITE_ROW : SQLITE_DONE;
+                while (rc == SQLITE_ROW) {
+                    QVariantList r;
+                    for (int i = 0; i < sqlite3_column_count(st); ++i)
+                        r << liteValue(st, i);
+                    out << r;
+                    rc = sqlite3_step(st);
+                }
+                if (rc != SQLITE_DONE)
+                    failure = QString::fromUtf8(sqlite3_errmsg(h));
+                return out;
+            }, &rows)) {
+            if (!failure.isEmpty())
+                throw DbError(failure, sql);
+            return rows;
+        }
     }
     QSqlQuery q = exec(sql, params);
     while (q.next()) {

@@ -81,14 +81,12 @@ AdjustDialog::AdjustDialog(QWidget *parent)
     lay->addLayout(standardButtons());
     resize(860, 600);
 
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
     FieldNav::NextReturn(m_form->widgetOf(s("M_RMK")), [this] {
         m_lines->grid()->view()->setFocus();
         if (m_lines->model()->rowCount() > 0)
             m_lines->grid()->setCurrentCell(0, s("GCODE"));
     });
     FieldNav::NextReturn(m_form->widgetOf(s("M_GUBUN")));
-    Q_UNUSED(save);
 }
 
 DataGrid *AdjustDialog::lines() const { return m_lines->grid(); }
