@@ -6,6 +6,7 @@
 #include "kit/fieldnav.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,13 @@ CriteriaField CriteriaField::check(const QString &key, const QString &label, boo
     f.key = key;
     f.label = label;
     f.checkedAtStart = ticked;
+    return f;
+}
+
+CriteriaField CriteriaField::monthRange(const QString &from, const QString &to, const QString &label)
+{
+    CriteriaField f = dateRange(from, to, label);
+    f.kind = Kind::MonthRange;
     return f;
 }
 
@@ -148,7 +156,9 @@ void CriteriaPanel::add(const CriteriaField &field)
         control = b;
         break;
     }
+    case CriteriaField::Kind::MonthRange:
     case CriteriaField::Kind::DateRange: {
+        const bool month = field.kind == CriteriaField::Kind::MonthRange;
         auto *box = new QWidget(this);
         auto *l = new QHBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
@@ -158,7 +168,10 @@ void CriteriaPanel::add(const CriteriaField &field)
         l->addWidget(new QLabel(QStringLiteral("~"), box));
         l->addWidget(to);
         for (TEditColor *e : {from, to}) {
-            if (field.todayWhenEmpty)
+            if (month) {
+                FieldNav::MonthExit(e, m_caption);
+                e->setMaxLength(7);
+            } else if (field.todayWhenEmpty)
                 FieldNav::DateExit(e, m_caption);
             else
                 FieldNav::DateNoExit(e, m_caption);
@@ -200,7 +213,11 @@ void CriteriaPanel::fixScope()
 {
     const AppContextData &ctx = AppContext();
     for (const CriteriaField &f : std::as_const(m_fields))
-        if (f.kind == CriteriaField::Kind::Check) {
+        if (f.kind == CriteriaField::Kind::MonthRange) {
+            const QString previous = QDate::currentDate().addMonths(-1).toString(QStringLiteral("yyyy/MM"));
+            edit(f.key)->setText(previous);
+            edit(f.key2)->setText(previous);
+        } else if (f.kind == CriteriaField::Kind::Check) {
             if (auto *b = qobject_cast<QCheckBox *>(m_widgets.value(f.key)))
                 b->setChecked(f.checkedAtStart);
         } else if (f.centerFixed && ctx.centerFixed()) {
@@ -227,6 +244,7 @@ CriteriaValues CriteriaPanel::values() const
         case CriteriaField::Kind::Date:
             v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
             break;
+        case CriteriaField::Kind::MonthRange:
         case CriteriaField::Kind::DateRange:
             v.insert(f.key, Helpers::StripDateSeparators(edit(f.key)->text()));
             v.insert(f.key2, Helpers::StripDateSeparators(edit(f.key2)->text()));
@@ -257,6 +275,7 @@ QStringList CriteriaPanel::described() const
             if (!combo(f.key)->GetItemKey().isEmpty())
                 out << (f.label.isEmpty() ? QString() : f.label + QLatin1Char(' ')) + combo(f.key)->currentText();
             break;
+        case CriteriaField::Kind::MonthRange:
         case CriteriaField::Kind::DateRange: {
             const QString from = edit(f.key)->text(), to = edit(f.key2)->text();
             if (!from.isEmpty() || !to.isEmpty())

@@ -16,7 +16,7 @@ class TEditColor;
 // label and its kind.
 struct CriteriaField
 {
-    enum class Kind { Text, Combo, DateRange, Date, Check };
+    enum class Kind { Text, Combo, DateRange, Date, Check, MonthRange };
 
     Kind kind = Kind::Text;
     QString key;
@@ -38,6 +38,9 @@ struct CriteriaField
     static CriteriaField date(const QString &key, const QString &label);
     // A box to tick ("Y" when ticked, empty when not).
     static CriteriaField check(const QString &key, const QString &label, bool ticked = false);
+    // Two months "YYYY/MM" (values YYYYMM), normalised on leaving (an emptied
+    // month becomes the current one), both on the previous month at start.
+    static CriteriaField monthRange(const QString &from, const QString &to, const QString &label);
     CriteriaField &searching() { searchOnEnter = true; return *this; }
     CriteriaField &userCenter() { centerFixed = true; return *this; }
     CriteriaField &userMember() { memberFixed = true; return *this; }

@@ -23,7 +23,7 @@ using Row = QVariantMap; // field name (upper case) -> value
 
 struct Element
 {
-    enum class Kind { Text, Field, Expr, PageNumber, PrintDate, Box, Line, VerticalText };
+    enum class Kind { Text, Field, Expr, PageNumber, PrintDate, Box, Line, VerticalText, Sum, Cells };
     Kind kind = Kind::Text;
     QRectF rect;                 // mm, relative to the band
     QString text;                // Text and VerticalText: the words; Field: the field name
@@ -33,6 +33,8 @@ struct Element
     qreal fontSize = 9;          // points
     bool bold = false;
     qreal pen = 0.2;             // mm, boxes and lines
+    bool wrap = false;           // Field/Expr: word-wrapped; the band grows (across pages) to hold it
+    int cells = 0;               // Cells: how many cells the rect holds
 
     static Element label(const QRectF &r, const QString &text, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter);
     static Element field(const QRectF &r, const QString &name, const QString &mask = {},
@@ -44,6 +46,15 @@ struct Element
     static Element vertical(const QRectF &r, const QString &text);
     static Element pageNumber(const QRectF &r, const QString &format = QStringLiteral("- %1 -"));
     static Element printDate(const QRectF &r);
+    // The sum of a field over the band's scope: every row (summary band), the
+    // rows of a group (group footer) or a master's sub rows (sub footer).
+    static Element sum(const QRectF &r, const QString &field, const QString &mask = QStringLiteral("#,##0"),
+                       Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter);
+    // One character per cell over `count` cells across the rect, right-aligned
+    // (the digits of an amount on a form); a text longer than the cells is
+    // not printed at all, never cut.
+    static Element digitCells(const QRectF &r, int count, std::function<QString(const Row &)> fn);
+    Element &wrapped() { wrap = true; align = Qt::AlignLeft | Qt::AlignTop; return *this; }
     Element &size(qreal points) { fontSize = points; return *this; }
     Element &strong() { bold = true; return *this; }
 };
@@ -75,7 +86,11 @@ struct Layout
     Band detail;                       // one per master row
     // Sub-detail: rows read for each master row (a query per master row).
     std::function<QList<Row>(const Row &master)> subRows;
+    Band subHeader;                    // before a master's sub rows
     Band subDetail;
+    Band subFooter;                    // after them (sums over them)
+
+    Band summary;                      // after the last row (sums over every row)
 
     int maxPages = 9999;
 };

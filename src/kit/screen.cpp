@@ -366,8 +366,8 @@ void ListScreen::search()
         m_grid->view()->setFocus();
         if (m_grid->currentRow() < 0)
             m_grid->setCurrentRow(0);
-    } else if (firstInput()) {
-        firstInput()->setFocus();
+    } else if (QWidget *w = m_emptyFocus ? m_emptyFocus.data() : firstInput()) {
+        w->setFocus();
     }
     afterSearch();
 }

@@ -190,6 +190,8 @@ public:
     void addAboveList(QWidget *w);
     // A row of controls under the list (a command's own fields).
     void addBelowList(QWidget *w);
+    // Where a search that found nothing leaves the focus (the first input by default).
+    void setEmptySearchFocus(QWidget *w) { m_emptyFocus = w; }
     // A failed search shows `prefix` and two line breaks before the database's text.
     void setSearchErrorPrefix(const QString &prefix) { m_searchErrorPrefix = prefix; }
     // A grid outside the details' area that counts for lastGrid().
@@ -304,6 +306,7 @@ private:
     class QSplitter *m_row = nullptr;
     QPointer<DataGrid> m_lastGrid;
     QList<DataGrid *> m_exportable;
+    QPointer<QWidget> m_emptyFocus;
 };
 
 // A screen of pages under one title: each page is a list screen of its own

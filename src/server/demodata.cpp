@@ -896,8 +896,9 @@ private:
                 tot[isNew ? 2 : 5] += q.value(4).toDouble();
             }
             sum.add({period, QStringLiteral("M"), tot[0], tot[1], tot[2], tot[3], tot[4], tot[5], 0, 0, 0});
-            int shsn = 0;
-            for (auto it = byMember.cbegin(); it != byMember.cend(); ++it) {
+            int shsn = 0, index = 0;
+            bool invoiced = false;
+            for (auto it = byMember.cbegin(); it != byMember.cend(); ++it, ++index) {
                 const QString dno = it.key();
                 QString center, recommender;
                 for (const Member &m : memberList)
@@ -909,10 +910,21 @@ private:
                 const double bs1 = std::round(pvAll * 100 * 0.05), bs2 = std::round(pvAll * 100 * 0.03);
                 const double bs3 = chance(20) ? 50000 : 0;
                 const double hap = bs1 + bs2 + bs3;
-                const double soduk = std::trunc(hap * 0.03 / 10) * 10, jumin = std::trunc(soduk * 0.1 / 10) * 10;
-                const bool invoice = center == QStringLiteral("0001") && chance(30);
-                ms.add({period, QStringLiteral("M"), dno, memberName.value(dno), center, QStringLiteral("10"), invoice ? QStringLiteral("1") : QStringLiteral("0"), bs1, bs2, bs3, 0, 0, 0,
-                        0, 0, 0, 0, hap, soduk, jumin, soduk + jumin, hap - soduk - jumin, 0, 0, 0, chance(10) ? QStringLiteral("1") : QStringLiteral("0"),
+                // A member of center 0001 issues a tax invoice now and then
+                // (the first one of each period always): no tax is withheld
+                // from an invoice. The third member of a period earned too
+                // little to be taxed.
+                const bool invoice = center == QStringLiteral("0001") && (!invoiced || chance(30));
+                invoiced = invoiced || invoice;
+                const bool untaxed = invoice || index == 2;
+                const double soduk = untaxed ? 0 : std::trunc(hap * 0.03 / 10) * 10, jumin = std::trunc(soduk * 0.1 / 10) * 10;
+                // the payment flag as the settlement run leaves it: mostly
+                // "0", sometimes not paid, sometimes never set
+                const int flag = rand(1, 10);
+                const QVariant yesBank = flag == 1 ? QVariant(QStringLiteral("1")) : flag == 2 ? QVariant() : flag == 3 ? QVariant(QStringLiteral("")) : QVariant(QStringLiteral("0"));
+                const QString jik = QStringLiteral("0") + QString::number(rand(1, 4));
+                ms.add({period, QStringLiteral("M"), dno, memberName.value(dno), center, jik, invoice ? QStringLiteral("1") : QStringLiteral("0"), bs1, bs2, bs3, 0, 0, 0,
+                        0, 0, 0, 0, hap, soduk, jumin, soduk + jumin, hap - soduk - jumin, 0, 0, 0, yesBank,
                         QStringLiteral("04"), QStringLiteral("국민은행"), QStringLiteral("%1-00-%2").arg(rand(100000, 999999)).arg(rand(100000, 999999)),
                         memberName.value(dno), QDate::fromString(period, QStringLiteral("yyyyMMdd")).addMonths(1).addDays(9).toString(QStringLiteral("yyyyMMdd")),
                         QStringLiteral(""), QStringLiteral("2"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 0});
@@ -920,10 +932,19 @@ private:
                 his.add({period, QStringLiteral("M"), ++shsn, dno, recommender, QStringLiteral("2001"), bs2, pvAll * 100, 3.0});
                 if (bs3 > 0)
                     his.add({period, QStringLiteral("M"), ++shsn, dno, dno, QStringLiteral("3001"), bs3, 0, 0.0});
-                if (chance(10))
+                if (chance(10) || index == 0)
                     his.add({period, QStringLiteral("M"), ++shsn, dno, dno, QStringLiteral("X001"), 0, 0, 0.0});
                 back.add({period, dno, it.value().at(0), it.value().at(1), 0, it.value().at(0) * 3, it.value().at(1) * 3,
                           0, 0, 0, 0, 0, 0, 0});
+            }
+            // A weekly row head office settled apart (its kind has no name).
+            if (period == closedMonths.last() && !byMember.isEmpty()) {
+                const QString dno = byMember.firstKey();
+                ms.add({period, QStringLiteral("W"), dno, memberName.value(dno), QStringLiteral("0001"), QStringLiteral("01"), QStringLiteral("0"), 10000, 0, 0, 0, 0, 0,
+                        0, 0, 0, 0, 10000, 300, 30, 330, 9670, 0, 0, 0, QStringLiteral("0"), QStringLiteral("04"), QStringLiteral("국민은행"),
+                        QStringLiteral("123-00-456789"), memberName.value(dno), period, QStringLiteral(""), QStringLiteral("2"), QStringLiteral(""),
+                        QStringLiteral(""), QStringLiteral(""), 0});
+                his.add({period, QStringLiteral("W"), 1, dno, dno, QStringLiteral("1001"), 10000, 200000, 5.0});
             }
             // One promotion per period.
             if (!byMember.isEmpty())
@@ -961,17 +982,36 @@ private:
         BulkInsert b(c, QStringLiteral("DT_DIARY"),
                      {QStringLiteral("DD_DNO"), QStringLiteral("DD_TYPE"), QStringLiteral("DD_DATE"), QStringLiteral("DD_ACCNO"), QStringLiteral("DD_ACCNAME"), QStringLiteral("DD_HP"), QStringLiteral("DD_TITLE"), QStringLiteral("DD_SUBJECT"),
                       QStringLiteral("DD_OKYN"), QStringLiteral("DD_OKDATE"), QStringLiteral("DD_OKLIST"), QStringLiteral("DD_IDATE")});
-        const QStringList titles = {QStringLiteral("신규 회원 상담"), QStringLiteral("제품 시연"), QStringLiteral("재구매 안내"), QStringLiteral("건강식품 교육"), QStringLiteral("정기 방문")};
+        const QStringList subjects = {QStringLiteral("신규 회원 상담"), QStringLiteral("제품 시연"), QStringLiteral("재구매 안내"), QStringLiteral("건강식품 교육"), QStringLiteral("정기 방문")};
+        auto customerOf = [this](const Center &ct) {
+            const bool customer = chance(50);
+            const QString acc = customer ? QString::number(50001 + rand(0, 149)) : pick(membersByCenter.value(ct.code));
+            return qMakePair(acc, customer ? customerName.value(acc) : memberName.value(acc));
+        };
         for (int i = 0; i < 30; ++i) {
             const Center &ct = kCenters.at(i % 4);
             const QDate date = today.addDays(rand(-14, 14));
-            const bool customer = chance(50);
-            QString acc = customer ? QString::number(50001 + rand(0, 149)) : pick(membersByCenter.value(ct.code));
-            const QString accName = customer ? customerName.value(acc) : memberName.value(acc);
+            const auto [acc, accName] = customerOf(ct);
+            if (i % 5 == 0) {
+                // what was done for a customer that day
+                const bool done = chance(70);
+                b.add({ct.head, QStringLiteral(""), ymd(date), acc, accName, mobile(), QStringLiteral(""), QStringLiteral(""),
+                       done ? QStringLiteral("Y") : QStringLiteral(""), ymd(date), QStringLiteral("제품 설명 후 샘플 전달"), ts(date, 30000)});
+                continue;
+            }
+            // a booking, with its result once the day has passed
             const bool done = date < today && chance(70);
-            b.add({ct.head, i % 5 == 0 ? QStringLiteral("") : QStringLiteral("0") + QString::number(rand(1, 4)), ymd(date), acc, accName, mobile(),
-                   pick(titles), QStringLiteral("방문하여 제품을 안내함."), done ? QStringLiteral("Y") : QStringLiteral("N"), done ? ymd(date) : QStringLiteral(""),
-                   done ? QStringLiteral("재구매 의사 있음") : QStringLiteral(""), ts(date, 30000)});
+            b.add({ct.head, QStringLiteral("0") + QString::number(rand(1, 4)), ymd(date), acc, accName, mobile(), QStringLiteral(""),
+                   pick(subjects) + QStringLiteral(": 방문하여 제품을 안내하고 다음 주문 일정을 잡기로 함."), done ? QStringLiteral("Y") : QStringLiteral(""),
+                   done ? ymd(date) : QStringLiteral(""), done ? QStringLiteral("재구매 의사 있음") : QStringLiteral(""), ts(date, 30000)});
+        }
+        // Three calls booked for one day at center 0001, two of them made.
+        const QDate calls = today.addDays(-2);
+        for (int i = 0; i < 3; ++i) {
+            const auto [acc, accName] = customerOf(kCenters.at(0));
+            b.add({kCenters.at(0).head, QStringLiteral("04"), ymd(calls), acc, accName, mobile(), QStringLiteral(""), QStringLiteral("재구매 안내 전화"),
+                   i < 2 ? QStringLiteral("Y") : QStringLiteral(""), i < 2 ? ymd(calls) : QStringLiteral(""), i < 2 ? QStringLiteral("통화 완료") : QStringLiteral(""),
+                   ts(calls, 20000 + i)});
         }
         b.flush();
     }
