@@ -24,6 +24,7 @@
 #include "sales/salelist.h"
 #include "sales/salesummary.h"
 #include "settlement/settlementlists.h"
+#include "settlement/settlementprints.h"
 #include "stock/adjust.h"
 #include "stock/memberout.h"
 #include "app/screenregistry.h"
@@ -44,6 +45,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
     add(QStringLiteral("FRMPAY10"), [](QWidget *parent) { return new SettlementList(parent); });
+    add(QStringLiteral("FRMPAY90"), [](QWidget *parent) { return new SettlementPrintScreen(parent); });
     add(QStringLiteral("FRMPAY11"), [](QWidget *parent) { return new SettlementDetailList(parent); });
     add(QStringLiteral("FRMDIST03"), [](QWidget *parent) { return new MemberInfo(parent); });
     add(QStringLiteral("FRMACCT01"), [](QWidget *parent) { return new CustomerList(parent); });

@@ -1,5 +1,6 @@
 // A fixture report rendered to PDF; the text is read back with pdftotext.
 #include "kit/report.h"
+#include "pdftext.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -7,23 +8,6 @@
 using namespace Report;
 
 namespace {
-
-QStringList pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    // Spacing is not text in a PDF: compare without blanks.
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('?'));
-    text.remove(QChar(0x01)); // how some fonts' blanks come out
-    QStringList pages = text.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 Layout statement()
 {
@@ -116,6 +100,83 @@ private slots:
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages.first().contains(QStringLiteral("구매내역서")));
+    }
+
+    // Sums after the sub rows of each master (over those rows only) and in
+    // the summary (over every master row), group footers over their group.
+    void sumsOverTheirScope()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+        Layout l = statement();
+        l.groupStartsNewPage = false;
+        l.groupHeader = {};
+        l.pageFooter = {};
+        l.detail.height = 6;
+        l.detail.elements << Element::field({0, 0, 60, 6}, QStringLiteral("O_ONO"));
+        l.subHeader.height = 6;
+        l.subHeader.elements << Element::label({0, 0, 60, 6}, QStringLiteral("품목머리"));
+        l.subFooter.height = 6;
+        l.subFooter.elements << Element::label({0, 0, 40, 6}, QStringLiteral("소계")) << Element::sum({40, 0, 60, 6}, QStringLiteral("D_AMOUNT"));
+        l.summary.height = 6;
+        l.summary.elements << Element::label({0, 0, 40, 6}, QStringLiteral("총계")) << Element::sum({40, 0, 60, 6}, QStringLiteral("O_AMOUNT"));
+        const QList<Row> rows = {
+            {{QStringLiteral("O_ONO"), QStringLiteral("A1")}, {QStringLiteral("LINES"), 3}, {QStringLiteral("O_AMOUNT"), 1500.0}},
+            {{QStringLiteral("O_ONO"), QStringLiteral("A2")}, {QStringLiteral("LINES"), 2}, {QStringLiteral("O_AMOUNT"), 2500.0}},
+        };
+        QVERIFY(savePdf(pdf, l, rows));
+        const QString text = pdfPages(pdf).join(QString());
+        QCOMPARE(text.count(QStringLiteral("품목머리")), 2);
+        QVERIFY(text.contains(QStringLiteral("소계6,000"))); // 1,000 + 2,000 + 3,000
+        QVERIFY(text.contains(QStringLiteral("소계3,000"))); // 1,000 + 2,000
+        QVERIFY(text.contains(QStringLiteral("총계4,000")));
+        QVERIFY(text.indexOf(QStringLiteral("총계")) > text.lastIndexOf(QStringLiteral("소계")));
+    }
+
+    // A long text wraps inside its column and its band grows over the pages
+    // it needs; nothing is lost between pages.
+    void wrappedTextGrowsAcrossPages()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("w.pdf"));
+        Layout l;
+        l.pageHeader.height = 10;
+        l.pageHeader.elements << Element::label({0, 0, 190, 10}, QStringLiteral("머리글"));
+        l.detail.height = 8;
+        l.detail.elements << Element::field({0, 0, 30, 8}, QStringLiteral("DAY")) << Element::field({30, 1, 120, 7}, QStringLiteral("TEXT")).wrapped()
+                          << Element::line({0, 8}, {190, 8});
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i)
+            lines << QStringLiteral("줄%1 방문 상담 내용이 길게 이어집니다 다음 약속은 전화로 정하기로 함").arg(i);
+        const QList<Row> rows = {{{QStringLiteral("DAY"), QStringLiteral("첫날")}, {QStringLiteral("TEXT"), QStringLiteral("짧은 내용")}},
+                                 {{QStringLiteral("DAY"), QStringLiteral("둘째날")}, {QStringLiteral("TEXT"), lines.join(QLatin1Char('\n'))}},
+                                 {{QStringLiteral("DAY"), QStringLiteral("셋째날")}, {QStringLiteral("TEXT"), QStringLiteral("끝")}}};
+        QVERIFY(savePdf(pdf, l, rows));
+        const QStringList pages = pdfPages(pdf);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        const QString text = pages.join(QString());
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY2(text.contains(QStringLiteral("줄%1방문").arg(i)), qPrintable(QString::number(i)));
+        QCOMPARE(text.count(QStringLiteral("둘째날")), 1);
+        QVERIFY(pages.last().contains(QStringLiteral("셋째날")));
+        QVERIFY(pages.at(1).contains(QStringLiteral("머리글")));
+        // a paragraph wider than its column is broken, not clipped
+        QVERIFY(text.contains(QStringLiteral("정하기로함")));
+    }
+
+    void digitsInCells()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("d.pdf"));
+        Layout l;
+        l.detail.height = 10;
+        l.detail.elements << Element::label({0, 0, 20, 10}, QStringLiteral("금액"))
+                          << Element::digitCells({20, 0, 66, 10}, 11, [](const Row &r) { return r.value(QStringLiteral("V")).toString(); })
+                          << Element::label({90, 0, 20, 10}, QStringLiteral("끝"));
+        QVERIFY(savePdf(pdf, l, {{{QStringLiteral("V"), QStringLiteral("1000000")}}, {{QStringLiteral("V"), QStringLiteral("123456789012")}}}));
+        const QStringList text = pdfPages(pdf).join(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(text.contains(QStringLiteral("금액1000000끝")));
+        QVERIFY(text.contains(QStringLiteral("금액끝"))); // twelve digits in eleven cells: none printed
     }
 };
 

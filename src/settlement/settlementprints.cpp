@@ -1,0 +1,278 @@
+#include "settlement/settlementprints.h"
+
+#include "core/appcontext.h"
+#include "core/services.h"
+#include "kit/controls.h"
+#include "kit/criteriapanel.h"
+#include "kit/exporter.h"
+#include "kit/fieldnav.h"
+#include "kit/msgbox.h"
+#include "kit/report.h"
+#include "settlement/settlementreports.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+} // namespace
+
+SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(s("FRMPAY90"), s("정산출력물"), parent)
+{
+    auto *title = Ui::named(new TLabelEffect(this), "L_Title");
+    setTitleLabel(title);
+    auto *close = button(this, "btn_Close", s("닫기(ESC)"));
+    setCloseButton(close);
+
+    // <검색조건>
+    auto *group = new QGroupBox(s("<검색조건>"), this);
+    group->setObjectName(s("GB_Criteria"));
+    m_criteria = new CriteriaPanel(caption(), 2, group);
+    m_criteria->add({CriteriaField::text(s("edt_DNo"), s("정산자No")).userMember(), CriteriaField::text(s("edt_DName"), s("정산자명")),
+                     CriteriaField::combo(s("cb_SCenter"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
+                     CriteriaField::combo(s("cb_Sort"), s("정렬순서"),
+                                          [] { return CodeList::fixed({"1.회원No순", "2.회원명순", "3.은행명순"}, {"1", "2", "3"}); })});
+    auto *find = button(group, "btn_Find", s("찾기"));
+    connect(find, &QPushButton::clicked, this, [this] { lookUpMember({}); });
+    for (const char *key : {"edt_DNo", "edt_DName"})
+        FieldNav::NextPos(m_criteria->edit(QString::fromLatin1(key)), [this] { lookUpMember({}); });
+    m_criteria->setEnterAction(s("edt_DNo"), [this] {
+        const QString typed = m_criteria->edit(s("edt_DNo"))->text().trimmed();
+        if (typed.isEmpty())
+            m_criteria->edit(s("edt_DName"))->setFocus();
+        else
+            lookUpMember(typed);
+    });
+    auto *gl = new QHBoxLayout(group);
+    gl->addWidget(m_criteria, 1);
+    gl->addWidget(find, 0, Qt::AlignTop);
+
+    // page 본사정산
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(s("PageControl"));
+    auto *page = new QWidget(tabs);
+    page->setObjectName(s("TS_Month"));
+    tabs->addTab(page, s("본사정산"));
+    auto *pl = new QGridLayout(page);
+    auto *note = new QLabel(s("월 정산내역을 출력합니다."), page);
+    note->setObjectName(s("L_Month"));
+    m_period = new TComboBoxQel(page);
+    m_period->setObjectName(s("cb_M_Week"));
+    m_period->setMinimumWidth(140);
+    auto *periodLabel = new QLabel(s("정산년월"), page);
+    pl->addWidget(note, 0, 0, 1, 3);
+    pl->addWidget(periodLabel, 1, 0);
+    pl->addWidget(m_period, 1, 1);
+    struct B
+    {
+        const char *name, *caption;
+        void (SettlementPrintScreen::*run)();
+        const char *excel;
+        void (SettlementPrintScreen::*exportRun)();
+    };
+    const QList<B> buttons = {{"btn_M_Print1", "1. 전체 정산내역서", &SettlementPrintScreen::printAll, "btn_M_Excel1", &SettlementPrintScreen::exportAll},
+                              {"btn_M_Print2", "2. 세부 정산내역서", &SettlementPrintScreen::printItems, "btn_M_Excel2", &SettlementPrintScreen::exportItems},
+                              {"btn_M_Print3", "3. 개별 정산내역서", &SettlementPrintScreen::printIndividual, nullptr, nullptr},
+                              {"btn_M_Print7", "7. 세금계산서 출력", &SettlementPrintScreen::printInvoices, nullptr, nullptr},
+                              {"btn_M_Print8", "8. 원천징수   출력", &SettlementPrintScreen::printWithholding, nullptr, nullptr}};
+    int row = 2;
+    for (const B &b : buttons) {
+        QPushButton *p = button(page, b.name, s(b.caption));
+        p->setMinimumWidth(200);
+        p->setStyleSheet(s("text-align:left; padding-left:10px;"));
+        connect(p, &QPushButton::clicked, this, [this, run = b.run] { runGuarded(caption(), [this, run] { (this->*run)(); }); });
+        pl->addWidget(p, row, 0, 1, 2);
+        if (b.excel) {
+            QPushButton *e = button(page, b.excel, s("엑셀"));
+            connect(e, &QPushButton::clicked, this, [this, run = b.exportRun] { runGuarded(caption(), [this, run] { (this->*run)(); }); });
+            pl->addWidget(e, row, 2);
+        }
+        ++row;
+    }
+    // head office's own papers: not part of this edition
+    for (const auto &[name, text] : QList<QPair<const char *, const char *>>{
+             {"btn_M_Print4", "4. 승급 명단      "}, {"btn_M_Print5", "5. 품 의 서       "}, {"btn_M_Print6", "6. 센터별 정산집계"}, {"btn_M_Excel6", "엑셀"}}) {
+        QPushButton *p = button(page, name, s(text));
+        p->hide();
+    }
+    auto *payDate = new QDateEdit(QDate::currentDate(), page);
+    payDate->setObjectName(s("dt_PayDate"));
+    payDate->hide();
+    pl->setRowStretch(row, 1);
+    pl->setColumnStretch(3, 1);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    top->addWidget(close);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(group);
+    lay->addWidget(tabs, 1);
+    setFirstInput(m_period);
+    resize(640, 460);
+}
+
+void SettlementPrintScreen::fillCombos()
+{
+    m_criteria->fill();
+    runGuarded(caption(), [this] {
+        const CodeList l = SettlementPrint::periods(Db::main());
+        m_period->setItems(l.items, l.keys);
+    });
+}
+
+void SettlementPrintScreen::fixScope()
+{
+    m_criteria->fixScope();
+    m_criteria->combo(s("cb_Sort"))->setCurrentIndex(0);
+    if (m_period->count() > 0)
+        m_period->setCurrentIndex(0);
+    if (AppContext().memberFixed())
+        lookUpMember(AppContext().UserNo);
+}
+
+void SettlementPrintScreen::lookUpMember(const QString &text)
+{
+    QString no;
+    runGuarded(caption(), [&] { no = Lookup::FindMember(text); });
+    if (no.isEmpty())
+        return;
+    m_criteria->edit(s("edt_DNo"))->setText(AppContext().Lookup[1]);
+    m_criteria->edit(s("edt_DName"))->setText(AppContext().Lookup[2]);
+    m_criteria->edit(s("edt_DName"))->setFocus();
+}
+
+bool SettlementPrintScreen::ready(SettlementPrint::Filter &f)
+{
+    if (!checkRight(Right::Print))
+        return false;
+    f.period = m_period->GetItemKey();
+    if (!SettlementPrint::periodExists(Db::main(), f.period, f.kind)) {
+        MsgBox::info(s("정산처리를 하지 않았습니다."), caption());
+        return false;
+    }
+    const CriteriaValues v = m_criteria->values();
+    f.center = v.value(s("cb_SCenter")).toString();
+    f.member = v.value(s("edt_DNo")).toString().trimmed();
+    f.name = v.value(s("edt_DName")).toString().trimmed();
+    f.sort = qBound(1, v.value(s("cb_Sort")).toString().toInt(), 3);
+    return true;
+}
+
+void SettlementPrintScreen::printAll()
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    QList<Report::Row> rows;
+    SettlementPrint::Period p;
+    {
+        WaitCursor wait;
+        p = SettlementPrint::period(Db::main(), f);
+        const Statement st = SettlementPrint::allRows(f);
+        rows = Report::rowsOf(Db::main(), st.sql, st.params);
+    }
+    Report::preview(SettlementReports::all(p), rows, this);
+}
+
+void SettlementPrintScreen::printItems()
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    QList<Report::Row> rows;
+    SettlementPrint::Period p;
+    {
+        WaitCursor wait;
+        p = SettlementPrint::period(Db::main(), f);
+        const Statement st = SettlementPrint::itemRows(f);
+        rows = Report::rowsOf(Db::main(), st.sql, st.params);
+    }
+    Report::preview(SettlementReports::items(p), rows, this);
+}
+
+void SettlementPrintScreen::printIndividual()
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    QList<Report::Row> rows;
+    SettlementPrint::Period p;
+    QHash<QString, QList<QVariantMap>> entries;
+    {
+        WaitCursor wait;
+        p = SettlementPrint::period(Db::main(), f);
+        const Statement st = SettlementPrint::individualRows(f);
+        rows = Report::rowsOf(Db::main(), st.sql, st.params);
+        entries = SettlementPrint::individualEntries(Db::main(), f);
+    }
+    Report::preview(SettlementReports::individual(p, entries), rows, this);
+}
+
+void SettlementPrintScreen::exportAll()
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    const Statement st = SettlementPrint::exportAll(f);
+    if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, s("엑셀로 변환 중..."), caption()))
+        MsgBox::warn(s("엑셀로 변환되었습니다."), caption());
+}
+
+void SettlementPrintScreen::exportItems()
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    const Statement st = SettlementPrint::exportItems(f);
+    if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, s("엑셀로 변환 중..."), caption()))
+        MsgBox::warn(s("엑셀로 변환되었습니다."), caption());
+}
+
+void SettlementPrintScreen::printInvoices() { printTaxDocuments(true); }
+void SettlementPrintScreen::printWithholding() { printTaxDocuments(false); }
+
+void SettlementPrintScreen::printTaxDocuments(bool invoices)
+{
+    SettlementPrint::Filter f;
+    if (!ready(f))
+        return;
+    const QString key = SettlementPrint::workstationKey();
+    if (!runWork([&](Connection &c) { inTransaction(c, [&] { SettlementPrint::fillBuffer(c, key, f); }); }))
+        return;
+    // the workstation's rows go again however the printing ends
+    struct Clear
+    {
+        SettlementPrintScreen *screen;
+        QString key;
+        ~Clear() { screen->runWork([this](Connection &c) { inTransaction(c, [&] { SettlementPrint::clearBuffer(c, key); }); }); }
+    } clear{this, key};
+    QList<Report::Row> rows;
+    QVariantMap company;
+    runGuarded(caption(), [&] {
+        WaitCursor wait;
+        rows = invoices ? SettlementPrint::invoiceRows(Db::main(), key) : SettlementPrint::withholdingRows(Db::main(), key);
+        company = SettlementPrint::company(Db::main());
+    });
+    if (invoices) {
+        const QStringList wide = SettlementPrint::tooWide(rows);
+        if (!wide.isEmpty()) {
+            MsgBox::warn(s("공급가액이나 세액이 칸을 넘어 출력할 수 없습니다.\r\n\r\n") + wide.join(s(", ")), caption());
+            return;
+        }
+    }
+    Report::preview(invoices ? SettlementReports::invoice(company) : SettlementReports::withholding(company), rows, this);
+}
