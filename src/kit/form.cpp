@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,14 @@ QWidget *Form::add(const FormField &f)
         auto *c = new QCheckBox(f.choices.value(0).text, m_owner);
         c->setObjectName(f.name);
         w = c;
+        break;
+    }
+    case FormField::Kind::Memo: {
+        auto *m = new QPlainTextEdit(m_owner);
+        m->setObjectName(f.name);
+        m->setTabChangesFocus(true);
+        m->setMinimumHeight(60);
+        w = m;
         break;
     }
     case FormField::Kind::Radio: {
@@ -191,6 +200,9 @@ void Form::setValue(const QString &column, const QString &value)
         case FormField::Kind::Check:
             static_cast<QCheckBox *>(w)->setChecked(value == f.choices.value(0).value);
             break;
+        case FormField::Kind::Memo:
+            static_cast<QPlainTextEdit *>(w)->setPlainText(value);
+            break;
         case FormField::Kind::Radio: {
             // the first choice for its value, the second for anything else
             const QString name = value == f.choices.value(0).value ? f.choices.value(0).name : f.choices.value(1).name;
@@ -236,6 +248,9 @@ Record Form::collect() const
             r.insert(f.column, n->value());
             break;
         }
+        case FormField::Kind::Memo:
+            r.insert(f.column, static_cast<QPlainTextEdit *>(w)->toPlainText());
+            break;
         case FormField::Kind::Radio:
             for (const FormField::Choice &c : f.choices)
                 if (auto *b = w->findChild<QRadioButton *>(c.name); b && b->isChecked())

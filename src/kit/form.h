@@ -14,7 +14,7 @@ class QWidget;
 // How a column of a record is edited.
 struct FormField
 {
-    enum class Kind { Text, ReadOnly, Password, Date, DateOrToday, Mask, Combo, Check, Radio, Number };
+    enum class Kind { Text, ReadOnly, Password, Date, DateOrToday, Mask, Combo, Check, Radio, Number, Memo };
     struct Choice
     {
         QString name, text, value;
@@ -59,6 +59,8 @@ struct FormField
     }
     // A number shown with thousands separators; the record holds a double.
     static FormField number(const QString &column, const QString &name) { return make(Kind::Number, column, name); }
+    // Lines of text (notes); Enter breaks the line, Tab moves on.
+    static FormField memo(const QString &column, const QString &name) { return make(Kind::Memo, column, name); }
     static FormField radio(const QString &column, const QList<Choice> &choices)
     {
         FormField f = make(Kind::Radio, column, choices.value(0).name);

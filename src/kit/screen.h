@@ -345,7 +345,7 @@ public:
     bool openedAlone() const { return m_list == nullptr; }
     // Caption of the dialog's messages: the window caption without "등록".
     QString messageCaption() const;
-    QString titleText() const;
+    virtual QString titleText() const;
 
     void setup(int mode, const QString &key, ListScreen *list = nullptr);
     void setup(DialogMode mode, const QString &key, ListScreen *list = nullptr) { setup(int(mode), key, list); }

@@ -73,4 +73,15 @@ int MAKE_GRPAMT_ORDER(const Connection &c, const QString &key, const QString &fr
 int MAKE_GRPAMT_ORDER_LVL(const Connection &c, const QString &key, const QString &center, const QString &from, const QString &to,
                           const QString &sellGubun, const QString &isSno, const QString &dateColumn = QStringLiteral("O_JUNGDATE"));
 
+// The diary printouts of a member (DT_DIARY_PRN rows of the print key
+// `sip`, replacing the key's rows): 0 when written; 1 when a date is no
+// YYYYMMDD day; 2 when the member does not exist; 3 without a key; nothing
+// is written then. Weekly: seven rows, Sunday to Saturday of the calendar
+// row of `date1`; daily: a row per entry of `date1`. A day's entries are
+// its bookings and the work done that day (as the schedule's day list);
+// DP_DATE_WEEK is "MM/DD(요일)" and DP_SUBJECT holds one entry per line:
+// kind, customer, content and result.
+int MAKE_DIARY_PRN_W(const Connection &c, const QString &sip, const QString &date1, const QString &date2, const QString &dno);
+int MAKE_DIARY_PRN_D(const Connection &c, const QString &sip, const QString &date1, const QString &date2, const QString &dno);
+
 } // namespace Procedures
