@@ -29,6 +29,11 @@
 #include "kit/screen.h"
 #include "delivery/waybillimportdialog.h"
 #include "delivery/waybills.h"
+#include "kit/report.h"
+#include "members/diary.h"
+#include "settlement/settlementprints.h"
+#include "kit/controls.h"
+#include "kit/criteriapanel.h"
 #include "stock/adjust.h"
 #include "stock/moveedit.h"
 
@@ -46,6 +51,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 namespace {
 void pump(int ms)
@@ -376,6 +384,55 @@ int main(int argc, char **argv)
                 d->close();
                 delete d;
             }
+        } else if (a == QLatin1String("settlement")) {
+            const QString month = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-2).toString(QStringLiteral("yyyy/MM"));
+            for (const char *name : {"FRMPAY10", "FRMPAY11"}) {
+                auto *list = static_cast<ListScreen *>(w.OpenScreen(QString::fromLatin1(name)));
+                list->criteria()->setValue(QStringLiteral("edt_Week1"), month);
+                list->criteria()->setValue(QStringLiteral("edt_Week2"), month);
+                list->search();
+                shoot(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            }
+            auto *prints = static_cast<SettlementPrintScreen *>(w.OpenScreen(QStringLiteral("FRMPAY90")));
+            shoot(out.filePath(QStringLiteral("FRMPAY90.png")));
+            // the previews as the user sees them
+            int n = 0;
+            Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
+                QPrinter printer(QPrinter::HighResolution);
+                QPrintPreviewDialog dlg(&printer, &w);
+                dlg.setWindowTitle(l.title);
+                QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
+                dlg.resize(900, 760);
+                dlg.show();
+                shoot(out.filePath(QStringLiteral("FRMPAY90-preview%1.png").arg(++n)));
+                dlg.close();
+            });
+            for (const char *b : {"btn_M_Print7", "btn_M_Print8", "btn_M_Print3", "btn_M_Print1"})
+                prints->findChild<QPushButton *>(QString::fromLatin1(b))->click();
+            Report::setPreviewHandler({});
+        } else if (a == QLatin1String("diary")) {
+            auto *diary = static_cast<DiaryScreen *>(w.OpenScreen(QStringLiteral("FRMDIST50")));
+            pump(200);
+            shoot(out.filePath(QStringLiteral("FRMDIST50.png")));
+            auto *d = new DiaryDialog(&w);
+            d->setup(DialogMode::New, QString());
+            d->setMember(AppContext().UserNo);
+            d->show();
+            shoot(out.filePath(QStringLiteral("FRMDIST50A.png")));
+            d->close();
+            delete d;
+            int n = 0;
+            Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
+                QPrinter printer(QPrinter::HighResolution);
+                QPrintPreviewDialog dlg(&printer, &w);
+                QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
+                dlg.resize(900, 760);
+                dlg.show();
+                shoot(out.filePath(QStringLiteral("FRMDIST50-preview%1.png").arg(++n)));
+                dlg.close();
+            });
+            diary->printWeek();
+            Report::setPreviewHandler({});
         } else if (a == QLatin1String("menus")) {
             auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCDMENU")));
             list->search();

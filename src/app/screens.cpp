@@ -8,6 +8,7 @@
 #include "customers/customerlist.h"
 #include "delivery/waybills.h"
 #include "kit/finddialog.h"
+#include "members/diary.h"
 #include "members/memberdialog.h"
 #include "members/memberinfo.h"
 #include "members/memberlist.h"
@@ -44,6 +45,7 @@ void registerAllScreens()
 {
     add(QStringLiteral("FRMCDNOTEB"), [](QWidget *parent) { return new NoticeScreen(g_ftp, parent); });
     add(QStringLiteral("FRMDIST01"), [](QWidget *parent) { return new MemberList(parent); });
+    add(QStringLiteral("FRMDIST50"), [](QWidget *parent) { return new DiaryScreen(parent); });
     add(QStringLiteral("FRMPAY10"), [](QWidget *parent) { return new SettlementList(parent); });
     add(QStringLiteral("FRMPAY90"), [](QWidget *parent) { return new SettlementPrintScreen(parent); });
     add(QStringLiteral("FRMPAY11"), [](QWidget *parent) { return new SettlementDetailList(parent); });

@@ -109,18 +109,24 @@ const FieldSet &fields()
 
 Record load(const Connection &c, const QString &key)
 {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM DT_DIARY WHERE DD_KEY = :CODE"), {{QStringLiteral(":CODE"), key.toLongLong()}});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT A.*, B.D_NAME_H M_NAME, B.D_CENTER M_CENTER FROM DT_DIARY A LEFT JOIN DISTRIBU B ON (A.DD_DNO = B.D_NO) "
+                                        "WHERE A.DD_KEY = :CODE"),
+                         {{QStringLiteral(":CODE"), key.toLongLong()}});
     if (!q.next())
         return {};
     Record r;
     auto v = [&](const char *col) { return Helpers::VarToText(q.value(QString::fromLatin1(col))).trimmed(); };
     r.insert(QStringLiteral("DD_KEY"), v("DD_KEY"));
     r.insert(QStringLiteral("DD_DNO"), v("DD_DNO"));
+    r.insert(QStringLiteral("D_NAME"), v("M_NAME"));
+    r.insert(QStringLiteral("D_CENTER"), v("M_CENTER"));
     r.insert(QStringLiteral("DD_ACCNO"), v("DD_ACCNO"));
     r.insert(QStringLiteral("DD_ACCNAME"), v("DD_ACCNAME"));
     r.insert(QStringLiteral("DD_HP"), v("DD_HP"));
     r.insert(QStringLiteral("OKYN"), QStringLiteral("Y"));
-    r.insert(QStringLiteral("DD_OKDATE"), Helpers::FormatStoredDate(v("DD_OKDATE")));
+    // a result recorded now is done today unless it was done before
+    const QString okdate = Helpers::FormatStoredDate(v("DD_OKDATE"));
+    r.insert(QStringLiteral("DD_OKDATE"), okdate.isEmpty() ? Helpers::TodayText() : okdate);
     r.insert(QStringLiteral("DD_OKLIST"), v("DD_OKLIST"));
     // a result being recorded starts with no new booking
     r.insert(QStringLiteral("DD_TYPE"), QString());
@@ -211,6 +217,16 @@ QString save(Connection &c, int mode, const Record &r)
 void remove(Connection &c, const QString &key)
 {
     c.exec(QStringLiteral("DELETE FROM DT_DIARY WHERE DD_KEY = :CODE"), {{QStringLiteral(":CODE"), key.toLongLong()}});
+}
+
+QList<QVariantMap> printRows(const Connection &c, const QString &key)
+{
+    return c.rows(QStringLiteral("SELECT * FROM DT_DIARY_PRN WHERE DP_IP = :IP ORDER BY DP_SN"), {{QStringLiteral(":IP"), key}});
+}
+
+void clearPrintRows(Connection &c, const QString &key)
+{
+    c.exec(QStringLiteral("DELETE FROM DT_DIARY_PRN WHERE DP_IP = :IP"), {{QStringLiteral(":IP"), key}});
 }
 
 QDate weekStart(const QDate &day) { return day.addDays(-(day.dayOfWeek() % 7)); }

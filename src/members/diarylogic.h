@@ -62,6 +62,11 @@ Checks check(const Record &r);
 QString save(Connection &c, int mode, const Record &r);
 void remove(Connection &c, const QString &key);
 
+// The rows the diary printouts wrote for a print key, in order; and
+// their removal (inside the caller's transaction).
+QList<QVariantMap> printRows(const Connection &c, const QString &key);
+void clearPrintRows(Connection &c, const QString &key);
+
 // The Sunday that starts the calendar row of a day.
 QDate weekStart(const QDate &day);
 

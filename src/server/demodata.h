@@ -35,6 +35,10 @@ struct Scale
 // Adds a large data set for benchmarks on top of the demo data: members with a
 // recommender tree, customers and sales with lines. Reports progress on stderr.
 void generateLarge(Connection &c, const Scale &scale, const QDate &today = QDate::currentDate());
+// The settlement part of it (generateLarge runs it): 24 closed monthly
+// periods before the demo's six, as many commission entries as sale lines
+// (four per settled member), each member's settlement row and points.
+void generateSettlement(Connection &c, const Scale &scale, const QDate &today = QDate::currentDate());
 
 struct CatalogueScale
 {

@@ -363,9 +363,84 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
             b.add({QStringLiteral("SA"), it.key(), it.value()});
         b.flush();
     });
+
+    generateSettlement(c, scale, today);
 }
 
 } // namespace
+
+void generateSettlement(Connection &c, const Scale &scale, const QDate &today)
+{
+    std::mt19937 rng(777);
+    auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    QElapsedTimer t;
+    t.start();
+    // the members settled: every member but the company, in number order
+    QStringList numbers, names, centers;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT D_NO, D_NAME_H, D_CENTER FROM DISTRIBU WHERE D_NO <> '10000' ORDER BY D_NO"));
+        while (q.next()) {
+            numbers << q.value(0).toString();
+            names << q.value(1).toString();
+            centers << q.value(2).toString();
+        }
+    }
+    if (numbers.isEmpty())
+        return;
+    const int members = int(numbers.size());
+    // Settlement: closed monthly periods before the demo's (from seven months
+    // back), as many commission entries as sale lines, four per settled
+    // member, a quarter of the generated members settled each month.
+    const int periods = 24, perMember = 4;
+    const qint64 entriesPerPeriod = qMax<qint64>(perMember, scale.saleLines / periods);
+    const int settled = int(qMin<qint64>(qMin(members, qMax(1, scale.members)), entriesPerPeriod / perMember));
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const QStringList mscols = QStringLiteral("MS_DAY MS_ISWEEK MS_DNO MS_NAME MS_CENTER MS_JIK MS_GJIK MS_BS1 MS_BS2 MS_BS3 MS_BS4 MS_BS5 "
+                                              "MS_BS6 MS_BS7 MS_BS8 MS_BS9 MS_BS0 MS_HAP MS_SODUK MS_JUMIN MS_MINUS MS_PAY MS_HAE1 MS_HAE2 "
+                                              "MS_HAE3 MS_YESBANK MS_BANKCD MS_BANK MS_BCODE MS_BNAME MS_JDATE")
+                                   .split(QLatin1Char(' '));
+    static const QStringList codes = {QStringLiteral("1001"), QStringLiteral("2001"), QStringLiteral("3001"), QStringLiteral("X001")};
+    qint64 written = 0;
+    for (int m = 7; m < 7 + periods; ++m) {
+        const QDate first = thisMonth.addMonths(-m), last = first.addMonths(1).addDays(-1);
+        const QString day = first.toString(QStringLiteral("yyyyMMdd"));
+        step([&] {
+            c.exec(QStringLiteral("INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS, su_day1, su_day2, SU_JDATE1) VALUES (:W, 'M', '0', :W, :E, :J)"),
+                   {{QStringLiteral(":W"), day}, {QStringLiteral(":E"), last.toString(QStringLiteral("yyyyMMdd"))},
+                    {QStringLiteral(":J"), last.addDays(10).toString(QStringLiteral("yyyyMMdd"))}});
+            BulkInsert ms(c, QStringLiteral("MY_SUDANG"), mscols);
+            BulkInsert his(c, QStringLiteral("SU_HIS"),
+                           QStringLiteral("SH_WEEK SH_ISWEEK SH_SN SH_SNO SH_DNO SH_GUBUN SH_AMT SH_BV SH_RATE").split(QLatin1Char(' ')));
+            BulkInsert back(c, QStringLiteral("p_dism_back"), QStringLiteral("P_WEEK P_DNO P_IPV P_UPV P_SPV P_GRPIPV P_GRPUPV P_GRPSPV").split(QLatin1Char(' ')));
+            const int start = rand(0, qMax(0, members - settled));
+            int sn = 0;
+            for (int i = 0; i < settled; ++i) {
+                const int at = start + i;
+                double amounts[perMember], hap = 0;
+                for (int k = 0; k < perMember; ++k) {
+                    amounts[k] = k == 3 ? 0 : rand(0, 500) * 100.0;
+                    hap += amounts[k];
+                }
+                const double soduk = std::trunc(hap * 0.03 / 10) * 10, jumin = std::trunc(soduk * 0.1 / 10) * 10;
+                const bool invoice = rand(1, 10) == 1;
+                ms.add({day, QStringLiteral("M"), numbers.at(at), names.at(at), centers.at(at), QStringLiteral("0") + QString::number(rand(1, 4)),
+                        invoice ? QStringLiteral("1") : QStringLiteral("0"), amounts[0], amounts[1], amounts[2], 0, 0, 0, 0, 0, 0, 0, hap,
+                        invoice ? 0.0 : soduk, invoice ? 0.0 : jumin, invoice ? 0.0 : soduk + jumin, invoice ? hap : hap - soduk - jumin, 0, 0, 0,
+                        QStringLiteral("0"), QStringLiteral("04"), QStringLiteral("국민은행"),
+                        QStringLiteral("%1-00-%2").arg(rand(100000, 999999)).arg(rand(100000, 999999)), QStringLiteral(""), QStringLiteral("")});
+                for (int k = 0; k < perMember; ++k)
+                    his.add({day, QStringLiteral("M"), ++sn, numbers.at(at), numbers.at(rand(0, members - 1)), codes.at(k),
+                             amounts[k], amounts[k] * 20, 5.0});
+                back.add({day, numbers.at(at), rand(0, 300), rand(0, 300), 0, rand(0, 3000), rand(0, 3000), 0});
+            }
+            ms.flush();
+            his.flush();
+            back.flush();
+        });
+        written += qint64(settled) * perMember;
+        progress(QStringLiteral("settlement entries"), written, qint64(periods) * settled * perMember, t);
+    }
+}
 
 void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &today)
 {

@@ -164,7 +164,7 @@ Layout individual(const SettlementPrint::Period &p, const QHash<QString, QList<Q
         const char *mask;
     };
     const QList<E> cols = {{"회원NO", "SH_DNO", 24, ""}, {"회원명", "D_NAME_H", 30, ""}, {"수당명칭", "PAY_NAME", 42, ""},
-                           {"수당액", "SH_AMT", 30, "#,##0"}, {"수당구분", "SH_GUBUN", 22, ""}, {"센터명", "D_CENAME", 42, ""}};
+                           {"수당액", "SH_AMT", 30, "#,##0"}, {"수당구분", "SH_GUBUN", 22, "@"}, {"센터명", "D_CENAME", 42, ""}};
     l.subHeader.height = 8;
     l.subHeader.elements << Element::line({0, 1}, {width, 1}, 0.3) << Element::line({0, 8}, {width, 8}, 0.3);
     l.subDetail.height = 6;
@@ -172,9 +172,10 @@ Layout individual(const SettlementPrint::Period &p, const QHash<QString, QList<Q
     l.subFooter.elements << Element::line({0, 0.5}, {width, 0.5}, 0.3);
     qreal x = 0;
     for (const E &c : cols) {
-        const bool money = *c.mask != 0;
+        const bool money = *c.mask != 0 && *c.mask != '@';
         l.subHeader.elements << Element::label({x, 1, c.w, 7}, s(c.caption), Center).size(8).strong();
-        Element d = Element::field({x, 0, c.w, 6}, QString::fromLatin1(c.field), QString::fromLatin1(c.mask), money ? Right : Qt::AlignLeft | Qt::AlignVCenter);
+        Element d = Element::field({x, 0, c.w, 6}, QString::fromLatin1(c.field), money ? QString::fromLatin1(c.mask) : QString(),
+                                   money ? Right : *c.mask == '@' ? Center : Qt::AlignLeft | Qt::AlignVCenter);
         // an entry's D_NAME_H and D_CENAME are the seller's: the sub row's values win
         l.subDetail.elements << d.size(8);
         if (money)
@@ -200,7 +201,7 @@ void invoiceCopy(Band &b, qreal y, const QString &keeper, const QVariantMap &com
         b.elements << Element::field({x, y + yy, ww, hh}, QString::fromLatin1(f), {}, Qt::AlignLeft | Qt::AlignVCenter).size(8);
     };
     auto Box = [&](qreal x, qreal yy, qreal ww, qreal hh) { b.elements << Element::box({x, y + yy, ww, hh}, 0.15); };
-    b.elements << Element::box({0, y, w, 126}, 0.4);
+    b.elements << Element::box({0, y, w, 112}, 0.4);
     L(40, 1, 80, 10, s("세 금 계 산 서"), Center, 16);
     b.elements.last().bold = true;
     L(40, 10, 80, 5, keeper, Center, 8);
@@ -410,7 +411,7 @@ Layout withholding(const QVariantMap &company)
     L(60, z + 18, 40, 7, s("징수(보고)의무자"), Qt::AlignLeft | Qt::AlignVCenter, 9);
     L(100, z + 18, 60, 7, payer, Qt::AlignLeft | Qt::AlignVCenter, 9);
     L(160, z + 18, 30, 7, s("(서명 또는 인)"), Qt::AlignLeft | Qt::AlignVCenter, 8);
-    b.elements << Element::expression({0, z + 28, 80, 7}, [](const Row &r) { return r.value(s("D_NAME_H")).toString().trimmed() + s("  귀하"); },
+    b.elements << Element::expression({6, z + 28, 80, 7}, [](const Row &r) { return r.value(s("D_NAME_H")).toString().trimmed() + s("  귀하"); },
                                       Qt::AlignLeft | Qt::AlignVCenter).size(10);
     // the form's notes and the business codes
     const qreal n = 156;

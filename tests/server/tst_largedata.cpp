@@ -54,6 +54,20 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM TSTOCK S WHERE NOT EXISTS (SELECT 1 FROM TORDERD L WHERE L.E_ONOSN = S.S_ONOSN)"), 0);
     }
 
+    void settlementAtScale()
+    {
+        // 24 closed months before the demo's six, 6000 / 24 entries a month
+        // at most, four per settled member, each member's row beside them
+        QCOMPARE(count("SELECT COUNT(*) FROM SU_STATUS WHERE SU_ISWEEK = 'M' AND SU_STATUS = '0'"), 24 + 5);
+        const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const Params before{{s(":D"), thisMonth.addMonths(-6).toString(s("yyyyMMdd"))}};
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SU_HIS WHERE SH_WEEK < :D"), before).toInt(), 24 * 62 * 4);
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM MY_SUDANG WHERE MS_DAY < :D"), before).toInt(), 24 * 62);
+        QCOMPARE(count("SELECT COUNT(*) FROM SU_HIS H WHERE NOT EXISTS (SELECT 1 FROM MY_SUDANG M WHERE M.MS_DAY = H.SH_WEEK "
+                       "AND M.MS_ISWEEK = H.SH_ISWEEK AND M.MS_DNO = H.SH_SNO)"),
+                 0);
+    }
+
     void closesAtTheCurrentStock()
     {
         const QString today = QDate::currentDate().toString(s("yyyyMMdd"));

@@ -1,0 +1,198 @@
+// 정산세부내역 and 개별 정산내역서 as the center waits for them, on the large
+// data set (2,000,000 commission entries over 24 closed months): the entry
+// search of two years to the first 100 rows shown and its footer sum by the
+// database, against the bare library reading the same rows and running the
+// same sum; and one month's individual statements of a center (about 5,000
+// members, their entries read in one pass) against the bare library reading
+// both statements, with the time of writing them as a PDF.
+//
+//   bench_settlement                 (SQLite files in /tmp)
+//   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_settlement
+#include "barereaders.h"
+#include "benchdb.h"
+#include "core/appcontext.h"
+#include "core/querymodel.h"
+#include "kit/report.h"
+#include "server/demodata.h"
+#include "settlement/printlogic.h"
+#include "settlement/settlementlogic.h"
+#include "settlement/settlementreports.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+QByteArray g_pg;
+QString g_path;
+Built g_details, g_detailSum, g_individual, g_entries;
+SettlementPrint::Filter g_filter;
+const int kFirstRows = 100;
+
+Connection largeConnection(const char *name) { return Connection::open(largeSalesDatabase(g_pg, &g_path), s(name)); }
+
+void BM_DetailsLogic(benchmark::State &state)
+{
+    Connection c = largeConnection("details");
+    LazyQueryModel m;
+    m.setQuery(c, g_details.sql, g_details.params); // warm
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        m.setQuery(c, g_details.sql, g_details.params);
+        while (m.rowCount() < kFirstRows && m.canFetchMore())
+            m.fetchMore();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = m.rowCount();
+        m.clear();
+    }
+    c.close();
+}
+
+void BM_DetailsBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    bare.read(g_details, kFirstRows);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["rows"] = bare.read(g_details, kFirstRows);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_DetailsFooterLogic(benchmark::State &state)
+{
+    Connection c = largeConnection("footer");
+    LazyQueryModel m;
+    m.setQuery(c, g_details.sql, g_details.params);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const Totals tot = m.totals({s("SH_AMT")});
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["rows"] = double(tot.count);
+    }
+    c.close();
+}
+
+void BM_DetailsFooterBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        bare.read(g_detailSum, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_IndividualLogic(benchmark::State &state)
+{
+    Connection c = largeConnection("individual");
+    int members = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const Statement st = SettlementPrint::individualRows(g_filter);
+        const QList<Report::Row> rows = Report::rowsOf(c, st.sql, st.params);
+        const auto entries = SettlementPrint::individualEntries(c, g_filter);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        members = int(rows.size());
+        benchmark::DoNotOptimize(entries.size());
+    }
+    state.counters["members"] = members;
+    c.close();
+}
+
+void BM_IndividualBare(benchmark::State &state)
+{
+    BareReader bare(g_path, g_pg, "bench");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        state.counters["members"] = bare.read(g_individual, -1);
+        bare.read(g_entries, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_IndividualPdf(benchmark::State &state)
+{
+    Connection c = largeConnection("pdf");
+    const Statement st = SettlementPrint::individualRows(g_filter);
+    const QList<Report::Row> rows = Report::rowsOf(c, st.sql, st.params);
+    const auto entries = SettlementPrint::individualEntries(c, g_filter);
+    const SettlementPrint::Period p = SettlementPrint::period(c, g_filter);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Report::savePdf(dir.filePath(s("individual.pdf")), SettlementReports::individual(p, entries), rows);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["pages"] = rows.size();
+    }
+    c.close();
+}
+} // namespace
+
+BENCHMARK(BM_DetailsLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_DetailsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_DetailsFooterLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DetailsFooterBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_IndividualLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_IndividualBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_IndividualPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    g_pg = qgetenv("NURI_BENCH_PG");
+    AppContext().buildNameTables();
+    AppContext().LoginMode = s("1");
+    AppContext().UserCenter = s("0001");
+    AppContext().CompanyName = s("강남센터");
+    {
+        Connection c = largeConnection("plan");
+        // a file built before the settlement data was generated gets it now
+        if (c.scalar(s("SELECT COUNT(*) FROM SU_HIS")).toLongLong() < 1000000) {
+            const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
+            inTransaction(c, [&] { DemoData::generateSettlement(c, DemoData::Scale{lines / 10, lines / 40, lines}); });
+            c.execRaw(s("ANALYZE"));
+        }
+        // two years of entries of the center's members, as the center sees them
+        const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const Statement st = SettlementLogic::detailSpec().build({{s("edt_Week1"), thisMonth.addMonths(-30).toString(s("yyyyMM"))},
+                                                                  {s("edt_Week2"), thisMonth.addMonths(-7).toString(s("yyyyMM"))},
+                                                                  {s("cb_SCenter"), s("0001")}},
+                                                                 c.dialect(), UserScope{s("0001"), {}});
+        g_details = {st.sql, st.params};
+        g_detailSum = {s("SELECT COUNT(*), SUM(SH_AMT) FROM (") + st.sql + s(") T"), st.params};
+        // the month of the latest generated period
+        g_filter.period = thisMonth.addMonths(-7).toString(s("yyyyMMdd"));
+        g_filter.center = s("0001");
+        const Statement ind = SettlementPrint::individualRows(g_filter);
+        g_individual = {ind.sql, ind.params};
+        // the entries' statement as individualEntries runs it
+        Params p;
+        p.insert(s(":PERIOD"), g_filter.period);
+        p.insert(s(":KIND"), g_filter.kind);
+        p.insert(s(":CENTER"), g_filter.center);
+        p.insert(s(":SHWEEK"), g_filter.period);
+        p.insert(s(":SHKIND"), g_filter.kind);
+        g_entries = {s("SELECT A.SH_SNO, A.SH_DNO, C.D_NAME_H, A.SH_AMT, A.SH_GUBUN, D.PAY_NAME, A.SH_BV, C.D_CENAME "
+                       "FROM SU_HIS A LEFT JOIN DISTRIBU C ON (A.SH_DNO = C.D_NO) LEFT JOIN PAY_NAME D ON (A.SH_GUBUN = D.PAY_CODE) "
+                       "WHERE A.SH_WEEK = :SHWEEK AND A.SH_ISWEEK = :SHKIND AND SUBSTR(A.SH_GUBUN, 1, 1) <> 'X' AND A.SH_SNO IN ("
+                       "SELECT m.ms_dno FROM my_sudang m LEFT JOIN distribu d ON (m.ms_dno = d.d_no) WHERE m.ms_day = :PERIOD AND "
+                       "m.ms_isweek = :KIND AND m.ms_dno <> '0' AND d.d_center = :CENTER) ORDER BY A.SH_SNO, A.SH_GUBUN, A.SH_SN"),
+                     p};
+        if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE"))
+            fprintf(stderr, "%s\n", qPrintable(st.sql));
+        c.close();
+    }
+    runBenchmarks(argc, argv, "--benchmark_filter=.");
+    return 0;
+}
