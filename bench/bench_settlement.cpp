@@ -31,6 +31,7 @@ QString g_path;
 Built g_details, g_detailSum, g_individual, g_entries;
 SettlementPrint::Filter g_filter;
 const int kFirstRows = 100;
+int g_detailRows = kFirstRows; // what the list read to show its first rows
 
 Connection largeConnection(const char *name) { return Connection::open(largeSalesDatabase(g_pg, &g_path), s(name)); }
 
@@ -46,7 +47,8 @@ void BM_DetailsLogic(benchmark::State &state)
         while (m.rowCount() < kFirstRows && m.canFetchMore())
             m.fetchMore();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        state.counters["rows"] = m.rowCount();
+        g_detailRows = m.rowCount();
+        state.counters["rows"] = g_detailRows;
         m.clear();
     }
     c.close();
@@ -55,11 +57,11 @@ void BM_DetailsLogic(benchmark::State &state)
 void BM_DetailsBare(benchmark::State &state)
 {
     BareReader bare(g_path, g_pg, "bench");
-    bare.read(g_details, kFirstRows);
+    bare.read(g_details, g_detailRows);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        state.counters["rows"] = bare.read(g_details, kFirstRows);
+        state.counters["rows"] = bare.read(g_details, g_detailRows);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
 }
@@ -97,12 +99,10 @@ void BM_IndividualLogic(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const Statement st = SettlementPrint::individualRows(g_filter);
-        const QList<Report::Row> rows = Report::rowsOf(c, st.sql, st.params);
-        const auto entries = SettlementPrint::individualEntries(c, g_filter);
+        const SettlementPrint::Individual all = SettlementPrint::individual(c, g_filter);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        members = int(rows.size());
-        benchmark::DoNotOptimize(entries.size());
+        members = int(all.rows.size());
+        benchmark::DoNotOptimize(all.entryValues.size());
     }
     state.counters["members"] = members;
     c.close();
@@ -123,9 +123,9 @@ void BM_IndividualBare(benchmark::State &state)
 void BM_IndividualPdf(benchmark::State &state)
 {
     Connection c = largeConnection("pdf");
-    const Statement st = SettlementPrint::individualRows(g_filter);
-    const QList<Report::Row> rows = Report::rowsOf(c, st.sql, st.params);
-    const auto entries = SettlementPrint::individualEntries(c, g_filter);
+    const SettlementPrint::Individual all = SettlementPrint::individual(c, g_filter);
+    const QList<Report::Row> &rows = all.rows;
+    const auto &entries = all.entryValues;
     const SettlementPrint::Period p = SettlementPrint::period(c, g_filter);
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -149,6 +149,9 @@ BENCHMARK(BM_IndividualPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char **argv)
 {
+    // the PDF needs fonts, not a screen
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     g_pg = qgetenv("NURI_BENCH_PG");
     AppContext().buildNameTables();
@@ -176,19 +179,8 @@ int main(int argc, char **argv)
         g_filter.center = s("0001");
         const Statement ind = SettlementPrint::individualRows(g_filter);
         g_individual = {ind.sql, ind.params};
-        // the entries' statement as individualEntries runs it
-        Params p;
-        p.insert(s(":PERIOD"), g_filter.period);
-        p.insert(s(":KIND"), g_filter.kind);
-        p.insert(s(":CENTER"), g_filter.center);
-        p.insert(s(":SHWEEK"), g_filter.period);
-        p.insert(s(":SHKIND"), g_filter.kind);
-        g_entries = {s("SELECT A.SH_SNO, A.SH_DNO, C.D_NAME_H, A.SH_AMT, A.SH_GUBUN, D.PAY_NAME, A.SH_BV, C.D_CENAME "
-                       "FROM SU_HIS A LEFT JOIN DISTRIBU C ON (A.SH_DNO = C.D_NO) LEFT JOIN PAY_NAME D ON (A.SH_GUBUN = D.PAY_CODE) "
-                       "WHERE A.SH_WEEK = :SHWEEK AND A.SH_ISWEEK = :SHKIND AND SUBSTR(A.SH_GUBUN, 1, 1) <> 'X' AND A.SH_SNO IN ("
-                       "SELECT m.ms_dno FROM my_sudang m LEFT JOIN distribu d ON (m.ms_dno = d.d_no) WHERE m.ms_day = :PERIOD AND "
-                       "m.ms_isweek = :KIND AND m.ms_dno <> '0' AND d.d_center = :CENTER) ORDER BY A.SH_SNO, A.SH_GUBUN, A.SH_SN"),
-                     p};
+        const Statement ent = SettlementPrint::individualEntriesStatement(g_filter);
+        g_entries = {ent.sql, ent.params};
         if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE"))
             fprintf(stderr, "%s\n", qPrintable(st.sql));
         c.close();

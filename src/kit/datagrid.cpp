@@ -1055,6 +1055,7 @@ bool DataGrid::eventFilter(QObject *o, QEvent *e)
                 return true;
             }
             if (currentRow() >= 0) {
+                emit enterPressed(currentRow());
                 emit activated(currentRow());
                 return true;
             }

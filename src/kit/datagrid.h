@@ -179,6 +179,8 @@ public:
 signals:
     void activated(int row); // Enter or double click on a row
     void doubleClicked(int row);
+    // Enter on a row (activated() follows).
+    void enterPressed(int row);
     // A typed cell was stored (after the event that stored it).
     void cellCommitted(int row, const QString &field);
 

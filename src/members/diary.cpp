@@ -426,7 +426,7 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
     m_entryModel = new LazyQueryModel(m_entries);
     m_entries->setQueryModel(m_entryModel);
     connect(m_entries, &DataGrid::doubleClicked, this, [this] { resultEntry(); });
-    connect(m_entries, &DataGrid::activated, this, [this] { workEntry(); });
+    connect(m_entries, &DataGrid::enterPressed, this, [this] { workEntry(); });
     connect(m_entries->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showMemos(); });
     m_okList = Ui::named(new QPlainTextEdit(right), "mm_OkList");
     m_subject = Ui::named(new QPlainTextEdit(right), "mm_Subject");

@@ -23,7 +23,10 @@ void addSettlementTables(QList<Table> &out)
 
     out << define(QStringLiteral("SU_HIS"), f,
                   QStringLiteral("SH_WEEK:8 SH_ISWEEK:1 SH_SN:i SH_SNO:10 SH_DNO:10 SH_GUBUN:4 SH_AMT:f SH_BV:f SH_RATE:f"),
-                  {QStringLiteral("SH_WEEK"), QStringLiteral("SH_ISWEEK"), QStringLiteral("SH_SN")}, {{QStringLiteral("SH_SNO"), QStringLiteral("SH_WEEK")}, {QStringLiteral("SH_DNO")}});
+                  {QStringLiteral("SH_WEEK"), QStringLiteral("SH_ISWEEK"), QStringLiteral("SH_SN")},
+                  // the entry list's order, so that its first rows come without sorting them all
+                  {{QStringLiteral("SH_SNO"), QStringLiteral("SH_WEEK")}, {QStringLiteral("SH_DNO")},
+                   {QStringLiteral("SH_WEEK"), QStringLiteral("SH_ISWEEK"), QStringLiteral("SH_SNO"), QStringLiteral("SH_GUBUN")}});
 
     out << define(QStringLiteral("PAY_NAME"), f, QStringLiteral("PAY_CODE:4 PAY_NAME:30"), {QStringLiteral("PAY_CODE")});
 

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "settlement/settlementlogic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SettlementPrint {
@@ -119,53 +120,140 @@ Statement itemRows(const Filter &f)
     return st;
 }
 
-Statement individualRows(const Filter &f)
+namespace {
+// The columns of the individual statement: expression and name.
+QList<QPair<QString, QString>> individualColumns()
 {
-    auto pv = [](const char *g) {
-        const QString x = QString::fromLatin1(g);
-        return QStringLiteral("COALESCE(w.p_%1pv, 0) + COALESCE(w.p_grp%1pv, 0) + COALESCE(w.p_m%1pv, 0) + COALESCE(w.p_mgrp%1pv, 0) all_%1pv").arg(x);
-    };
+    return [] {
+        // what the statement prints: no more, the rows are read whole
+        QList<QPair<QString, QString>> c = {{QStringLiteral("m.ms_dno"), QStringLiteral("P_DNO")},
+                                            {QStringLiteral("COALESCE(d.d_name_h, m.ms_name)"), QStringLiteral("D_NAME_H")}};
+        for (const char *g : {"i", "u", "s"})
+            c << qMakePair(QStringLiteral("COALESCE(w.p_%1pv, 0) + COALESCE(w.p_grp%1pv, 0) + COALESCE(w.p_m%1pv, 0) + COALESCE(w.p_mgrp%1pv, 0)")
+                               .arg(QLatin1String(g)),
+                           QStringLiteral("ALL_%1PV").arg(QLatin1String(g).toString().toUpper()));
+        c << qMakePair(QStringLiteral("j.q_kname"), QStringLiteral("JICNAME"));
+        // the commission items the statement shows
+        for (const auto &slot : itemSlots())
+            if (!slot.first.isEmpty())
+                c << qMakePair(QStringLiteral("m.") + slot.first.toLower(), slot.first);
+        for (const char *col : {"MS_HAP", "MS_SODUK", "MS_JUMIN", "MS_MINUS", "MS_PAY"})
+            c << qMakePair(QStringLiteral("m.") + QLatin1String(col).toString().toLower(), QLatin1String(col).toString());
+        c << qMakePair(QStringLiteral("d.d_cename"), QStringLiteral("D_CENAME"));
+        return c;
+    }();
+}
+
+const QStringList kEntryColumns = {QStringLiteral("SH_SNO"), QStringLiteral("SH_DNO"), QStringLiteral("D_NAME_H"), QStringLiteral("SH_AMT"),
+                                   QStringLiteral("SH_GUBUN"), QStringLiteral("PAY_NAME"), QStringLiteral("SH_BV"), QStringLiteral("D_CENAME")};
+
+Statement entriesStatement(const Filter &f)
+{
     Statement st;
-    st.sql = QStringLiteral("SELECT m.ms_day p_week, m.ms_dno p_dno, COALESCE(d.d_name_h, m.ms_name) d_name_h, "
-                            "COALESCE(w.p_ipv, 0) p_ipv, COALESCE(w.p_upv, 0) p_upv, COALESCE(w.p_spv, 0) p_spv, "
-                            "COALESCE(w.p_grpipv, 0) p_grpipv, COALESCE(w.p_grpupv, 0) p_grpupv, COALESCE(w.p_grpspv, 0) p_grpspv, "
-                            "%1, %2, %3, m.ms_jik, j.q_kname jicname, m.ms_bs1, m.ms_bs2, m.ms_bs3, m.ms_bs4, m.ms_bs5, m.ms_bs6, m.ms_bs7, "
-                            "m.ms_bs8, m.ms_bs9, m.ms_bs0, m.ms_hap, m.ms_soduk, m.ms_jumin, m.ms_minus, m.ms_pay, s.su_day1, s.su_day2, d.d_cename"
-                            "%4 LEFT JOIN p_dism_back w ON (w.p_week = m.ms_day AND w.p_dno = m.ms_dno)")
-                 .arg(pv("i"), pv("u"), pv("s"), kJoins)
-        + conditions(f, st.params) + order(f, false);
+    const QString members = QStringLiteral("SELECT m.ms_dno FROM my_sudang m LEFT JOIN distribu d ON (m.ms_dno = d.d_no)") + conditions(f, st.params);
+    st.params.insert(QStringLiteral(":SHWEEK"), f.period);
+    st.params.insert(QStringLiteral(":SHKIND"), f.kind);
+    st.sql = QStringLiteral("SELECT A.SH_SNO, A.SH_DNO, C.D_NAME_H, A.SH_AMT, A.SH_GUBUN, D.PAY_NAME, A.SH_BV, C.D_CENAME "
+                            "FROM SU_HIS A LEFT JOIN DISTRIBU C ON (A.SH_DNO = C.D_NO) "
+                            "LEFT JOIN PAY_NAME D ON (A.SH_GUBUN = D.PAY_CODE) "
+                            "WHERE A.SH_WEEK = :SHWEEK AND A.SH_ISWEEK = :SHKIND AND SUBSTR(A.SH_GUBUN, 1, 1) <> 'X' "
+                            "AND A.SH_SNO IN (")
+        + members + QStringLiteral(") ORDER BY A.SH_SNO, A.SH_GUBUN, A.SH_SN");
     return st;
 }
 
-QHash<QString, QList<QVariantMap>> individualEntries(const Connection &c, const Filter &f)
+QHash<QString, QList<QVariantList>> entryValues(const Connection &c, const Filter &f);
+
+// A row as a map, its names put in in their sorted order (each at the end:
+// no search through the names already there).
+class RowMaker
 {
-    Params p;
-    const QString members = QStringLiteral("SELECT m.ms_dno FROM my_sudang m LEFT JOIN distribu d ON (m.ms_dno = d.d_no)") + conditions(f, p);
-    p.insert(QStringLiteral(":SHWEEK"), f.period);
-    p.insert(QStringLiteral(":SHKIND"), f.kind);
-    QHash<QString, QList<QVariantMap>> out;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT A.SH_SNO, A.SH_DNO, C.D_NAME_H, A.SH_AMT, A.SH_GUBUN, D.PAY_NAME, A.SH_BV, C.D_CENAME "
-                                        "FROM SU_HIS A LEFT JOIN DISTRIBU C ON (A.SH_DNO = C.D_NO) "
-                                        "LEFT JOIN PAY_NAME D ON (A.SH_GUBUN = D.PAY_CODE) "
-                                        "WHERE A.SH_WEEK = :SHWEEK AND A.SH_ISWEEK = :SHKIND AND SUBSTR(A.SH_GUBUN, 1, 1) <> 'X' "
-                                        "AND A.SH_SNO IN (")
-                             + members + QStringLiteral(") ORDER BY A.SH_SNO, A.SH_GUBUN, A.SH_SN"),
-                         p);
-    static const QStringList names = {QStringLiteral("SH_SNO"), QStringLiteral("SH_DNO"), QStringLiteral("D_NAME_H"), QStringLiteral("SH_AMT"),
-                                      QStringLiteral("SH_GUBUN"), QStringLiteral("PAY_NAME"), QStringLiteral("SH_BV"), QStringLiteral("D_CENAME")};
-    QList<QVariantMap> *current = nullptr;
-    QString currentKey;
-    while (q.next()) {
-        QVariantMap row;
+public:
+    explicit RowMaker(const QStringList &names) : m_names(names)
+    {
         for (int i = 0; i < names.size(); ++i)
-            row.insert(names.at(i), q.value(i));
-        const QString key = q.value(0).toString().trimmed();
+            m_order << i;
+        std::sort(m_order.begin(), m_order.end(), [&](int a, int b) { return names.at(a) < names.at(b); });
+    }
+    QVariantMap operator()(const QVariantList &values) const
+    {
+        QVariantMap r;
+        for (int i : m_order)
+            if (i < values.size())
+                r.insert(r.cend(), m_names.at(i), values.at(i));
+        return r;
+    }
+
+private:
+    QStringList m_names;
+    QList<int> m_order;
+};
+} // namespace
+
+Statement individualRows(const Filter &f)
+{
+    QStringList select;
+    for (const auto &[expr, name] : individualColumns())
+        select << expr + QLatin1Char(' ') + name;
+    Statement st;
+    st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + kJoins
+        + QStringLiteral(" LEFT JOIN p_dism_back w ON (w.p_week = m.ms_day AND w.p_dno = m.ms_dno)") + conditions(f, st.params) + order(f, false);
+    return st;
+}
+
+Statement individualEntriesStatement(const Filter &f) { return entriesStatement(f); }
+
+Individual individual(const Connection &c, const Filter &f)
+{
+    Individual out;
+    QStringList names;
+    for (const auto &col : individualColumns())
+        names << col.second;
+    const Statement rows = individualRows(f);
+    const RowMaker row(names);
+    const QList<QVariantList> values = c.rowsKept(rows.sql, rows.params);
+    out.rows.reserve(values.size());
+    for (const QVariantList &v : values)
+        out.rows << row(v);
+    out.entryValues = entryValues(c, f);
+    return out;
+}
+
+namespace {
+QHash<QString, QList<QVariantList>> entryValues(const Connection &c, const Filter &f)
+{
+    QHash<QString, QList<QVariantList>> out;
+    const Statement entries = entriesStatement(f);
+    QList<QVariantList> *current = nullptr;
+    QString currentKey;
+    for (QVariantList &v : c.rowsKept(entries.sql, entries.params)) {
+        const QString key = v.value(0).toString().trimmed();
         if (!current || key != currentKey) {
             current = &out[key];
             currentKey = key;
         }
-        current->append(row);
+        current->append(std::move(v));
     }
+    return out;
+}
+} // namespace
+
+QList<QVariantMap> entryRows(const QList<QVariantList> &values)
+{
+    static const RowMaker row(kEntryColumns);
+    QList<QVariantMap> out;
+    out.reserve(values.size());
+    for (const QVariantList &v : values)
+        out << row(v);
+    return out;
+}
+
+QHash<QString, QList<QVariantMap>> individualEntries(const Connection &c, const Filter &f)
+{
+    QHash<QString, QList<QVariantMap>> out;
+    const QHash<QString, QList<QVariantList>> values = entryValues(c, f);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.insert(it.key(), entryRows(it.value()));
     return out;
 }
 

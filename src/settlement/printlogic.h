@@ -42,13 +42,28 @@ Period period(const Connection &c, const Filter &f);
 QList<QPair<QString, QString>> itemSlots();
 
 // 1. 전체 and 2. 세부 정산내역서; 3. 개별 (a row for every member 전체 lists:
-// missing points count 0, a missing position stays blank).
+// missing points count 0, a missing position stays blank; P_DNO, D_NAME_H,
+// ALL_IPV/UPV/SPV, JICNAME, the item slots' MS_BS columns, the totals and
+// taxes, D_CENAME).
 Statement allRows(const Filter &f);
 Statement itemRows(const Filter &f);
 Statement individualRows(const Filter &f);
 // The commission entries of the members of 개별 (no "X" codes), by member,
 // read in one statement.
 QHash<QString, QList<QVariantMap>> individualEntries(const Connection &c, const Filter &f);
+Statement individualEntriesStatement(const Filter &f);
+// Both at once, as the printout reads them: the members' rows and their
+// entries (two statements, each read whole).
+struct Individual
+{
+    QList<QVariantMap> rows;
+    // each member's entries as read (SH_SNO, SH_DNO, D_NAME_H, SH_AMT,
+    // SH_GUBUN, PAY_NAME, SH_BV, D_CENAME), made rows when printed
+    QHash<QString, QList<QVariantList>> entryValues;
+};
+// A member's entries of 개별 as report rows.
+QList<QVariantMap> entryRows(const QList<QVariantList> &values);
+Individual individual(const Connection &c, const Filter &f);
 // The exports beside 1 and 2 (headers are the column aliases).
 Statement exportAll(const Filter &f);
 Statement exportItems(const Filter &f);

@@ -172,7 +172,8 @@ bool SettlementPrintScreen::ready(SettlementPrint::Filter &f)
     return true;
 }
 
-void SettlementPrintScreen::printAll()
+void SettlementPrintScreen::printList(Statement (*statement)(const SettlementPrint::Filter &),
+                                      Report::Layout (*layout)(const SettlementPrint::Period &))
 {
     SettlementPrint::Filter f;
     if (!ready(f))
@@ -182,65 +183,42 @@ void SettlementPrintScreen::printAll()
     {
         WaitCursor wait;
         p = SettlementPrint::period(Db::main(), f);
-        const Statement st = SettlementPrint::allRows(f);
+        const Statement st = statement(f);
         rows = Report::rowsOf(Db::main(), st.sql, st.params);
     }
-    Report::preview(SettlementReports::all(p), rows, this);
+    Report::preview(layout(p), rows, this);
 }
 
-void SettlementPrintScreen::printItems()
-{
-    SettlementPrint::Filter f;
-    if (!ready(f))
-        return;
-    QList<Report::Row> rows;
-    SettlementPrint::Period p;
-    {
-        WaitCursor wait;
-        p = SettlementPrint::period(Db::main(), f);
-        const Statement st = SettlementPrint::itemRows(f);
-        rows = Report::rowsOf(Db::main(), st.sql, st.params);
-    }
-    Report::preview(SettlementReports::items(p), rows, this);
-}
+void SettlementPrintScreen::printAll() { printList(&SettlementPrint::allRows, &SettlementReports::all); }
+void SettlementPrintScreen::printItems() { printList(&SettlementPrint::itemRows, &SettlementReports::items); }
 
 void SettlementPrintScreen::printIndividual()
 {
     SettlementPrint::Filter f;
     if (!ready(f))
         return;
-    QList<Report::Row> rows;
+    SettlementPrint::Individual all;
     SettlementPrint::Period p;
-    QHash<QString, QList<QVariantMap>> entries;
     {
         WaitCursor wait;
         p = SettlementPrint::period(Db::main(), f);
-        const Statement st = SettlementPrint::individualRows(f);
-        rows = Report::rowsOf(Db::main(), st.sql, st.params);
-        entries = SettlementPrint::individualEntries(Db::main(), f);
+        all = SettlementPrint::individual(Db::main(), f);
     }
-    Report::preview(SettlementReports::individual(p, entries), rows, this);
+    Report::preview(SettlementReports::individual(p, all.entryValues), all.rows, this);
 }
 
-void SettlementPrintScreen::exportAll()
+void SettlementPrintScreen::exportRows(Statement (*statement)(const SettlementPrint::Filter &))
 {
     SettlementPrint::Filter f;
     if (!ready(f))
         return;
-    const Statement st = SettlementPrint::exportAll(f);
+    const Statement st = statement(f);
     if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, s("엑셀로 변환 중..."), caption()))
         MsgBox::warn(s("엑셀로 변환되었습니다."), caption());
 }
 
-void SettlementPrintScreen::exportItems()
-{
-    SettlementPrint::Filter f;
-    if (!ready(f))
-        return;
-    const Statement st = SettlementPrint::exportItems(f);
-    if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, s("엑셀로 변환 중..."), caption()))
-        MsgBox::warn(s("엑셀로 변환되었습니다."), caption());
-}
+void SettlementPrintScreen::exportAll() { exportRows(&SettlementPrint::exportAll); }
+void SettlementPrintScreen::exportItems() { exportRows(&SettlementPrint::exportItems); }
 
 void SettlementPrintScreen::printInvoices() { printTaxDocuments(true); }
 void SettlementPrintScreen::printWithholding() { printTaxDocuments(false); }

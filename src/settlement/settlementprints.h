@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/screen.h"
+#include "kit/report.h"
 #include "settlement/printlogic.h"
 
 class CriteriaPanel;
@@ -32,6 +33,9 @@ private:
     // The print right, then the period; the filter of the criteria.
     bool ready(SettlementPrint::Filter &f);
     void lookUpMember(const QString &text);
+    // A list printed or exported from its statement over the filter.
+    void printList(Statement (*statement)(const SettlementPrint::Filter &), Report::Layout (*layout)(const SettlementPrint::Period &));
+    void exportRows(Statement (*statement)(const SettlementPrint::Filter &));
     // The tax documents through the print buffer.
     void printTaxDocuments(bool invoices);
 

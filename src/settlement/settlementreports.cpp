@@ -110,7 +110,7 @@ Layout items(const SettlementPrint::Period &p)
                  {s("수당기간: ") + p.text, s("수 당 ") + p.word + s(":") + p.span}, cols);
 }
 
-Layout individual(const SettlementPrint::Period &p, const QHash<QString, QList<QVariantMap>> &entries)
+Layout individual(const SettlementPrint::Period &p, const QHash<QString, QList<QVariantList>> &entries)
 {
     Layout l;
     l.title = s("개인 보너스 내역서");
@@ -151,12 +151,7 @@ Layout individual(const SettlementPrint::Period &p, const QHash<QString, QList<Q
     }
     h.height = top + rowH * 11 + 6;
     // the entries behind the amounts
-    l.subRows = [entries](const Row &master) {
-        QList<Row> out;
-        for (const QVariantMap &e : entries.value(master.value(s("P_DNO")).toString().trimmed()))
-            out << e;
-        return out;
-    };
+    l.subRows = [entries](const Row &master) { return SettlementPrint::entryRows(entries.value(master.value(s("P_DNO")).toString().trimmed())); };
     struct E
     {
         const char *caption, *field;

@@ -236,6 +236,17 @@ private slots:
         QVERIFY(pages.first().contains(s("[방문]일정고객")));
         QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM DT_DIARY_PRN")).toInt(), 0);
 
+        // a double click on an entry records its result (and nothing else)
+        int opened = 0;
+        onModal(s("FRMDIST50A"), [&](QDialog *dlg) {
+            ++opened;
+            QCOMPARE(static_cast<DiaryDialog *>(dlg)->findChild<QLabel *>(s("L_Title"))->text(), s("일정 처리"));
+            dlg->reject();
+        });
+        emit w.entries()->view()->doubleClicked(w.entries()->view()->model()->index(0, 1));
+        QTest::qWait(50);
+        QCOMPARE(opened, 1);
+
         // delete: asked, done, the calendar follows
         w.entries()->setCurrentRow(0);
         QTest::keyClick(w.entries()->view(), Qt::Key_F6);

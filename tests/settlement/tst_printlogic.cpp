@@ -140,7 +140,6 @@ private slots:
         QCOMPARE(rows.at(0).value(s("ALL_IPV")).toDouble(), 10.0);
         QCOMPARE(rows.at(0).value(s("ALL_UPV")).toDouble(), 5.0);
         QCOMPARE(rows.at(0).value(s("JICNAME")).toString(), s("일반센터"));
-        QCOMPARE(rows.at(0).value(s("SU_DAY2")).toString(), s("20100331"));
         // no points, no named position: still listed, points 0, position blank
         QCOMPARE(rows.at(2).value(s("ALL_IPV")).toDouble(), 0.0);
         QVERIFY(rows.at(2).value(s("JICNAME")).toString().isEmpty());
@@ -150,6 +149,14 @@ private slots:
         QCOMPARE(entries.value(s("20001")).at(0).value(s("D_NAME_H")).toString(), s("박하늘"));
         QCOMPARE(entries.value(s("20004")).size(), 1);
         QVERIFY(!entries.contains(s("20002")));
+        // read as the printout reads them: the same rows and entries
+        const SettlementPrint::Individual all = SettlementPrint::individual(c, f);
+        QCOMPARE(all.rows.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            for (const char *col : {"P_DNO", "D_NAME_H", "JICNAME", "MS_BS1", "MS_PAY", "D_CENAME"})
+                QCOMPARE(all.rows.at(i).value(s(col)).toString(), rows.at(i).value(s(col)).toString());
+        QCOMPARE(all.rows.at(0).value(s("ALL_IPV")).toDouble(), 10.0);
+        QCOMPARE(SettlementPrint::entryRows(all.entryValues.value(s("20001"))), entries.value(s("20001")));
         f.member = s("20004");
         QCOMPARE(SettlementPrint::individualEntries(c, f).keys(), QStringList{s("20004")});
     }

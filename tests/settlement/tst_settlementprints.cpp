@@ -48,18 +48,22 @@ class TestSettlementPrints : public QObject
         return Db::main().scalar(sql, {{s(":P"), period}}).toInt();
     }
 
-private slots:
-    void initTestCase()
+    void pdfPreview()
     {
-        TESTDB_REQUIRE();
-        suite.start();
         Report::setPreviewHandler([this](const Report::Layout &l, const QList<Report::Row> &r) {
             const QString pdf = dir.filePath(s("out%1.pdf").arg(++printed));
             QVERIFY(Report::savePdf(pdf, l, r));
             rows = r;
             pages = pdfPages(pdf);
-            // the buffer is there while the preview shows
         });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        suite.start();
+        pdfPreview();
     }
     void cleanupTestCase()
     {
@@ -209,6 +213,22 @@ private slots:
             QVERIFY(page.contains(s("(940908)방판.외판")));
         }
         QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM PRN_BUFFER")).toInt(), 0);
+    }
+
+    // a preview that fails still leaves the buffer empty
+    void bufferGoesWhenPrintingFails()
+    {
+        SettlementPrintScreen w;
+        w.show();
+        QTest::qWait(10);
+        Report::setPreviewHandler([](const Report::Layout &, const QList<Report::Row> &) {
+            QVERIFY(Db::main().scalar(s("SELECT COUNT(*) FROM PRN_BUFFER")).toInt() > 0);
+            throw std::runtime_error("printer gone");
+        });
+        press(w, "btn_M_Print8");
+        QCOMPARE(cap.texts().size(), 1); // the failure told
+        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM PRN_BUFFER")).toInt(), 0);
+        pdfPreview();
     }
 
     void spreadsheets()
