@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/litestream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -750,3 +751,78 @@ namespace Db {
 Connection &main() { return g_main; }
 void setMain(const Connection &c) { g_main = c; }
 } // namespace Db
+
+// ---- reading a statement through the SQLite library ------------------------
+
+LiteStream::~LiteStream() { finish(); }
+
+bool LiteStream::start(const Connection &c, const QString &sql, const Params &params)
+{
+    finish();
+    sqlite3 *h = sqliteHandle(c);
+    if (!h)
+        return false;
+    if (tracer())
+        tracer()(sql, params);
+    m_sql = sql;
+    m_params = params;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK || !m_st) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        throw DbError(text, sql);
+    }
+    for (int i = 1; i <= sqlite3_bind_parameter_count(m_st); ++i) {
+        const auto it = m_params.constFind(QString::fromUtf8(sqlite3_bind_parameter_name(m_st, i)));
+        bindLite(m_st, i, it != m_params.cend() ? it.value() : QVariant());
+    }
+    for (int i = 0; i < sqlite3_column_count(m_st); ++i)
+        m_fields << QString::fromUtf8(sqlite3_column_name(m_st, i));
+    const int rc = sqlite3_step(m_st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(h);
+        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
+            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
+            : QString::fromUtf8(sqlite3_errmsg(h));
+        finish();
+        throw DbError(text, sql);
+    }
+    m_pending = rc == SQLITE_ROW;
+    m_done = rc == SQLITE_DONE;
+    return true;
+}
+
+bool LiteStream::next()
+{
+    if (!m_st)
+        return false;
+    if (m_pending) {
+        m_pending = false;
+        return true;
+    }
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_st)));
+        const QString sql = m_sql;
+        finish();
+        throw DbError(text, sql);
+    }
+    return false;
+}
+
+QVariant LiteStream::value(int column) const { return m_st ? liteValue(m_st, column) : QVariant(); }
+
+void LiteStream::finish()
+{
+    if (m_st)
+        sqlite3_finalize(m_st);
+    m_st = nullptr;
+    m_pending = false;
+    m_done = false;
+    m_fields.clear();
+}

@@ -1,5 +1,6 @@
 #include "core/querymodel.h"
 
+#include "core/litestream.h"
 #include "core/pgstream.h"
 
 #include <QSqlRecord>
@@ -18,6 +19,7 @@ LazyQueryModel::~LazyQueryModel()
 void LazyQueryModel::releaseQuery()
 {
     m_stream.reset();
+    m_lite.reset();
     m_query = QSqlQuery();
     m_more = false;
 }
@@ -50,10 +52,17 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
             }
             m_fields = m_stream->fieldNames();
         } else {
-            m_query = c.exec(sql, params);
-            const QSqlRecord rec = m_query.record();
-            for (int i = 0; i < rec.count(); ++i)
-                m_fields << rec.fieldName(i);
+            // through the library itself where it can; Qt's driver otherwise
+            m_lite = std::make_unique<LiteStream>();
+            if (m_lite->start(c, sql, params)) {
+                m_fields = m_lite->fieldNames();
+            } else {
+                m_lite.reset();
+                m_query = c.exec(sql, params);
+                const QSqlRecord rec = m_query.record();
+                for (int i = 0; i < rec.count(); ++i)
+                    m_fields << rec.fieldName(i);
+            }
         }
     } catch (...) {
         endResetModel();
@@ -100,6 +109,13 @@ void LazyQueryModel::readBatch(bool notify)
                 row[i] = m_stream->value(i);
             batch.push_back(std::move(row));
         }
+    } else if (m_lite) {
+        while (batch.size() < m_batch && m_lite->next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = m_lite->value(i);
+            batch.push_back(std::move(row));
+        }
     } else {
         while (batch.size() < m_batch && m_query.next()) {
             QVector<QVariant> row(cols);
@@ -112,6 +128,7 @@ void LazyQueryModel::readBatch(bool notify)
         m_more = false;
         m_query.finish();
         m_stream.reset();
+        m_lite.reset();
     }
     if (batch.isEmpty())
         return;

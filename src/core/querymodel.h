@@ -75,7 +75,8 @@ private:
     void readBatch(bool notify);
     void releaseQuery();
 
-    QSqlQuery m_query;                 // SQLite
+    std::unique_ptr<class LiteStream> m_lite; // SQLite, through the library
+    QSqlQuery m_query;                 // SQLite, through Qt's driver
     std::unique_ptr<PgStream> m_stream; // PostgreSQL
     bool m_more = false;
     int m_batch = 256;

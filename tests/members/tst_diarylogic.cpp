@@ -237,6 +237,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Refused, inTransaction(c, [&] { DiaryLogic::save(c, 1, r); }));
     }
 
+    // The server connection dropped in the middle of a save or a printout's
+    // rows: nothing of either is left.
+    void connectionLost()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a server connection only");
+        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DD_TYPE = '01' THEN "
+                    "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY FOR EACH ROW EXECUTE FUNCTION DROP_ME()"));
+        Record r = work();
+        r.insert(s("DD_ACCNAME"), s("끊긴고객"));
+        r.insert(s("DD_TYPE"), s("01"));
+        r.insert(s("DD_DATE"), s("2026/03/22"));
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { DiaryLogic::save(c, 0, r); }));
+        c.execRaw(s("DROP TRIGGER DROPPED ON DT_DIARY"));
+        QCOMPARE(of(s("DD_ACCNAME = '끊긴고객'")).size(), 0);
+
+        const QString key = s("20001192.168.0.99");
+        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DP_SN = 4 THEN "
+                    "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY_PRN FOR EACH ROW EXECUTE FUNCTION DROP_ME()"));
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { Procedures::MAKE_DIARY_PRN_W(c, key, s("20260311"), s("20260311"), s("20001")); }));
+        c.execRaw(s("DROP TRIGGER DROPPED ON DT_DIARY_PRN"));
+        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM DT_DIARY_PRN WHERE DP_IP = :K"), {{s(":K"), key}}).toInt(), 0);
+    }
+
     void printRows()
     {
         const QString key = s("20001192.168.0.10");

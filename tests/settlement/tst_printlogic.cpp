@@ -222,6 +222,26 @@ private slots:
         inTransaction(c, [&] { SettlementPrint::clearBuffer(c, key); });
     }
 
+    // The server connection dropped while the buffer is filled: the earlier
+    // rows stand, none of the new ones.
+    void connectionLostMidFill()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a server connection only");
+        Filter f;
+        f.period = s("20100301");
+        const QString key = s("10001192.168.0.10");
+        inTransaction(c, [&] { SettlementPrint::fillBuffer(c, key, f); });
+        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                    "RETURN NULL; END $$ LANGUAGE plpgsql"));
+        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE INSERT ON PRN_BUFFER FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"));
+        f.sort = 3;
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { SettlementPrint::fillBuffer(c, key, f); }));
+        c.execRaw(s("DROP TRIGGER DROPPED ON PRN_BUFFER"));
+        QCOMPARE(buffered(key), (QStringList{s("1:20100301M20001"), s("2:20100301M20002"), s("3:20100301M20003"), s("4:20100301M20004")}));
+        inTransaction(c, [&] { SettlementPrint::clearBuffer(c, key); });
+    }
+
     void companyMissing()
     {
         QVERIFY(SettlementPrint::company(c).isEmpty());
