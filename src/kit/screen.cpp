@@ -617,6 +617,15 @@ void ListScreen::addPanel(QWidget *w, bool beside)
         watchGrid(g);
 }
 
+void ListScreen::setDetailShare(int list, int details)
+{
+    if (!m_split)
+        return;
+    m_split->setStretchFactor(0, list);
+    for (int i = 1; i < m_split->count(); ++i)
+        m_split->setStretchFactor(i, details);
+}
+
 void ListScreen::addBelowList(QWidget *w)
 {
     auto *lay = static_cast<QVBoxLayout *>(layout());

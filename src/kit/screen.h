@@ -186,6 +186,8 @@ public:
     // A widget of the screen's own (an unbound grid) in the details' area,
     // below the last or beside it; a grid in it counts for lastGrid().
     void addPanel(QWidget *w, bool beside = false);
+    // How the height is shared between the list and the panels below it.
+    void setDetailShare(int list, int details);
     // A widget between the criteria and the list (a panel of particulars).
     void addAboveList(QWidget *w);
     // A row of controls under the list (a command's own fields).

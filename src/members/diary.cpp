@@ -12,6 +12,7 @@
 #include "kit/report.h"
 #include "server/procedures.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -434,14 +435,17 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
         m->setReadOnly(true);
         m->setMaximumHeight(70);
     }
-    auto *memos = new QHBoxLayout;
-    memos->addWidget(m_okList);
-    memos->addWidget(m_subject);
+    auto *memos = new QGridLayout;
+    memos->addWidget(Ui::named(new QLabel(s("처리내용"), right), "L_OkList"), 0, 0);
+    memos->addWidget(Ui::named(new QLabel(s("예약내용"), right), "L_Subject"), 0, 1);
+    memos->addWidget(m_okList, 1, 0);
+    memos->addWidget(m_subject, 1, 1);
     auto *rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(m_entries, 1);
     rl->addLayout(memos);
     addPanel(right, true);
+    setDetailShare(1, 3); // the calendar needs the room more than the member list
     watch(m_entries);
     exportOnly({grid()});
     setFirstInput(criteria()->edit(s("edt_Name")));
