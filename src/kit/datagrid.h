@@ -33,6 +33,7 @@ struct GridColumn
     static GridColumn date(const QString &caption, const QString &field, int width = 90);
     GridColumn &hidden() { visible = false; return *this; }
     GridColumn &centered() { align = Qt::AlignCenter; return *this; }
+    GridColumn &formatted(const QString &f) { format = f; return *this; }
     GridColumn &footerText(const QString &t) { footer = Footer::Text; footerFormat = t; return *this; }
     GridColumn &footerCount(const QString &f = QStringLiteral("#,##0 건")) { footer = Footer::Count; footerFormat = f; return *this; }
     GridColumn &footerSum(const QString &f = QStringLiteral("#,##0")) { footer = Footer::Sum; footerFormat = f; return *this; }

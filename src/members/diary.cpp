@@ -102,7 +102,6 @@ void DiaryDialog::clearInputs()
 {
     m_form->fill();
     EditDialog::clearInputs();
-    m_form->setValue(s("DD_OKDATE"), Helpers::TodayText());
     m_form->setValue(s("DD_OKLIST"), QString());
     m_form->setValue(s("DD_SUBJECT"), QString());
     m_form->setValue(s("OKYN"), s("Y"));
@@ -412,18 +411,13 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
     m_entries = new DataGrid(s("TV_Diary"), right);
     m_entries->setObjectName(s("TV_Diary"));
     m_entries->setColumns({GridColumn::text(s("처리"), s("DD_OKYN"), 36).centered(), GridColumn::text(s("종류"), s("TYPENM"), 60).footerText(s("합계")),
-                           GridColumn::date(s("예약일"), s("DD_DATE"), 84).footerCount(), GridColumn::text(s("고객명"), s("DD_ACCNAME"), 80),
+                           GridColumn::date(s("예약일"), s("DD_DATE"), 84).formatted(s("9999-99-99")).footerCount(), GridColumn::text(s("고객명"), s("DD_ACCNAME"), 80),
                            GridColumn::text(s("고객No"), s("DD_ACCNO"), 70), GridColumn::text(s("핸드폰"), s("DD_HP"), 100),
-                           GridColumn::text(s("내용"), s("DD_SUBJECT"), 160), GridColumn::date(s("처리일자"), s("DD_OKDATE"), 84),
+                           GridColumn::text(s("내용"), s("DD_SUBJECT"), 160), GridColumn::date(s("처리일자"), s("DD_OKDATE"), 84).formatted(s("9999-99-99")),
                            GridColumn::text(s("처리내용"), s("DD_OKLIST"), 160), GridColumn::text(s("등록일"), s("DD_IDATE"), 130),
                            GridColumn::text(s("센터No"), s("D_CENTER"), 60), GridColumn::text(s("센터명"), s("D_CENAME"), 90),
                            GridColumn::text(s("회원No"), s("DD_DNO"), 70), GridColumn::text(s("키값"), s("DD_KEY")).hidden(),
                            GridColumn::text(s("종류코드"), s("DD_TYPE")).hidden(), GridColumn::text(s("제목"), s("DD_TITLE")).hidden()});
-    for (int i : {2, 7}) {
-        QList<GridColumn> cols = m_entries->columns();
-        cols[i].format = s("9999-99-99");
-        m_entries->setColumns(cols);
-    }
     m_entryModel = new LazyQueryModel(m_entries);
     m_entries->setQueryModel(m_entryModel);
     connect(m_entries, &DataGrid::doubleClicked, this, [this] { resultEntry(); });
@@ -637,7 +631,13 @@ void DiaryScreen::printDiary(bool weekly)
         ~Clear() { screen->runWork([this](Connection &c) { inTransaction(c, [&] { DiaryLogic::clearPrintRows(c, key); }); }); }
     } clear{this, key};
     QList<Report::Row> rows;
-    runGuarded(caption(), [&] { rows = DiaryLogic::printRows(Db::main(), key); });
+    bool read = false;
+    runGuarded(caption(), [&] {
+        rows = DiaryLogic::printRows(Db::main(), key);
+        read = true;
+    });
+    if (!read)
+        return; // the failure was told; no empty paper instead
     const QDate first = weekly ? DiaryLogic::weekStart(day) : day;
     const QString when = weekly ? shown(first) + s(" ~ ") + shown(first.addDays(6)) : shown(day);
     Report::preview(diaryLayout(weekly, name + QLatin1Char('(') + no + QLatin1Char(')'), when), rows, this);

@@ -147,7 +147,9 @@ QList<QPair<QString, QString>> individualColumns()
 const QStringList kEntryColumns = {QStringLiteral("SH_SNO"), QStringLiteral("SH_DNO"), QStringLiteral("D_NAME_H"), QStringLiteral("SH_AMT"),
                                    QStringLiteral("SH_GUBUN"), QStringLiteral("PAY_NAME"), QStringLiteral("SH_BV"), QStringLiteral("D_CENAME")};
 
-Statement entriesStatement(const Filter &f)
+} // namespace
+
+Statement individualEntriesStatement(const Filter &f)
 {
     Statement st;
     const QString members = QStringLiteral("SELECT m.ms_dno FROM my_sudang m LEFT JOIN distribu d ON (m.ms_dno = d.d_no)") + conditions(f, st.params);
@@ -162,6 +164,7 @@ Statement entriesStatement(const Filter &f)
     return st;
 }
 
+namespace {
 QHash<QString, QList<QVariantList>> entryValues(const Connection &c, const Filter &f);
 
 // A row as a map, its names put in in their sorted order (each at the end:
@@ -201,8 +204,6 @@ Statement individualRows(const Filter &f)
     return st;
 }
 
-Statement individualEntriesStatement(const Filter &f) { return entriesStatement(f); }
-
 Individual individual(const Connection &c, const Filter &f)
 {
     Individual out;
@@ -223,7 +224,7 @@ namespace {
 QHash<QString, QList<QVariantList>> entryValues(const Connection &c, const Filter &f)
 {
     QHash<QString, QList<QVariantList>> out;
-    const Statement entries = entriesStatement(f);
+    const Statement entries = individualEntriesStatement(f);
     QList<QVariantList> *current = nullptr;
     QString currentKey;
     for (QVariantList &v : c.rowsKept(entries.sql, entries.params)) {
@@ -248,15 +249,6 @@ QList<QVariantMap> entryRows(const QList<QVariantList> &values)
     return out;
 }
 
-QHash<QString, QList<QVariantMap>> individualEntries(const Connection &c, const Filter &f)
-{
-    QHash<QString, QList<QVariantMap>> out;
-    const QHash<QString, QList<QVariantList>> values = entryValues(c, f);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        out.insert(it.key(), entryRows(it.value()));
-    return out;
-}
-
 Statement exportAll(const Filter &f)
 {
     Statement st;
@@ -273,7 +265,7 @@ Statement exportItems(const Filter &f)
     QString items;
     for (const auto &[column, name] : itemSlots())
         if (!column.isEmpty())
-            items += QStringLiteral("m.%1 %2, ").arg(column.toLower(), SettlementLogic::literal(name).replace(QLatin1Char('\''), QLatin1Char('"')));
+            items += QStringLiteral("m.%1 \"%2\", ").arg(column.toLower(), QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
     Statement st;
     st.sql = s("SELECT m.ms_dno \"회원No\", m.ms_name \"회원명\", ") + items
         + s("m.ms_hap \"정산합계\", m.ms_soduk \"소득세\", m.ms_jumin \"주민세\", m.ms_minus \"세액합계\", m.ms_pay \"실지급액\", "

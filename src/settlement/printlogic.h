@@ -48,9 +48,8 @@ QList<QPair<QString, QString>> itemSlots();
 Statement allRows(const Filter &f);
 Statement itemRows(const Filter &f);
 Statement individualRows(const Filter &f);
-// The commission entries of the members of 개별 (no "X" codes), by member,
-// read in one statement.
-QHash<QString, QList<QVariantMap>> individualEntries(const Connection &c, const Filter &f);
+// The commission entries of the members of 개별 (no "X" codes), ordered by
+// member: one statement for all of them.
 Statement individualEntriesStatement(const Filter &f);
 // Both at once, as the printout reads them: the members' rows and their
 // entries (two statements, each read whole).

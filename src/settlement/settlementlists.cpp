@@ -32,14 +32,12 @@ SettlementList::SettlementList(QWidget *parent) : ListScreen(s("FRMPAY10"), s("�
                  F::combo(s("cb_PayType"), s("지급유무"), [] { return CodeList::fixed({"전체", "0.지 급", "1.미지급"}, {"", "0", "1"}); }),
                  center(), F::text(s("edt_SName"), s("정산자명")).searching(), F::text(s("edt_SNo"), s("정산자No")).userMember()});
     standardCommands(this);
-    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("MS_MONTH"), 64).centered(),
+    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("MS_MONTH"), 64).centered().formatted(s("9999-99")),
                               GridColumn::text(s("종류"), s("MS_ISWEEKNM"), 40).centered().footerText(s("합계")),
-                              GridColumn::date(s("지급예정일"), s("SU_JDATE1"), 84).footerCount(),
+                              GridColumn::date(s("지급예정일"), s("SU_JDATE1"), 84).formatted(s("9999-99-99")).footerCount(),
                               GridColumn::text(s("정산자No"), s("MS_DNO"), 70),
                               GridColumn::text(s("정산자명"), s("MS_NAME"), 80),
                               GridColumn::text(s("지급"), s("MS_YESBANK"), 36).centered()};
-    cols[0].format = s("9999-99");
-    cols[2].format = s("9999-99-99");
     for (const auto &[field, caption] : SettlementLogic::commissionColumns()) {
         GridColumn c = money(caption.isEmpty() ? field : caption, field).footerSum();
         if (caption.isEmpty())
@@ -51,10 +49,8 @@ SettlementList::SettlementList(QWidget *parent) : ListScreen(s("FRMPAY10"), s("�
          << money(s("실지급액"), s("MS_PAY")).footerSum() << money(s("공제액"), s("MS_HAE"), 80).footerSum()
          << money(s("송금액"), s("MS_SEND")).footerSum() << GridColumn::text(s("은행코드"), s("MS_BANKCD"), 60).centered()
          << GridColumn::text(s("은행명"), s("MS_BANK"), 80) << GridColumn::text(s("계좌번호"), s("MS_BCODE"), 130)
-         << GridColumn::text(s("예금주"), s("MS_BNAME"), 70) << GridColumn::date(s("송금일"), s("MS_JDATE"), 84)
-         << GridColumn::text(s("정산구분"), s("MS_ISWEEK"), 40).hidden() << GridColumn::text(s("센터명"), s("C_NAME"), 90);
-    cols.last().hidden();
-    cols[cols.size() - 3].format = s("9999-99-99");
+         << GridColumn::text(s("예금주"), s("MS_BNAME"), 70) << GridColumn::date(s("송금일"), s("MS_JDATE"), 84).formatted(s("9999-99-99"))
+         << GridColumn::text(s("정산구분"), s("MS_ISWEEK"), 40).hidden() << GridColumn::text(s("센터명"), s("C_NAME"), 90).hidden();
     grid()->setColumns(cols);
     setFirstInput(criteria()->edit(s("edt_Week1")));
     setEmptySearchFocus(criteria()->edit(s("edt_SName")));
@@ -69,7 +65,7 @@ SettlementDetailList::SettlementDetailList(QWidget *parent)
                  F::text(s("edt_SNo"), s("정산자No")).userMember(), F::text(s("edt_DName"), s("매출자명")),
                  F::text(s("edt_DNo"), s("매출자No"))});
     standardCommands(this);
-    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("SH_MONTH"), 64).centered().footerText(s("합계")),
+    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("SH_MONTH"), 64).centered().formatted(s("9999-99")).footerText(s("합계")),
                               GridColumn::text(s("정산종류"), s("SH_ISWEEKNM"), 60).centered().footerCount(),
                               GridColumn::text(s("정산자No"), s("SH_SNO"), 70),
                               GridColumn::text(s("정산자명"), s("S_NAME"), 80),
@@ -84,7 +80,6 @@ SettlementDetailList::SettlementDetailList(QWidget *parent)
                               GridColumn::text(s("정산종류코드"), s("SH_ISWEEK"), 40).hidden(),
                               GridColumn::number(s("SN"), s("SH_SN"), 60, QString()).hidden(),
                               GridColumn::text(s("센터명"), s("S_CENTERNM"), 90)};
-    cols[0].format = s("9999-99");
     grid()->setColumns(cols);
     setFirstInput(criteria()->edit(s("edt_Week1")));
     setEmptySearchFocus(criteria()->edit(s("edt_SName")));

@@ -240,11 +240,15 @@ void SettlementPrintScreen::printTaxDocuments(bool invoices)
     } clear{this, key};
     QList<Report::Row> rows;
     QVariantMap company;
+    bool read = false;
     runGuarded(caption(), [&] {
         WaitCursor wait;
         rows = invoices ? SettlementPrint::invoiceRows(Db::main(), key) : SettlementPrint::withholdingRows(Db::main(), key);
         company = SettlementPrint::company(Db::main());
+        read = true;
     });
+    if (!read)
+        return; // the failure was told; no empty paper instead
     if (invoices) {
         const QStringList wide = SettlementPrint::tooWide(rows);
         if (!wide.isEmpty()) {

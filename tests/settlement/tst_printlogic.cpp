@@ -143,7 +143,10 @@ private slots:
         // no points, no named position: still listed, points 0, position blank
         QCOMPARE(rows.at(2).value(s("ALL_IPV")).toDouble(), 0.0);
         QVERIFY(rows.at(2).value(s("JICNAME")).toString().isEmpty());
-        const auto entries = SettlementPrint::individualEntries(c, f);
+        const auto values = SettlementPrint::individual(c, f).entryValues;
+        QHash<QString, QList<QVariantMap>> entries;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            entries.insert(it.key(), SettlementPrint::entryRows(it.value()));
         QCOMPARE(entries.value(s("20001")).size(), 2); // no "X", not the other period
         QCOMPARE(entries.value(s("20001")).at(0).value(s("SH_GUBUN")).toString(), s("1001"));
         QCOMPARE(entries.value(s("20001")).at(0).value(s("D_NAME_H")).toString(), s("박하늘"));
@@ -156,9 +159,8 @@ private slots:
             for (const char *col : {"P_DNO", "D_NAME_H", "JICNAME", "MS_BS1", "MS_PAY", "D_CENAME"})
                 QCOMPARE(all.rows.at(i).value(s(col)).toString(), rows.at(i).value(s(col)).toString());
         QCOMPARE(all.rows.at(0).value(s("ALL_IPV")).toDouble(), 10.0);
-        QCOMPARE(SettlementPrint::entryRows(all.entryValues.value(s("20001"))), entries.value(s("20001")));
         f.member = s("20004");
-        QCOMPARE(SettlementPrint::individualEntries(c, f).keys(), QStringList{s("20004")});
+        QCOMPARE(SettlementPrint::individual(c, f).entryValues.keys(), QStringList{s("20004")});
     }
 
     void exportHeaders()
