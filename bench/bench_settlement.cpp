@@ -24,8 +24,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 QByteArray g_pg;
 QString g_path;
 Built g_details, g_detailSum, g_individual, g_entries;
@@ -33,7 +34,7 @@ SettlementPrint::Filter g_filter;
 const int kFirstRows = 100;
 int g_detailRows = kFirstRows; // what the list read to show its first rows
 
-Connection largeConnection(const char *name) { return Connection::open(largeSalesDatabase(g_pg, &g_path), s(name)); }
+Connection largeConnection(const char *name) { return Connection::open(largeSalesDatabase(g_pg, &g_path), QString::fromUtf8(name)); }
 
 void BM_DetailsLogic(benchmark::State &state)
 {
@@ -74,7 +75,7 @@ void BM_DetailsFooterLogic(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const Totals tot = m.totals({s("SH_AMT")});
+        const Totals tot = m.totals({u"SH_AMT"_s});
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["rows"] = double(tot.count);
     }
@@ -131,7 +132,7 @@ void BM_IndividualPdf(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        Report::savePdf(dir.filePath(s("individual.pdf")), SettlementReports::individual(p, entries), rows);
+        Report::savePdf(dir.filePath(u"individual.pdf"_s), SettlementReports::individual(p, entries), rows);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["pages"] = rows.size();
     }
@@ -155,28 +156,28 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     g_pg = qgetenv("NURI_BENCH_PG");
     AppContext().buildNameTables();
-    AppContext().LoginMode = s("1");
-    AppContext().UserCenter = s("0001");
-    AppContext().CompanyName = s("강남센터");
+    AppContext().LoginMode = u"1"_s;
+    AppContext().UserCenter = u"0001"_s;
+    AppContext().CompanyName = u"강남센터"_s;
     {
         Connection c = largeConnection("plan");
         // a file built before the settlement data was generated gets it now
-        if (c.scalar(s("SELECT COUNT(*) FROM SU_HIS")).toLongLong() < 1000000) {
+        if (c.scalar(u"SELECT COUNT(*) FROM SU_HIS"_s).toLongLong() < 1000000) {
             const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
             inTransaction(c, [&] { DemoData::generateSettlement(c, DemoData::Scale{lines / 10, lines / 40, lines}); });
-            c.execRaw(s("ANALYZE"));
+            c.execRaw(u"ANALYZE"_s);
         }
         // two years of entries of the center's members, as the center sees them
         const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-        const Statement st = SettlementLogic::detailSpec().build({{s("edt_Week1"), thisMonth.addMonths(-30).toString(s("yyyyMM"))},
-                                                                  {s("edt_Week2"), thisMonth.addMonths(-7).toString(s("yyyyMM"))},
-                                                                  {s("cb_SCenter"), s("0001")}},
-                                                                 c.dialect(), UserScope{s("0001"), {}});
+        const Statement st = SettlementLogic::detailSpec().build({{u"edt_Week1"_s, thisMonth.addMonths(-30).toString(u"yyyyMM"_s)},
+                                                                  {u"edt_Week2"_s, thisMonth.addMonths(-7).toString(u"yyyyMM"_s)},
+                                                                  {u"cb_SCenter"_s, u"0001"_s}},
+                                                                 c.dialect(), UserScope{u"0001"_s, {}});
         g_details = {st.sql, st.params};
-        g_detailSum = {s("SELECT COUNT(*), SUM(SH_AMT) FROM (") + st.sql + s(") T"), st.params};
+        g_detailSum = {u"SELECT COUNT(*), SUM(SH_AMT) FROM ("_s + st.sql + u") T"_s, st.params};
         // the month of the latest generated period
-        g_filter.period = thisMonth.addMonths(-7).toString(s("yyyyMMdd"));
-        g_filter.center = s("0001");
+        g_filter.period = thisMonth.addMonths(-7).toString(u"yyyyMMdd"_s);
+        g_filter.center = u"0001"_s;
         const Statement ind = SettlementPrint::individualRows(g_filter);
         g_individual = {ind.sql, ind.params};
         const Statement ent = SettlementPrint::individualEntriesStatement(g_filter);

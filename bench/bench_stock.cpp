@@ -32,9 +32,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 QByteArray g_pg;
 ConnectionSettings g_settings;
@@ -49,27 +50,27 @@ ConnectionSettings releaseDatabase()
     ConnectionSettings st;
     if (!g_pg.isEmpty()) {
         st = benchSettings(g_pg);
-        Connection c = Connection::open(st, s("gen"));
-        c.execRaw(s("DROP SCHEMA IF EXISTS bench_stock CASCADE"));
-        c.execRaw(s("CREATE SCHEMA bench_stock"));
+        Connection c = Connection::open(st, u"gen"_s);
+        c.execRaw(u"DROP SCHEMA IF EXISTS bench_stock CASCADE"_s);
+        c.execRaw(u"CREATE SCHEMA bench_stock"_s);
         c.close();
-        st.schema = s("bench_stock");
+        st.schema = u"bench_stock"_s;
     } else {
-        st.sqlitePath = s("/tmp/nuri-bench-stock.db");
+        st.sqlitePath = u"/tmp/nuri-bench-stock.db"_s;
         for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(st.sqlitePath + s(suffix));
+            QFile::remove(st.sqlitePath + QString::fromUtf8(suffix));
     }
-    Connection c = Connection::open(st, s("gen"));
+    Connection c = Connection::open(st, u"gen"_s);
     Schema::ensure(c);
     DemoData::load(c);
-    c.exec(s("INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_ACCNO, O_ACCNAME, O_CENCODE, O_CENNAME, O_DATE, O_JUNGDATE, O_USE, O_OUTSTATUS, "
+    c.exec(u"INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_ACCNO, O_ACCNAME, O_CENCODE, O_CENNAME, O_DATE, O_JUNGDATE, O_USE, O_OUTSTATUS, "
              "O_ACCCHECK, O_SELLGUBUN, O_OFF, O_PAYGUBUN, O_RNAME) VALUES ('2701050001', '10001', '김하늘', '50000', '소비자', '0001', "
-             "'강남센터', '20270105', '20270105', '1', '1', '1', '1', '0', '1', '김하늘')"));
+             "'강남센터', '20270105', '20270105', '1', '1', '1', '1', '0', '1', '김하늘')"_s);
     for (int i = 1; i <= kLines; ++i)
-        c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_TYPE1, D_TYPE2, D_VATYN, D_QTY, D_PRICE, D_AMOUNT, D_PV, "
+        c.exec(u"INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_TYPE1, D_TYPE2, D_VATYN, D_QTY, D_PRICE, D_AMOUNT, D_PV, "
                  "D_BV, D_PRICE1, D_PRICE2, D_PRICE3, D_PRICE4, D_DELICHECK) SELECT '2701050001', :N, :K, G_PCODE, G_NAME, '', '', G_VATYN, "
-                 "1000000000, G_PRICE1, G_PRICE1, G_PV, G_BV, G_PRICE1, G_PRICE2, G_PRICE3, G_PRICE4, '01' FROM SSMOT WHERE G_PCODE = :C"),
-               {{s(":N"), i}, {s(":K"), s("2701050001%1").arg(i, 3, 10, QLatin1Char('0'))}, {s(":C"), s("100%1").arg(1 + (i - 1) % 14, 2, 10, QLatin1Char('0'))}});
+                 "1000000000, G_PRICE1, G_PRICE1, G_PV, G_BV, G_PRICE1, G_PRICE2, G_PRICE3, G_PRICE4, '01' FROM SSMOT WHERE G_PCODE = :C"_s,
+               {{u":N"_s, i}, {u":K"_s, u"2701050001%1"_s.arg(i, 3, 10, QLatin1Char('0'))}, {u":C"_s, u"100%1"_s.arg(1 + (i - 1) % 14, 2, 10, QLatin1Char('0'))}});
     c.close();
     return st;
 }
@@ -77,10 +78,10 @@ ConnectionSettings releaseDatabase()
 MoveLogic::Options options()
 {
     MoveLogic::Options o;
-    o.date = s("20270105");
-    o.parcelTerms = s("P");
-    o.user = s("10001");
-    o.center = s("0001");
+    o.date = u"20270105"_s;
+    o.parcelTerms = u"P"_s;
+    o.user = u"10001"_s;
+    o.center = u"0001"_s;
     return o;
 }
 
@@ -100,32 +101,32 @@ QList<QPair<QString, Params>> bareRelease(const QString &no)
     QList<QPair<QString, Params>> out;
     double amount = 0, pv = 0;
     for (const MoveLogic::Ticked &t : g_ticked) {
-        amount += t.values.value(s("D_PRICE")).toDouble();
-        pv += t.values.value(s("D_PV")).toDouble();
+        amount += t.values.value(u"D_PRICE"_s).toDouble();
+        pv += t.values.value(u"D_PV"_s).toDouble();
     }
-    out << qMakePair(s("INSERT INTO TCHULGOH (E_ONO, E_DATE, E_REQDATE, E_GUBUN, E_OUT_YN, E_RE_YN, E_STOCK, E_CENTER, E_DNO, E_DNAME, E_ACCNO, "
+    out << qMakePair(u"INSERT INTO TCHULGOH (E_ONO, E_DATE, E_REQDATE, E_GUBUN, E_OUT_YN, E_RE_YN, E_STOCK, E_CENTER, E_DNO, E_DNAME, E_ACCNO, "
                        "E_ACCNAME, E_RNAME, E_RTEL, E_RHP, E_RPOST, E_RADDR1, E_RADDR2, E_RMK, E_ACCCHECK, E_DELICHECK, E_REASON, E_FREE, E_TSEL, "
                        "E_TQTY, E_TAMT, E_TVAT, E_TPV, E_TBV, E_GYN, E_DELIVERY, IN_USER, IN_DATE) VALUES (:O, '20270105', '20270105', '01', "
                        "'Y', '', '0001', '0001', '10001', '김하늘', '50000', '소비자', '김하늘', '', '', '', '', '', '', '1', '01', '', '', '', "
-                       ":Q, :A, :V, :P, :P, '', '', '10001', CURRENT_TIMESTAMP)"),
-                     Params{{s(":O"), no}, {s(":Q"), kLines}, {s(":A"), amount}, {s(":V"), std::trunc(amount / 11)}, {s(":P"), pv}});
+                       ":Q, :A, :V, :P, :P, '', '', '10001', CURRENT_TIMESTAMP)"_s,
+                     Params{{u":O"_s, no}, {u":Q"_s, kLines}, {u":A"_s, amount}, {u":V"_s, std::trunc(amount / 11)}, {u":P"_s, pv}});
     int n = 0;
     for (const MoveLogic::Ticked &t : g_ticked) {
-        const auto v = [&](const char *f) { return t.values.value(s(f)); };
+        const auto v = [&](const char *f) { return t.values.value(QString::fromUtf8(f)); };
         ++n;
-        out << qMakePair(s("INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
+        out << qMakePair(u"INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
                            "E_PV, E_BV, E_PRICE, E_AMOUNT, E_PRICE1, E_PRICE2, E_PRICE3, E_PRICE4, E_PRICE5, E_PAYGUBUN, E_SET, E_OUTDATE, E_BAN, "
                            "D_ONOSN, T_ONOSN, F_ONOSN, E_OFF, E_SELLGUBUN) VALUES (:O, :N, :K, '1', :G, '', '', :NM, '', :VAT, 1, :PV, :BV, :PR, "
-                           ":PR, :P1, :P2, :P3, :P4, 0, '1', '', '20270105', 0, :S, '', '', '0', '1')"),
-                         Params{{s(":O"), no}, {s(":N"), n}, {s(":K"), no + s("%1").arg(n, 3, 10, QLatin1Char('0'))}, {s(":G"), v("D_GCODE")},
-                                {s(":NM"), v("D_GNAME")}, {s(":VAT"), v("D_VATYN")}, {s(":PV"), v("D_PV")}, {s(":BV"), v("D_BV")},
-                                {s(":PR"), v("D_PRICE")}, {s(":P1"), v("D_PRICE1")}, {s(":P2"), v("D_PRICE2")}, {s(":P3"), v("D_PRICE3")},
-                                {s(":P4"), v("D_PRICE4")}, {s(":S"), v("D_ONOSN")}});
-        out << qMakePair(s("UPDATE SSODT SET D_OQTY = D_OQTY + 1 WHERE D_ONOSN = :S AND (D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY) >= 1"),
-                         Params{{s(":S"), v("D_ONOSN")}});
-        out << qMakePair(s("INSERT INTO TCURJEGO (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY) VALUES ('0001', :G, '', '', -1) "
-                           "ON CONFLICT (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2) DO UPDATE SET M_AQTY = TCURJEGO.M_AQTY + excluded.M_AQTY"),
-                         Params{{s(":G"), v("D_GCODE")}});
+                           ":PR, :P1, :P2, :P3, :P4, 0, '1', '', '20270105', 0, :S, '', '', '0', '1')"_s,
+                         Params{{u":O"_s, no}, {u":N"_s, n}, {u":K"_s, no + u"%1"_s.arg(n, 3, 10, QLatin1Char('0'))}, {u":G"_s, v("D_GCODE")},
+                                {u":NM"_s, v("D_GNAME")}, {u":VAT"_s, v("D_VATYN")}, {u":PV"_s, v("D_PV")}, {u":BV"_s, v("D_BV")},
+                                {u":PR"_s, v("D_PRICE")}, {u":P1"_s, v("D_PRICE1")}, {u":P2"_s, v("D_PRICE2")}, {u":P3"_s, v("D_PRICE3")},
+                                {u":P4"_s, v("D_PRICE4")}, {u":S"_s, v("D_ONOSN")}});
+        out << qMakePair(u"UPDATE SSODT SET D_OQTY = D_OQTY + 1 WHERE D_ONOSN = :S AND (D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY) >= 1"_s,
+                         Params{{u":S"_s, v("D_ONOSN")}});
+        out << qMakePair(u"INSERT INTO TCURJEGO (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY) VALUES ('0001', :G, '', '', -1) "
+                           "ON CONFLICT (M_CENTER, M_GCODE, M_TYPE1, M_TYPE2) DO UPDATE SET M_AQTY = TCURJEGO.M_AQTY + excluded.M_AQTY"_s,
+                         Params{{u":G"_s, v("D_GCODE")}});
     }
     return out;
 }
@@ -136,11 +137,11 @@ void BM_BareRelease(benchmark::State &state)
 {
     BareWriter w(g_settings.sqlitePath, g_pg, "bench_stock");
     for (auto _ : state) {
-        const QString no = s("X%1").arg(++g_bare, 10, 10, QLatin1Char('0'));
-        w.exec(s("BEGIN"), {});
+        const QString no = u"X%1"_s.arg(++g_bare, 10, 10, QLatin1Char('0'));
+        w.exec(u"BEGIN"_s, {});
         for (const auto &[sql, params] : bareRelease(no))
             w.exec(sql, params);
-        w.exec(s("COMMIT"), {});
+        w.exec(u"COMMIT"_s, {});
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -156,7 +157,7 @@ void BM_CandidatesLogic(benchmark::State &state)
     Connection c = Connection::open([] {
         ConnectionSettings st = largeSalesDatabase(g_pg, &g_path);
         return st;
-    }(), s("search"));
+    }(), u"search"_s);
     RowsModel m;
     m.load(c, {g_search.sql, g_search.params}); // warm
     for (auto _ : state) {
@@ -190,7 +191,7 @@ int g_currentRows = -1, g_movementRows = -1;
 
 Connection largeConnection(const char *name)
 {
-    return Connection::open(largeSalesDatabase(g_pg, &g_path), s(name));
+    return Connection::open(largeSalesDatabase(g_pg, &g_path), QString::fromUtf8(name));
 }
 
 void BM_CurrentStockLogic(benchmark::State &state)
@@ -322,16 +323,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     g_pg = qgetenv("NURI_BENCH_PG");
     g_settings = releaseDatabase();
-    g_conn = Connection::open(g_settings, s("bench"));
+    g_conn = Connection::open(g_settings, u"bench"_s);
     {
         RowsModel m;
         m.load(g_conn, MoveLogic::candidates(MoveLogic::Side::Release,
-                                             {{s("edt_SDate1"), s("20270101")}, {s("edt_SDate2"), s("20270131")}, {s("chk_Sale"), s("Y")},
-                                              {s("edt_ONO"), s("2701050001")}},
+                                             {{u"edt_SDate1"_s, u"20270101"_s}, {u"edt_SDate2"_s, u"20270131"_s}, {u"chk_Sale"_s, u"Y"_s},
+                                              {u"edt_ONO"_s, u"2701050001"_s}},
                                              g_conn.dialect(), {}));
         for (int r = 0; r < m.rowCount(); ++r) {
             QVariantMap v = m.row(r);
-            v[s("D_OUTQTY")] = 1;
+            v[u"D_OUTQTY"_s] = 1;
             g_ticked << MoveLogic::Ticked{r, v};
         }
         if (g_ticked.size() != kLines) {
@@ -342,23 +343,23 @@ int main(int argc, char **argv)
     {
         // one center's ten days ending with its latest sale
         const ConnectionSettings large = largeSalesDatabase(g_pg, &g_path);
-        Connection c = Connection::open(large, s("plan"));
-        const QString last = c.scalar(s("SELECT MAX(O_DATE) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
-        const QString first = QDate::fromString(last, s("yyyyMMdd")).addDays(-9).toString(s("yyyyMMdd"));
+        Connection c = Connection::open(large, u"plan"_s);
+        const QString last = c.scalar(u"SELECT MAX(O_DATE) FROM SSOMT WHERE O_CENCODE = '0001'"_s).toString();
+        const QString first = QDate::fromString(last, u"yyyyMMdd"_s).addDays(-9).toString(u"yyyyMMdd"_s);
         const Statement st = MoveLogic::candidates(MoveLogic::Side::Release,
-                                                   {{s("edt_SDate1"), first}, {s("edt_SDate2"), last}, {s("chk_Sale"), s("Y")}, {s("chk_Exchange"), s("Y")},
-                                                    {s("chk_Subst"), s("Y")}, {s("cb_Sort"), s("1")}},
-                                                   c.dialect(), UserScope{s("0001"), {}});
+                                                   {{u"edt_SDate1"_s, first}, {u"edt_SDate2"_s, last}, {u"chk_Sale"_s, u"Y"_s}, {u"chk_Exchange"_s, u"Y"_s},
+                                                    {u"chk_Subst"_s, u"Y"_s}, {u"cb_Sort"_s, u"1"_s}},
+                                                   c.dialect(), UserScope{u"0001"_s, {}});
         g_search = {st.sql, st.params};
         if (qEnvironmentVariableIsSet("NURI_BENCH_VERBOSE"))
             fprintf(stderr, "%s\n", qPrintable(st.sql));
         // head office's view of every center's stock; one center's last month
-        const Statement cur = CenterStockLogic::current({{s("cb_Center"), s("%")}}, c.dialect(), {});
+        const Statement cur = CenterStockLogic::current({{u"cb_Center"_s, u"%"_s}}, c.dialect(), {});
         g_current = {cur.sql, cur.params};
         Statement mv;
         const QDate today = QDate::currentDate();
-        CenterStockLogic::movement({{s("cb_Center2"), s("0001")}, {s("edt_SDate1"), today.addMonths(-1).toString(s("yyyyMMdd"))},
-                                    {s("edt_SDate2"), today.toString(s("yyyyMMdd"))}},
+        CenterStockLogic::movement({{u"cb_Center2"_s, u"0001"_s}, {u"edt_SDate1"_s, today.addMonths(-1).toString(u"yyyyMMdd"_s)},
+                                    {u"edt_SDate2"_s, today.toString(u"yyyyMMdd"_s)}},
                                    c.dialect(), {}, mv);
         g_movement = {mv.sql, mv.params};
         c.close();

@@ -22,9 +22,10 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 QByteArray g_pg;
 QString g_path;
@@ -33,7 +34,7 @@ Built g_boxes;
 QString g_sheet, g_center;
 const int kRows = 20000;
 
-Connection open(const char *name) { return Connection::open(g_settings, s(name)); }
+Connection open(const char *name) { return Connection::open(g_settings, QString::fromUtf8(name)); }
 
 void BM_BoxesLogic(benchmark::State &state)
 {
@@ -66,7 +67,7 @@ void BM_BoxesBare(benchmark::State &state)
 }
 
 // What an import wrote, taken away again outside the timing.
-void forget(Connection &c) { c.exec(s("DELETE FROM DELIVERY_NO WHERE T_BOXSU >= 100")); }
+void forget(Connection &c) { c.exec(u"DELETE FROM DELIVERY_NO WHERE T_BOXSU >= 100"_s); }
 
 void BM_ImportLogic(benchmark::State &state)
 {
@@ -76,13 +77,13 @@ void BM_ImportLogic(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         const Sheet sheet = SheetReader::read(g_sheet);
-        const QList<QStringList> rows = WaybillImport::rowsOf(sheet, s("0002"), 2);
+        const QList<QStringList> rows = WaybillImport::rowsOf(sheet, u"0002"_s, 2);
         const WaybillImport::Checked checked = WaybillImport::check(c, rows, {2, 1, 2, true}, {}, g_center);
         if (!checked.refusals.isEmpty() || checked.entries.size() != kRows) {
             state.SkipWithError(qPrintable(WaybillImport::report(checked.refusals.mid(0, 3))));
             break;
         }
-        inTransaction(c, [&] { WaybillImport::write(c, s("0002"), checked.entries); });
+        inTransaction(c, [&] { WaybillImport::write(c, u"0002"_s, checked.entries); });
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.PauseTiming();
         forget(c);
@@ -100,13 +101,13 @@ void BM_ImportBare(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         const Sheet sheet = SheetReader::read(g_sheet);
-        w.exec(s("BEGIN"), {});
+        w.exec(u"BEGIN"_s, {});
         for (int r = 2; r <= sheet.rows.size(); ++r) {
             const QString cell = sheet.text(r, 1);
-            w.exec(s("INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:T_ONOSN, :T_BOXSU, :T_CODE, :T_DELINO)"),
-                   {{s(":T_ONOSN"), cell.mid(1, 14)}, {s(":T_BOXSU"), cell.mid(16, 3).toInt()}, {s(":T_CODE"), s("0002")}, {s(":T_DELINO"), sheet.text(r, 2)}});
+            w.exec(u"INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:T_ONOSN, :T_BOXSU, :T_CODE, :T_DELINO)"_s,
+                   {{u":T_ONOSN"_s, cell.mid(1, 14)}, {u":T_BOXSU"_s, cell.mid(16, 3).toInt()}, {u":T_CODE"_s, u"0002"_s}, {u":T_DELINO"_s, sheet.text(r, 2)}});
         }
-        w.exec(s("COMMIT"), {});
+        w.exec(u"COMMIT"_s, {});
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.PauseTiming();
         forget(c);
@@ -130,16 +131,16 @@ int main(int argc, char **argv)
     g_settings = largeSalesDatabase(g_pg, &g_path);
     Connection c = open("plan");
     // a document in the middle of the generated ones, and 20,000 lines of one center to import boxes 100.. for
-    const QString doc = c.scalar(s("SELECT MIN(E_ONO) FROM TORDERH WHERE E_ONO >= 'H2506015001'")).toString().trimmed();
+    const QString doc = c.scalar(u"SELECT MIN(E_ONO) FROM TORDERH WHERE E_ONO >= 'H2506015001'"_s).toString().trimmed();
     const Statement st = WaybillLogic::boxes(doc, WaybillLogic::BoxOrder::LineAndBox);
     g_boxes = {st.sql, st.params};
-    g_center = s("0001");
+    g_center = u"0001"_s;
     QTemporaryDir dir;
-    g_sheet = dir.filePath(s("waybills.xlsx"));
+    g_sheet = dir.filePath(u"waybills.xlsx"_s);
     {
-        const QList<QVariantMap> lines = c.rows(s("SELECT D.E_ONOSN FROM TORDERD D JOIN TORDERH H ON (H.E_ONO = D.E_ONO) WHERE H.E_CENTER = :C "
-                                                  "ORDER BY D.E_ONOSN LIMIT %1").arg(kRows / 2),
-                                                {{s(":C"), g_center}});
+        const QList<QVariantMap> lines = c.rows(u"SELECT D.E_ONOSN FROM TORDERD D JOIN TORDERH H ON (H.E_ONO = D.E_ONO) WHERE H.E_CENTER = :C "
+                                                  "ORDER BY D.E_ONOSN LIMIT %1"_s.arg(kRows / 2),
+                                                {{u":C"_s, g_center}});
         lxw_workbook *wb = workbook_new(g_sheet.toUtf8().constData());
         lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
         worksheet_write_string(ws, 0, 0, "출고No", nullptr);
@@ -147,7 +148,7 @@ int main(int argc, char **argv)
         int r = 1;
         for (int box = 100; box <= 101; ++box)
             for (const QVariantMap &l : lines) {
-                const QByteArray cell = (s("#") + l.value(s("E_ONOSN")).toString().trimmed() + s("-%1").arg(box)).toUtf8();
+                const QByteArray cell = (u"#"_s + l.value(u"E_ONOSN"_s).toString().trimmed() + u"-%1"_s.arg(box)).toUtf8();
                 worksheet_write_string(ws, lxw_row_t(r), 0, cell.constData(), nullptr);
                 worksheet_write_number(ws, lxw_row_t(r), 1, 700000000000.0 + r, nullptr);
                 ++r;

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
             list->search();
             shoot(out.filePath(QStringLiteral("member-list.png")));
             auto *d = new MemberDialog(&w);
-            d->setup(1, QStringLiteral("10001"), list);
+            d->setup(DialogMode::Modify, QStringLiteral("10001"), list);
             d->show();
             shoot(out.filePath(QStringLiteral("member-dialog.png")));
             d->close();

@@ -12,23 +12,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
-MenuDialog::MenuDialog(QWidget *parent) : EditDialog(s("FRMCDMENUA"), s("메뉴등록"), parent), m_form(new Form(this, MenuLogic::fields(), messageCaption()))
+MenuDialog::MenuDialog(QWidget *parent) : EditDialog(u"FRMCDMENUA"_s, u"메뉴등록"_s, parent), m_form(new Form(this, MenuLogic::fields(), messageCaption()))
 {
     auto *title = Ui::named(new TLabelEffect(this), "L_Title");
     setTitleLabel(title);
-    m_form->add({FormField::text(s("P_NAME"), s("edt_Name"))});
-    m_form->row({s("P_NAME")});
+    m_form->add({FormField::text(u"P_NAME"_s, u"edt_Name"_s)});
+    m_form->row({u"P_NAME"_s});
     QHBoxLayout *buttons = standardButtons();
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
     lay->addLayout(m_form->grid());
     lay->addLayout(buttons);
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("P_NAME")), [save] { save->setFocus(); });
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"P_NAME"_s), [save] { save->setFocus(); });
     resize(420, 160);
 }
 
@@ -36,11 +34,11 @@ bool MenuDialog::loadRecord(const QString &key)
 {
     m_record = MenuLogic::load(Db::main(), key);
     if (m_record.isEmpty()) {
-        MsgBox::info(s("[%1] 메뉴가 존재하지 않습니다.").arg(key), messageCaption());
+        MsgBox::info(u"[%1] 메뉴가 존재하지 않습니다."_s.arg(key), messageCaption());
         return false;
     }
     m_form->load(m_record);
-    m_form->focus(s("P_NAME"));
+    m_form->focus(u"P_NAME"_s);
     return true;
 }
 
@@ -48,37 +46,37 @@ bool MenuDialog::validate()
 {
     // code, level and position as loaded; the name as typed
     const Record shown = m_form->collect();
-    m_record.insert(s("P_NAME"), shown.value(s("P_NAME")));
+    m_record.insert(u"P_NAME"_s, shown.value(u"P_NAME"_s));
     return runChecks(MenuLogic::check(m_record), [this](const QString &column) { m_form->focus(column); });
 }
 
 void MenuDialog::writeRecord(Connection &c) { MenuLogic::rename(c, m_record); }
 
-MenuList::MenuList(QWidget *parent) : ListScreen(s("FRMCDMENU"), s("메뉴등록"), MenuLogic::searchSpec(), parent)
+MenuList::MenuList(QWidget *parent) : ListScreen(u"FRMCDMENU"_s, u"메뉴등록"_s, MenuLogic::searchSpec(), parent)
 {
-    setCriteria({CriteriaField::text(s("edt_Name"), s("메 뉴 명")).searching(),
-                 CriteriaField::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"메뉴순서", "메뉴명", "메뉴코드"}, {"1", "2", "3"}); })});
+    setCriteria({CriteriaField::text(u"edt_Name"_s, u"메 뉴 명"_s).searching(),
+                 CriteriaField::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"메뉴순서", "메뉴명", "메뉴코드"}, {"1", "2", "3"}); })});
     commands({Command::Search});
-    addCommand("btn_New", s("신규(F2)"), Qt::Key_F2, Right::New, [this] { rebuild(); });
+    addCommand("btn_New", u"신규(F2)"_s, Qt::Key_F2, Right::New, [this] { rebuild(); });
     commands({Command::View, Command::Modify, Command::Delete, Command::Excel, Command::Print, Command::Close});
     button(Command::Print)->hide(); // only its right is tested; there is no printout
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
-    grid()->setColumns({GridColumn::text(s("대메뉴"), s("P_NAME1"), 160).footerText(s("합계")),
-                        GridColumn::text(s("중메뉴"), s("P_NAME2"), 200).footerCount(s("#,##0 건")),
-                        GridColumn::text(s("소메뉴"), s("P_NAME3"), 200), GridColumn::number(s("순서"), s("P_SN"), 50).hidden(),
-                        GridColumn::text(s("메뉴코드"), s("P_CODE"), 100).hidden(), GridColumn::text(s("메뉴명"), s("P_NAME"), 100).hidden(),
-                        GridColumn::number(s("레벨"), s("P_LEVEL"), 40).hidden()});
-    setKeyField(s("P_CODE"));
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
+    grid()->setColumns({GridColumn::text(u"대메뉴"_s, u"P_NAME1"_s, 160).footerText(u"합계"_s),
+                        GridColumn::text(u"중메뉴"_s, u"P_NAME2"_s, 200).footerCount(u"#,##0 건"_s),
+                        GridColumn::text(u"소메뉴"_s, u"P_NAME3"_s, 200), GridColumn::number(u"순서"_s, u"P_SN"_s, 50).hidden(),
+                        GridColumn::text(u"메뉴코드"_s, u"P_CODE"_s, 100).hidden(), GridColumn::text(u"메뉴명"_s, u"P_NAME"_s, 100).hidden(),
+                        GridColumn::number(u"레벨"_s, u"P_LEVEL"_s, 40).hidden()});
+    setKeyField(u"P_CODE"_s);
     setEditor([](QWidget *parent) -> EditDialog * { return new MenuDialog(parent); });
-    setDeleting(s("P_NAME"), {}, &MenuLogic::remove);
-    setFirstInput(criteria()->edit(s("edt_Name")));
+    setDeleting(u"P_NAME"_s, {}, &MenuLogic::remove);
+    setFirstInput(criteria()->edit(u"edt_Name"_s));
 }
 
 void MenuList::rebuild()
 {
     if (!checkRight(Right::New))
         return;
-    if (!MsgBox::confirm(s("메뉴를 일괄등록하시겠습니까 ?")))
+    if (!MsgBox::confirm(u"메뉴를 일괄등록하시겠습니까 ?"_s))
         return;
     QString failure;
     {
@@ -89,6 +87,6 @@ void MenuList::rebuild()
         MsgBox::error(failure, caption());
         return;
     }
-    MsgBox::info(s("메뉴명을 등록하였습니다.."), caption());
+    MsgBox::info(u"메뉴명을 등록하였습니다.."_s, caption());
     search();
 }

@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+using namespace Qt::StringLiterals;
+
 // A statement prepared on the PostgreSQL server and the order of its values.
 struct ServerStatement
 {
@@ -271,6 +273,16 @@ Connection::Tracer &tracer()
 
 void Connection::setTracer(Tracer t) { tracer() = std::move(t); }
 
+QVariant Connection::bindable(const QVariant &v)
+{
+    // A text is a text even when nothing was typed: Qt's drivers would send
+    // a null QString as NULL, the program's own readers as ''. A NULL is
+    // bound only on purpose, as an empty QVariant.
+    if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
+        return QVariant(u""_s);
+    return v;
+}
+
 QSqlQuery Connection::exec(const QString &sql, const Params &params) const
 {
     if (tracer())
@@ -279,7 +291,7 @@ QSqlQuery Connection::exec(const QString &sql, const Params &params) const
         if (!q.prepare(sql))
             return false;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bindValue(it.key(), it.value());
+            q.bindValue(it.key(), bindable(it.value()));
         return q.exec();
     });
 }
@@ -365,7 +377,7 @@ R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &s
     }
     QSqlQuery &q = *it;
     for (auto p = params.cbegin(); p != params.cend(); ++p)
-        q.bindValue(p.key(), p.value());
+        q.bindValue(p.key(), Connection::bindable(p.value()));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         kept.erase(it);

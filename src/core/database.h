@@ -58,6 +58,9 @@ public:
     // sent through the bare driver. None by default.
     using Tracer = std::function<void(const QString &sql, const Params &params)>;
     static void setTracer(Tracer tracer);
+    // What a parameter is bound as: a null text as the empty text ('');
+    // only an empty QVariant is NULL.
+    static QVariant bindable(const QVariant &v);
     void close();
 
     bool isOpen() const;

@@ -15,55 +15,53 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
-CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s("고객등록"), parent)
+CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(u"FRMACCT01A"_s, u"고객등록"_s, parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
+    title->setObjectName(u"L_Title"_s);
     setTitleLabel(title);
     m_form = new Form(this, CustomerLogic::fields(), messageCaption());
     using FF = FormField;
     // In tab order; the radio buttons keep their state through every reset.
     m_form->add({
-        FF::text(s("P_NO"), s("edt_P_No")),
-        FF::readOnly(s("P_NAME_H"), s("edt_P_Name_h")),
-        FF::combo(s("D_CENTER"), s("D_CENAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
-        FF::readOnly(s("D_NO"), s("edt_Code")),
-        FF::text(s("D_NAME_H"), s("edt_Name")),
-        FF::combo(s("D_GUBUN"), QString(), s("cb_D_Gubun"), [] { return CodeLists::group(s("32")); }),
-        FF::dateOrToday(s("D_DATE"), s("edt_D_Date")),
-        FF::text(s("D_TEL"), s("edt_D_Tel")),
-        FF::text(s("D_HP"), s("edt_D_HP")),
-        FF::date(s("D_BIRTH"), s("edt_D_Birth")),
-        FF::radio(s("D_BIRTH_IS"), {{s("rb_Solar"), s("양"), s("1")}, {s("rb_Lunar"), s("음"), s("2")}}),
-        FF::radio(s("D_MALE"), {{s("rb_Male"), s("남"), s("1")}, {s("rb_Female"), s("여"), s("2")}}),
-        FF::masked(s("D_POST"), s("edt_Post"), s("999-999")),
-        FF::text(s("D_ADDR1"), s("edt_Addr1")),
-        FF::text(s("D_ADDR2"), s("edt_Addr2")),
-        FF::text(s("D_EMAIL"), s("edt_D_Email")),
-        FF::text(s("D_REM"), s("edt_D_Rem")),
+        FF::text(u"P_NO"_s, u"edt_P_No"_s),
+        FF::readOnly(u"P_NAME_H"_s, u"edt_P_Name_h"_s),
+        FF::combo(u"D_CENTER"_s, u"D_CENAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }).typed(),
+        FF::readOnly(u"D_NO"_s, u"edt_Code"_s),
+        FF::text(u"D_NAME_H"_s, u"edt_Name"_s),
+        FF::combo(u"D_GUBUN"_s, QString(), u"cb_D_Gubun"_s, [] { return CodeLists::group(u"32"_s); }),
+        FF::dateOrToday(u"D_DATE"_s, u"edt_D_Date"_s),
+        FF::text(u"D_TEL"_s, u"edt_D_Tel"_s),
+        FF::text(u"D_HP"_s, u"edt_D_HP"_s),
+        FF::date(u"D_BIRTH"_s, u"edt_D_Birth"_s),
+        FF::radio(u"D_BIRTH_IS"_s, {{u"rb_Solar"_s, u"양"_s, u"1"_s}, {u"rb_Lunar"_s, u"음"_s, u"2"_s}}),
+        FF::radio(u"D_MALE"_s, {{u"rb_Male"_s, u"남"_s, u"1"_s}, {u"rb_Female"_s, u"여"_s, u"2"_s}}),
+        FF::masked(u"D_POST"_s, u"edt_Post"_s, u"999-999"_s),
+        FF::text(u"D_ADDR1"_s, u"edt_Addr1"_s),
+        FF::text(u"D_ADDR2"_s, u"edt_Addr2"_s),
+        FF::text(u"D_EMAIL"_s, u"edt_D_Email"_s),
+        FF::text(u"D_REM"_s, u"edt_D_Rem"_s),
     });
-    m_form->control<QLineEdit>(s("D_NAME_H"))->setMaxLength(20);
-    set("D_MALE", s("2"));
-    set("D_BIRTH_IS", s("2"));
-    m_findP = Ui::button(this, "btn_FindP", s("찾기"));
-    m_findAddr = Ui::button(this, "btn_FindAddr", s("찾기"));
-    m_form->attach(s("P_NO"), m_findP);
-    m_form->attach(s("D_BIRTH"), m_form->widgetOf(s("D_BIRTH_IS")));
-    m_form->attach(s("D_POST"), m_findAddr);
-    m_form->row({s("P_NO"), s("P_NAME_H")})
-        .row({s("D_CENTER"), s("D_NO")})
-        .row({s("D_NAME_H"), s("D_GUBUN")})
-        .row({s("D_DATE"), s("D_TEL")})
-        .row({s("D_HP"), s("D_BIRTH")})
-        .row({s("D_MALE"), s("D_POST")})
-        .row({s("D_ADDR1")})
-        .row({s("D_ADDR2")})
-        .row({s("D_EMAIL")})
-        .row({s("D_REM")});
+    m_form->control<QLineEdit>(u"D_NAME_H"_s)->setMaxLength(20);
+    set("D_MALE", u"2"_s);
+    set("D_BIRTH_IS", u"2"_s);
+    m_findP = Ui::button(this, "btn_FindP", u"찾기"_s);
+    m_findAddr = Ui::button(this, "btn_FindAddr", u"찾기"_s);
+    m_form->attach(u"P_NO"_s, m_findP);
+    m_form->attach(u"D_BIRTH"_s, m_form->widgetOf(u"D_BIRTH_IS"_s));
+    m_form->attach(u"D_POST"_s, m_findAddr);
+    m_form->row({u"P_NO"_s, u"P_NAME_H"_s})
+        .row({u"D_CENTER"_s, u"D_NO"_s})
+        .row({u"D_NAME_H"_s, u"D_GUBUN"_s})
+        .row({u"D_DATE"_s, u"D_TEL"_s})
+        .row({u"D_HP"_s, u"D_BIRTH"_s})
+        .row({u"D_MALE"_s, u"D_POST"_s})
+        .row({u"D_ADDR1"_s})
+        .row({u"D_ADDR2"_s})
+        .row({u"D_EMAIL"_s})
+        .row({u"D_REM"_s});
 
     m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
     m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
@@ -80,32 +78,32 @@ CustomerDialog::CustomerDialog(QWidget *parent) : EditDialog(s("FRMACCT01A"), s(
     resize(680, 400);
 
     // What Enter and F1 do in the fields; elsewhere Enter moves on.
-    auto *pno = m_form->control<QLineEdit>(s("P_NO"));
+    auto *pno = m_form->control<QLineEdit>(u"P_NO"_s);
     connect(m_findP, &QPushButton::clicked, this, [this] { findMember(false); });
     // any change of the number forgets the member's name and center
     connect(pno, &QLineEdit::textChanged, this, [this] {
         set("P_NAME_H", {});
-        auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+        auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
         center->setCurrentIndex(-1);
         center->setEditText(QString());
     });
     FieldNav::NextPos(pno, [this] { findMember(false); });
     FieldNav::NextReturn(pno, [this] { findMember(true); });
-    m_form->addressLookup(s("D_POST"), s("D_ADDR1"), s("D_ADDR2"), m_findAddr);
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("D_REM")), [save] {
+    m_form->addressLookup(u"D_POST"_s, u"D_ADDR1"_s, u"D_ADDR2"_s, m_findAddr);
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"D_REM"_s), [save] {
         if (save->isVisible())
             save->setFocus();
     });
     for (const char *c : {"D_NAME_H", "D_DATE", "D_TEL", "D_HP", "D_BIRTH", "D_ADDR2", "D_EMAIL"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
     runGuarded(messageCaption(), [this] { m_form->fill(); });
 }
 
-QString CustomerDialog::value(const char *column) const { return text(m_form->collect(), s(column)); }
-void CustomerDialog::set(const char *column, const QString &v) { m_form->setValue(s(column), v); }
+QString CustomerDialog::value(const char *column) const { return text(m_form->collect(), QString::fromUtf8(column)); }
+void CustomerDialog::set(const char *column, const QString &v) { m_form->setValue(QString::fromUtf8(column), v); }
 
-void CustomerDialog::focusFirst() { m_form->focus(AppContext().memberFixed() ? s("D_NAME_H") : s("P_NO")); }
+void CustomerDialog::focusFirst() { m_form->focus(AppContext().memberFixed() ? u"D_NAME_H"_s : u"P_NO"_s); }
 
 void CustomerDialog::clearInputs()
 {
@@ -113,10 +111,10 @@ void CustomerDialog::clearInputs()
     set("D_DATE", Helpers::TodayText());
     m_audit1->clear();
     m_audit2->clear();
-    if (QWidget *save = findChild<QPushButton *>(s("btn_Save")))
-        save->setEnabled(mode() != 2);
+    if (QWidget *save = findChild<QPushButton *>(u"btn_Save"_s))
+        save->setEnabled(mode() != DialogMode::View);
     const AppContextData &ctx = AppContext();
-    auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
     if (ctx.LoginMode == QLatin1String("1")) {
         center->SetItemKey(ctx.UserCenter);
         center->setEnabled(false);
@@ -131,7 +129,7 @@ void CustomerDialog::clearInputs()
             }
         });
     }
-    for (QWidget *w : {m_form->widgetOf(s("P_NO")), static_cast<QWidget *>(m_findP)})
+    for (QWidget *w : {m_form->widgetOf(u"P_NO"_s), static_cast<QWidget *>(m_findP)})
         w->setEnabled(!ctx.memberFixed());
 }
 
@@ -150,14 +148,14 @@ bool CustomerDialog::loadRecord(const QString &key)
     if (r.isEmpty())
         return false;
     m_form->load(r); // the number first: its change empties the name and center set after it
-    if (text(r, s("D_CENTER")).isEmpty()) {
-        auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    if (text(r, u"D_CENTER"_s).isEmpty()) {
+        auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
         center->setCurrentIndex(-1);
         center->setEditText(QString());
     }
-    m_audit1->setText(text(r, s("AUDIT1")));
-    m_audit2->setText(text(r, s("AUDIT2")));
-    m_form->focus(s("D_NAME_H"));
+    m_audit1->setText(text(r, u"AUDIT1"_s));
+    m_audit2->setText(text(r, u"AUDIT2"_s));
+    m_form->focus(u"D_NAME_H"_s);
     return true;
 }
 
@@ -169,8 +167,8 @@ void CustomerDialog::findMember(bool withText)
             return;
         set("P_NO", m->no); // the number before the name: its change empties the name
         set("P_NAME_H", m->name);
-        m_form->control<TComboBoxQel>(s("D_CENTER"))->SetItemKey(m->center);
-        m_form->focus(s("D_NAME_H"));
+        m_form->control<TComboBoxQel>(u"D_CENTER"_s)->SetItemKey(m->center);
+        m_form->focus(u"D_NAME_H"_s);
     });
 }
 
@@ -192,5 +190,5 @@ void CustomerDialog::afterSaved()
 {
     set("D_NO", m_saved);
     setKey(m_saved);
-    m_savedName = text(m_record, s("D_NAME_H"));
+    m_savedName = text(m_record, u"D_NAME_H"_s);
 }

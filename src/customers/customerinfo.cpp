@@ -15,42 +15,39 @@
 #include <QDate>
 #include <QPushButton>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 CustomerInfo::CustomerInfo(QWidget *parent)
-    : ListScreen(s("FRMACCT03"), s("고객정보"), CustomerLogic::searchSpec(CustomerLogic::CustomerSearch::Info), parent)
+    : ListScreen(u"FRMACCT03"_s, u"고객정보"_s, CustomerLogic::searchSpec(CustomerLogic::CustomerSearch::Info), parent)
 {
     using F = CriteriaField;
     setCriteria({
-        F::text(s("edt_AccName"), s("고 객 명")),
-        F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("판 매 일")).emptyIsToday(),
-        F::text(s("edt_DNo"), s("담당회원No")).userMember(),
-        F::text(s("edt_DName"), s("담당회원명")),
-        F::combo(s("cb_SCenter"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
+        F::text(u"edt_AccName"_s, u"고 객 명"_s),
+        F::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"판 매 일"_s).emptyIsToday(),
+        F::text(u"edt_DNo"_s, u"담당회원No"_s).userMember(),
+        F::text(u"edt_DName"_s, u"담당회원명"_s),
+        F::combo(u"cb_SCenter"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
     });
     commands({Command::Search});
     // 신규/수정 of the customer, with the customer list's rights
-    addCommand("btn_New", s("신규(F2)"), Qt::Key_F2, std::nullopt, [this] { newCustomer(); });
-    addCommand("btn_Modify", s("수정(F4)"), Qt::Key_F4, std::nullopt, [this] { modifyCustomer(); });
+    addCommand("btn_New", u"신규(F2)"_s, Qt::Key_F2, std::nullopt, [this] { newCustomer(); });
+    addCommand("btn_Modify", u"수정(F4)"_s, Qt::Key_F4, std::nullopt, [this] { modifyCustomer(); });
     commands({Command::Excel, Command::Close});
-    criteria()->setEnterAction(s("edt_AccName"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"edt_AccName"_s, [this] { button(Command::Search)->setFocus(); });
     // typing a number forgets the name
-    connect(criteria()->edit(s("edt_DNo")), &QLineEdit::textEdited, this, [this] { criteria()->edit(s("edt_DName"))->clear(); });
+    connect(criteria()->edit(u"edt_DNo"_s), &QLineEdit::textEdited, this, [this] { criteria()->edit(u"edt_DName"_s)->clear(); });
     grid()->setColumns(customerColumns());
-    setKeyField(s("D_NO"));
+    setKeyField(u"D_NO"_s);
     connect(grid(), &DataGrid::activated, this, [this] { modifyCustomer(); });
 
-    m_sales = addDetail(s("TV_Sales"), SaleGrids::partySales(), [this](const QString &customer) {
+    m_sales = addDetail(u"TV_Sales"_s, SaleGrids::partySales(), [this](const QString &customer) {
         const CriteriaValues v = criteria()->values();
-        return SaleLogic::partySales(SaleLogic::Party::Customer, customer, v.value(s("edt_SDate1")).toString(),
-                                     v.value(s("edt_SDate2")).toString());
+        return SaleLogic::partySales(SaleLogic::Party::Customer, customer, v.value(u"edt_SDate1"_s).toString(),
+                                     v.value(u"edt_SDate2"_s).toString());
     });
-    m_lines = addDetail(s("TV_Lines"), SaleGrids::lines(true), [](const QString &ono) { return SaleLogic::linesStatement(ono, 100); },
-                        m_sales, s("O_ONO"), true);
-    m_commands = std::make_unique<SaleCommands>(this, m_sales, m_lines, s("출고나취소가 되어 삭제할 수 없습니다."));
+    m_lines = addDetail(u"TV_Lines"_s, SaleGrids::lines(true), [](const QString &ono) { return SaleLogic::linesStatement(ono, 100); },
+                        m_sales, u"O_ONO"_s, true);
+    m_commands = std::make_unique<SaleCommands>(this, m_sales, m_lines, u"출고나취소가 되어 삭제할 수 없습니다."_s);
     m_commands->setStart({}, [this] {
         const int row = grid()->currentRow();
         return row >= 0 && row < grid()->rowCount() ? keyOfRow(row) : QString();
@@ -64,15 +61,15 @@ CustomerInfo::~CustomerInfo() = default;
 void CustomerInfo::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("edt_SDate1"), Helpers::MonthStartBack(3, QDate::currentDate()).toString(s("yyyy/MM/dd")));
-    criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+    criteria()->setValue(u"edt_SDate1"_s, Helpers::MonthStartBack(3, QDate::currentDate()).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
 }
 
 void CustomerInfo::refresh() { searchKeepingFocus(); }
 
 void CustomerInfo::newCustomer()
 {
-    if (!checkRightOf(s("FRMACCT01"), Right::New))
+    if (!checkRightOf(u"FRMACCT01"_s, Right::New))
         return;
     CustomerDialog d(this);
     d.setup(DialogMode::New, QString());
@@ -87,7 +84,7 @@ void CustomerInfo::modifyCustomer()
     if (row < 0 || row >= grid()->rowCount())
         return;
     const QString no = keyOfRow(row);
-    if (no.isEmpty() || !checkRightOf(s("FRMACCT01"), Right::Modify))
+    if (no.isEmpty() || !checkRightOf(u"FRMACCT01"_s, Right::Modify))
         return;
     CustomerDialog d(this);
     d.setup(DialogMode::Modify, no);

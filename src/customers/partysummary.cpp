@@ -7,41 +7,39 @@
 #include <QDate>
 #include <QPushButton>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 PartySummaryScreen::PartySummaryScreen(PartySummary::Party party, QWidget *parent)
-    : ListScreen(party == PartySummary::Party::Member ? s("FRMDIST02") : s("FRMACCT02"),
-                 party == PartySummary::Party::Member ? s("회원(HM)집계") : s("고객집계"), {}, parent),
+    : ListScreen(party == PartySummary::Party::Member ? u"FRMDIST02"_s : u"FRMACCT02"_s,
+                 party == PartySummary::Party::Member ? u"회원(HM)집계"_s : u"고객집계"_s, {}, parent),
       m_party(party)
 {
     const bool members = party == PartySummary::Party::Member;
     using F = CriteriaField;
     setCriteria({
-        F::combo(s("cb_Type"), s("집계유형"),
-                 [members] { return CodeList::fixed({members ? s("1.회원별 판매집계") : s("1.고객별 판매집계")}, {s("1")}); }),
-        F::combo(s("cb_DateType"), s("일자구분"), [] { return CodeList::fixed({s("판매일자"), s("정산일자")}, {s("O_DATE"), s("O_JUNGDATE")}); }),
-        F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")).emptyIsToday(),
-        F::text(s("edt_SName"), members ? s("회원명") : s("담당회원명")).searching(),
-        F::text(s("edt_SName1"), members ? s("회원No") : s("담당회원No")).searching().userMember(),
-        F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({s("회원No"), s("회원명")}, {s("1"), s("2")}); }),
+        F::combo(u"cb_Type"_s, u"집계유형"_s,
+                 [members] { return CodeList::fixed({members ? u"1.회원별 판매집계"_s : u"1.고객별 판매집계"_s}, {u"1"_s}); }),
+        F::combo(u"cb_DateType"_s, u"일자구분"_s, [] { return CodeList::fixed({u"판매일자"_s, u"정산일자"_s}, {u"O_DATE"_s, u"O_JUNGDATE"_s}); }),
+        F::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"기간"_s).emptyIsToday(),
+        F::text(u"edt_SName"_s, members ? u"회원명"_s : u"담당회원명"_s).searching(),
+        F::text(u"edt_SName1"_s, members ? u"회원No"_s : u"담당회원No"_s).searching().userMember(),
+        F::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+        F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({u"회원No"_s, u"회원명"_s}, {u"1"_s, u"2"_s}); }),
     });
-    setFirstInput(criteria()->widget(s("edt_SName")));
+    setFirstInput(criteria()->widget(u"edt_SName"_s));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     QList<GridColumn> columns{
-        GridColumn::text(members ? s("회원No") : s("고객No"), s("CODE"), 90).footerText(s("합계")),
-        GridColumn::text(members ? s("회원명") : s("고객명"), s("NAME"), 140).footerCount(),
-        GridColumn::number(s("판매수량"), s("D_QTY"), 90).footerSum(),
-        GridColumn::number(s("판매금액"), s("D_AMOUNT"), 120).footerSum(),
-        GridColumn::number(s("판매PV"), s("D_PV"), 100).footerSum(),
+        GridColumn::text(members ? u"회원No"_s : u"고객No"_s, u"CODE"_s, 90).footerText(u"합계"_s),
+        GridColumn::text(members ? u"회원명"_s : u"고객명"_s, u"NAME"_s, 140).footerCount(),
+        GridColumn::number(u"판매수량"_s, u"D_QTY"_s, 90).footerSum(),
+        GridColumn::number(u"판매금액"_s, u"D_AMOUNT"_s, 120).footerSum(),
+        GridColumn::number(u"판매PV"_s, u"D_PV"_s, 100).footerSum(),
     };
     if (members)
-        columns << GridColumn::number(s("고객수"), s("MAN_CNT"), 80).footerSum() << GridColumn::number(s("추천수"), s("DT_CNT"), 80).footerSum();
+        columns << GridColumn::number(u"고객수"_s, u"MAN_CNT"_s, 80).footerSum() << GridColumn::number(u"추천수"_s, u"DT_CNT"_s, 80).footerSum();
     grid()->setColumns(columns);
-    setKeyField(s("CODE"));
+    setKeyField(u"CODE"_s);
 }
 
 Statement PartySummaryScreen::buildSearch()
@@ -52,9 +50,9 @@ Statement PartySummaryScreen::buildSearch()
 void PartySummaryScreen::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("cb_DateType"), s("O_JUNGDATE"));
-    criteria()->setValue(s("edt_SDate1"), Helpers::AddPeriod(2, -1, QDate::currentDate()).toString(s("yyyy/MM/dd")));
-    criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+    criteria()->setValue(u"cb_DateType"_s, u"O_JUNGDATE"_s);
+    criteria()->setValue(u"edt_SDate1"_s, Helpers::AddPeriod(2, -1, QDate::currentDate()).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
 }
 
 // 출력: the grid as shown, with its criteria and footer.

@@ -1,53 +1,51 @@
 #include "customers/partysummarylogic.h"
 
-namespace PartySummary {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+namespace PartySummary {
 
 Statement statement(Party party, const CriteriaValues &values, const Dialect &d, const UserScope &scope)
 {
     const bool members = party == Party::Member;
     // the date and the party's column are fixed names, never the user's text
-    const QString date = values.value(s("cb_DateType")).toString() == QLatin1String("O_DATE") ? s("B.O_DATE") : s("B.O_JUNGDATE");
-    const QString who = members ? s("B.O_DNO") : s("B.O_ACCNO");
-    QString sums = s("SELECT ") + who + s(" PARTY, SUM(A.D_QTY) D_QTY, SUM(A.D_AMOUNT) D_AMOUNT, SUM(A.D_QTY * A.D_PV) D_PV "
-                                          "FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) WHERE B.O_USE = '1'");
+    const QString date = values.value(u"cb_DateType"_s).toString() == QLatin1String("O_DATE") ? u"B.O_DATE"_s : u"B.O_JUNGDATE"_s;
+    const QString who = members ? u"B.O_DNO"_s : u"B.O_ACCNO"_s;
+    QString sums = u"SELECT "_s + who + u" PARTY, SUM(A.D_QTY) D_QTY, SUM(A.D_AMOUNT) D_AMOUNT, SUM(A.D_QTY * A.D_PV) D_PV "
+                                          "FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) WHERE B.O_USE = '1'"_s;
     Params period;
-    const QString from = values.value(s("edt_SDate1")).toString(), to = values.value(s("edt_SDate2")).toString();
+    const QString from = values.value(u"edt_SDate1"_s).toString(), to = values.value(u"edt_SDate2"_s).toString();
     if (!from.isEmpty()) {
-        sums += s(" AND ") + date + s(" >= :DATE1");
-        period.insert(s(":DATE1"), from);
+        sums += u" AND "_s + date + u" >= :DATE1"_s;
+        period.insert(u":DATE1"_s, from);
     }
     if (!to.isEmpty()) {
-        sums += s(" AND ") + date + s(" <= :DATE2");
-        period.insert(s(":DATE2"), to);
+        sums += u" AND "_s + date + u" <= :DATE2"_s;
+        period.insert(u":DATE2"_s, to);
     }
-    sums += s(" GROUP BY ") + who;
-    QString select = s("SELECT A.D_NO CODE, A.D_NAME_H NAME, COALESCE(S.D_QTY, 0) D_QTY, COALESCE(S.D_AMOUNT, 0) D_AMOUNT, "
-                       "COALESCE(S.D_PV, 0) D_PV");
+    sums += u" GROUP BY "_s + who;
+    QString select = u"SELECT A.D_NO CODE, A.D_NAME_H NAME, COALESCE(S.D_QTY, 0) D_QTY, COALESCE(S.D_AMOUNT, 0) D_AMOUNT, "
+                       "COALESCE(S.D_PV, 0) D_PV"_s;
     if (members)
-        select += s(", COALESCE(MC.N, 0) MAN_CNT, COALESCE(DC.N, 0) DT_CNT");
-    select += (members ? s(" FROM DISTRIBU A") : s(" FROM ACCOUNT A")) + s(" LEFT JOIN (") + sums + s(") S ON (A.D_NO = S.PARTY)");
+        select += u", COALESCE(MC.N, 0) MAN_CNT, COALESCE(DC.N, 0) DT_CNT"_s;
+    select += (members ? u" FROM DISTRIBU A"_s : u" FROM ACCOUNT A"_s) + u" LEFT JOIN ("_s + sums + u") S ON (A.D_NO = S.PARTY)"_s;
     // the counts grouped once, not asked row by row (a server reading the
     // whole result would ask 2 × every member)
     if (members)
-        select += s(" LEFT JOIN (SELECT P_NO, COUNT(*) N FROM ACCOUNT GROUP BY P_NO) MC ON (MC.P_NO = A.D_NO)"
-                    " LEFT JOIN (SELECT P_NO, COUNT(*) N FROM DISTRIBU GROUP BY P_NO) DC ON (DC.P_NO = A.D_NO)");
+        select += u" LEFT JOIN (SELECT P_NO, COUNT(*) N FROM ACCOUNT GROUP BY P_NO) MC ON (MC.P_NO = A.D_NO)"
+                    " LEFT JOIN (SELECT P_NO, COUNT(*) N FROM DISTRIBU GROUP BY P_NO) DC ON (DC.P_NO = A.D_NO)"_s;
     SearchSpec spec(select);
     if (members)
-        spec.where(s("A.D_GUBUN = '2'"))
-            .criterion(s("edt_SName"), s("A.D_NAME_H"), Match::Contains)
-            .criterion(s("edt_SName1"), s("A.D_NO"), Match::Equals)
-            .scopeMember(s("A.D_NO"));
+        spec.where(u"A.D_GUBUN = '2'"_s)
+            .criterion(u"edt_SName"_s, u"A.D_NAME_H"_s, Match::Contains)
+            .criterion(u"edt_SName1"_s, u"A.D_NO"_s, Match::Equals)
+            .scopeMember(u"A.D_NO"_s);
     else
-        spec.criterion(s("edt_SName"), s("A.P_NAME_H"), Match::Contains)
-            .criterion(s("edt_SName1"), s("A.P_NO"), Match::Equals)
-            .scopeMember(s("A.P_NO"));
-    spec.criterion(s("cb_Center"), s("A.D_CENTER"), Match::Equals)
-        .scopeCenter(s("A.D_CENTER"))
-        .sorts(s("cb_Sort"), {{s("1"), s("CODE")}, {s("2"), s("NAME, CODE")}});
+        spec.criterion(u"edt_SName"_s, u"A.P_NAME_H"_s, Match::Contains)
+            .criterion(u"edt_SName1"_s, u"A.P_NO"_s, Match::Equals)
+            .scopeMember(u"A.P_NO"_s);
+    spec.criterion(u"cb_Center"_s, u"A.D_CENTER"_s, Match::Equals)
+        .scopeCenter(u"A.D_CENTER"_s)
+        .sorts(u"cb_Sort"_s, {{u"1"_s, u"CODE"_s}, {u"2"_s, u"NAME, CODE"_s}});
     Statement st = spec.build(values, d, scope);
     for (auto it = period.cbegin(); it != period.cend(); ++it)
         st.params.insert(it.key(), it.value());

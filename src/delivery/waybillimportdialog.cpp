@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
+#include "kit/failure.h"
 #include "kit/msgbox.h"
 #include "kit/screen.h"
 #include "kit/showmsg.h"
@@ -19,10 +20,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 const char *kCaption = "송장일괄등록";
-QString caption() { return s(kCaption); }
+QString caption() { return QString::fromUtf8(kCaption); }
 
 std::function<QString(QWidget *)> &filePicker()
 {
@@ -87,7 +89,7 @@ QVariant SheetRowsModel::data(const QModelIndex &index, int role) const
     if (c == 0)
         return r;
     if (c == 1)
-        return m_ignored.contains(r) ? s("Y") : QString();
+        return m_ignored.contains(r) ? u"Y"_s : QString();
     return m_rows.at(r - 1).value(c - 2);
 }
 
@@ -96,10 +98,10 @@ QVariant SheetRowsModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::UserRole))
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == 0)
-        return s("NO");
+        return u"NO"_s;
     if (section == 1)
-        return s("IGNORE");
-    return s("C%1").arg(section - 1);
+        return u"IGNORE"_s;
+    return u"C%1"_s.arg(section - 1);
 }
 
 // ---- the dialog ------------------------------------------------------------------
@@ -108,27 +110,27 @@ void WaybillImportDialog::setFilePicker(std::function<QString(QWidget *)> picker
 
 WaybillImportDialog::WaybillImportDialog(QWidget *parent)
     : QDialog(parent), m_carrier(Ui::named(new TComboBoxQel(this), "cb_Carrier")), m_first(Ui::named(new QLineEdit(this), "edt_FirstRow")),
-      m_grid(new DataGrid(s("TV_Sheet"), this)), m_model(new SheetRowsModel(this)), m_keys(new KeyMap(this))
+      m_grid(new DataGrid(u"TV_Sheet"_s, this)), m_model(new SheetRowsModel(this)), m_keys(new KeyMap(this))
 {
-    setObjectName(s("FRMTRAN01B"));
+    setObjectName(u"FRMTRAN01B"_s);
     setWindowTitle(caption());
     auto *title = Ui::named(new TLabelEffect(this), "L_Title");
     title->setText(caption());
     m_first->setValidator(new QIntValidator(1, 1000000, m_first));
     m_first->setMaximumWidth(80);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(s("택배사"), this));
+    top->addWidget(new QLabel(u"택배사"_s, this));
     top->addWidget(m_carrier, 1);
-    top->addWidget(new QLabel(s("데이타시작행"), this));
+    top->addWidget(new QLabel(u"데이타시작행"_s, this));
     top->addWidget(m_first);
-    auto *loadButton = Ui::button(this, "btn_Load", s("일괄등록"));
+    auto *loadButton = Ui::button(this, "btn_Load", u"일괄등록"_s);
     top->addWidget(loadButton);
     m_grid->setTableModel(m_model);
     m_grid->view()->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *save = Ui::button(this, "btn_Save", s("저장(F2)"));
-    auto *close = Ui::button(this, "btn_Close", s("닫기(ESC)"));
+    auto *save = Ui::button(this, "btn_Save", u"저장(F2)"_s);
+    auto *close = Ui::button(this, "btn_Close", u"닫기(ESC)"_s);
     buttons->addWidget(save);
     buttons->addWidget(close);
     m_keys->bind(Qt::Key_F2, save);
@@ -167,7 +169,7 @@ WaybillImportDialog::WaybillImportDialog(QWidget *parent)
         m_carrier->setCurrentIndex(0);
     carrierChosen();
     m_model->setRows({}, 0);
-    m_grid->setColumns({GridColumn::number(s("No"), s("NO"), 50, QString()), GridColumn::text(s("무시"), s("IGNORE"), 40).centered()});
+    m_grid->setColumns({GridColumn::number(u"No"_s, u"NO"_s, 50, QString()), GridColumn::text(u"무시"_s, u"IGNORE"_s, 40).centered()});
 }
 
 void WaybillImportDialog::carrierChosen()
@@ -186,7 +188,7 @@ void WaybillImportDialog::applyLayout()
     const WaybillImport::Layout l = WaybillImport::layout(Db::main(), m_carrier->GetItemKey());
     m_applying = true;
     for (int col = 1; col <= m_model->sheetColumns(); ++col)
-        m_model->setHeading(col, col == l.lineColumn ? s("출고No") : col == l.numberColumn ? s("송장번호") : QString());
+        m_model->setHeading(col, col == l.lineColumn ? u"출고No"_s : col == l.numberColumn ? u"송장번호"_s : QString());
     m_applying = false;
     if (!l.stored)
         m_changed = true; // the default layout is remembered at the first save
@@ -195,12 +197,12 @@ void WaybillImportDialog::applyLayout()
 void WaybillImportDialog::load()
 {
     if (m_carrier->GetItemKey().isEmpty()) {
-        MsgBox::info(s("엑셀양식폼을 선택하세요."), caption());
+        MsgBox::info(u"엑셀양식폼을 선택하세요."_s, caption());
         return;
     }
     const QString path = filePicker() ? filePicker()(this)
-                                      : QFileDialog::getOpenFileName(this, s("엑셀파일(테이블구조)"), QString(),
-                                                                     s("엑셀파일 (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV);;모든파일 (*)"));
+                                      : QFileDialog::getOpenFileName(this, u"엑셀파일(테이블구조)"_s, QString(),
+                                                                     u"엑셀파일 (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV);;모든파일 (*)"_s);
     if (!path.isEmpty())
         loadFile(path);
 }
@@ -208,7 +210,7 @@ void WaybillImportDialog::load()
 bool WaybillImportDialog::loadFile(const QString &path)
 {
     FormShowMsg *notice = FormShowMsg::instance();
-    notice->start(s("엑셀 파일을 읽는 중..."));
+    notice->start(u"엑셀 파일을 읽는 중..."_s);
     try {
         m_sheet = SheetReader::read(path);
     } catch (const SheetReadError &e) {
@@ -220,9 +222,9 @@ bool WaybillImportDialog::loadFile(const QString &path)
     const int first = qMax(1, m_first->text().toInt());
     const QList<QStringList> rows = WaybillImport::rowsOf(m_sheet, m_carrier->GetItemKey(), first);
     m_model->setRows(rows, m_sheet.columnCount());
-    QList<GridColumn> cols{GridColumn::number(s("No"), s("NO"), 50, QString()), GridColumn::text(s("무시"), s("IGNORE"), 40).centered()};
+    QList<GridColumn> cols{GridColumn::number(u"No"_s, u"NO"_s, 50, QString()), GridColumn::text(u"무시"_s, u"IGNORE"_s, 40).centered()};
     for (int c = 1; c <= m_sheet.columnCount(); ++c)
-        cols << GridColumn::text(QString::number(c), s("C%1").arg(c), 150);
+        cols << GridColumn::text(QString::number(c), u"C%1"_s.arg(c), 150);
     m_grid->setColumns(cols);
     m_loaded = true;
     applyLayout();
@@ -250,11 +252,11 @@ void WaybillImportDialog::pickField(int column)
 {
     if (!m_menu) {
         m_menu = new QMenu(this);
-        m_menu->setObjectName(s("FieldChoice"));
+        m_menu->setObjectName(u"FieldChoice"_s);
     }
     m_menu->clear();
-    for (const QString &field : {QString(), s("출고No"), s("송장번호")}) {
-        QAction *a = m_menu->addAction(field.isEmpty() ? s("(사용 안 함)") : field);
+    for (const QString &field : {QString(), u"출고No"_s, u"송장번호"_s}) {
+        QAction *a = m_menu->addAction(field.isEmpty() ? u"(사용 안 함)"_s : field);
         a->setCheckable(true);
         a->setChecked(m_model->heading(column) == field);
         connect(a, &QAction::triggered, this, [this, column, field] { chooseField(column, field); });
@@ -277,9 +279,9 @@ WaybillImport::Layout WaybillImportDialog::layoutShown() const
     l.firstRow = qMax(1, m_first->text().toInt());
     l.lineColumn = l.numberColumn = 0;
     for (int c = 1; c <= m_model->sheetColumns(); ++c) {
-        if (m_model->heading(c) == s("출고No"))
+        if (m_model->heading(c) == u"출고No"_s)
             l.lineColumn = c;
-        else if (m_model->heading(c) == s("송장번호"))
+        else if (m_model->heading(c) == u"송장번호"_s)
             l.numberColumn = c;
     }
     return l;
@@ -287,10 +289,11 @@ WaybillImport::Layout WaybillImportDialog::layoutShown() const
 
 void WaybillImportDialog::save()
 {
-    m_grid->commitEdit();
+    if (!m_grid->commitEdit())
+        return;
     const QString carrier = m_carrier->GetItemKey();
     if (carrier.isEmpty()) {
-        MsgBox::info(s("엑셀양식폼을 선택하세요."), caption());
+        MsgBox::info(u"엑셀양식폼을 선택하세요."_s, caption());
         return;
     }
     if (!m_loaded || m_model->rows().isEmpty())
@@ -310,29 +313,28 @@ void WaybillImportDialog::save()
     }
     if (checked.entries.isEmpty())
         return;
-    if (!MsgBox::confirm(s("송장번호를 \r\n등록 하시겠습니까?")))
+    if (!MsgBox::confirm(u"송장번호를 \r\n등록 하시겠습니까?"_s))
         return;
     Connection &c = Db::main();
     if (m_changed) {
         const QString failure = WaybillImport::storeLayout(c, carrier, l);
         if (!failure.isEmpty()) {
-            MsgBox::error(s("등록 실패\r\n\r\n") + failure, caption());
+            MsgBox::error(u"등록 실패\r\n\r\n"_s + failure, caption());
             return;
         }
         m_changed = false;
     }
-    try {
+    std::optional<Failure> failed;
+    {
         WaitCursor wait;
-        inTransaction(c, [&] { WaybillImport::write(c, carrier, checked.entries); });
-    } catch (const StepFailed &e) {
-        MsgBox::error(e.prefix() + s("\r\n\r\n") + e.text(), caption());
-        return;
-    } catch (const DbError &e) {
-        MsgBox::error(s("등록 실패\r\n\r\n") + e.text(), caption());
+        failed = attempt([&] { inTransaction(c, [&] { WaybillImport::write(c, carrier, checked.entries); }); }, u"등록 실패"_s);
+    }
+    if (failed) {
+        failed->show(caption());
         return;
     }
     m_saved = true;
-    MsgBox::info(s("자료가 등록되었습니다."), caption());
+    MsgBox::info(u"자료가 등록되었습니다."_s, caption());
 }
 
 bool WaybillImportDialog::eventFilter(QObject *o, QEvent *e)
@@ -343,7 +345,7 @@ bool WaybillImportDialog::eventFilter(QObject *o, QEvent *e)
             const int row = m_grid->currentRow();
             toggle(row);
             if (row + 1 < m_model->rowCount())
-                m_grid->setCurrentCell(row + 1, s("IGNORE"));
+                m_grid->setCurrentCell(row + 1, u"IGNORE"_s);
             return true;
         }
     }

@@ -1,5 +1,7 @@
 #include "kit/controls.h"
 
+#include "kit/pending.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +111,11 @@ TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
     setText(QStringLiteral("0"));
     setProperty("numeric", true);
     attachColorEnter(this);
+    // a command while the number is typed reads it as leaving would
+    Pending::attach(this, [this] {
+        commitText();
+        return true;
+    });
 }
 
 QString TNumEdit::format(double v, const QString &displayFormat)

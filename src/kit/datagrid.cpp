@@ -1,9 +1,11 @@
 #include "kit/datagrid.h"
+#include "kit/gridedit.h"
 
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "core/querymodel.h"
 #include "kit/msgbox.h"
+#include "kit/pending.h"
 
 #include <QApplication>
 #include <climits>
@@ -12,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -307,7 +308,7 @@ QStyle *gridStyle();
 
 DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
 {
-    m_view = new QTableView(this);
+    m_view = new GridView(this);
     m_view->setObjectName(viewName);
     styleView(m_view);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -374,125 +375,6 @@ QStyle *gridStyle()
     return style;
 }
 } // namespace
-
-// ---- cell editing ---------------------------------------------------------
-
-class CellDelegate : public QStyledItemDelegate
-{
-public:
-    CellDelegate(DataGrid *grid, GridProxy *proxy) : QStyledItemDelegate(grid), m_grid(grid), m_proxy(proxy) {}
-    bool clearOnEdit = false;
-    QString pending; // the text a reopened editor starts from
-    bool hasPending = false;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QStringLiteral("CellEditor"));
-        const GridColumn *col = m_proxy->columnAt(index.column());
-        if (col && col->align & Qt::AlignRight)
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return e;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *e = static_cast<QLineEdit *>(editor);
-        auto *self = const_cast<CellDelegate *>(this);
-        if (hasPending) {
-            e->setText(pending);
-            self->hasPending = false;
-            return;
-        }
-        if (clearOnEdit) {
-            e->clear();
-            return;
-        }
-        const QVariant v = index.data(Qt::EditRole);
-        const GridColumn *col = m_proxy->columnAt(index.column());
-        const bool number = col && col->format.startsWith(QLatin1Char('#'));
-        e->setText(number && !v.isNull() ? QString::number(v.toDouble(), 'f', 0) : v.toString());
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const QString typed = static_cast<QLineEdit *>(editor)->text();
-        const GridColumn *col = m_proxy->columnAt(index.column());
-        if (!col)
-            return;
-        const bool number = col->format.startsWith(QLatin1Char('#'));
-        QVariant value = typed;
-        QString refusal;
-        if (number) {
-            try {
-                value = Helpers::ParseAmount(typed);
-            } catch (const ConversionError &e) {
-                refusal = e.message();
-            }
-        }
-        const int row = index.row();
-        if (refusal.isEmpty() && m_grid->cellCheck())
-            refusal = m_grid->cellCheck()(row, col->field, typed, value);
-        if (!refusal.isEmpty()) {
-            // Out of the editor's own events: the message, then the cell again.
-            QPointer<DataGrid> grid = m_grid;
-            const QString field = col->field;
-            QTimer::singleShot(0, m_grid, [grid, refusal, row, field, typed] {
-                if (!grid)
-                    return;
-                MsgBox::info(refusal, grid->messageCaption());
-                grid->reopenCell(row, field, typed);
-            });
-            return;
-        }
-        model->setData(index, value, Qt::EditRole);
-        QPointer<DataGrid> grid = m_grid;
-        const QString field = col->field;
-        QTimer::singleShot(0, m_grid, [grid, row, field] {
-            if (grid)
-                emit grid->cellCommitted(row, field);
-        });
-    }
-
-private:
-    DataGrid *m_grid;
-    GridProxy *m_proxy;
-};
-
-void DataGrid::setCellCheck(const QString &caption, CellCheck check)
-{
-    m_caption = caption;
-    m_cellCheck = std::move(check);
-}
-
-void DataGrid::setClearOnEdit(bool on)
-{
-    if (m_delegate)
-        m_delegate->clearOnEdit = on;
-}
-
-bool DataGrid::editing() const { return m_view->indexWidget(m_view->currentIndex()) != nullptr; }
-
-void DataGrid::commitEdit()
-{
-    QWidget *editor = m_view->indexWidget(m_view->currentIndex());
-    if (!editor || !m_delegate)
-        return;
-    emit m_delegate->commitData(editor);
-    emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void DataGrid::reopenCell(int row, const QString &field, const QString &text)
-{
-    const int c = m_proxy->sourceColumnOf(field);
-    if (c < 0 || row < 0 || row >= rowCount() || !m_delegate)
-        return;
-    const QModelIndex i = m_proxy->index(row, c);
-    m_view->setCurrentIndex(i);
-    m_delegate->pending = text;
-    m_delegate->hasPending = true;
-    m_view->edit(i);
-    // an editor that did not open leaves nothing pending
-    m_delegate->hasPending = false;
-}
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
@@ -766,20 +648,6 @@ void DataGrid::setTableModel(QAbstractItemModel *model)
     m_proxy->setColumns(m_columns);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
     applyColumns();
-}
-
-void DataGrid::setEditable(bool on)
-{
-    m_proxy->editable = on;
-    if (on && !m_delegate) {
-        m_delegate = new CellDelegate(this, m_proxy);
-        m_view->setItemDelegate(m_delegate);
-    }
-    // Not on a mere move: a cell opens when typed into, F2 or a click on the current cell.
-    m_view->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                                     | QAbstractItemView::SelectedClicked
-                               : QAbstractItemView::NoEditTriggers);
-    m_view->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
 }
 
 int DataGrid::addRow(const QVariantList &values)

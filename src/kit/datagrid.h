@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <QPersistentModelIndex>
 
 class QTableView;
 class LazyQueryModel;
@@ -171,9 +173,12 @@ public:
     void setClearOnEdit(bool on);
     const QString &messageCaption() const { return m_caption; }
     const CellCheck &cellCheck() const { return m_cellCheck; }
-    // A cell editor is open; commitEdit() stores what it holds (as leaving it would).
+    // A cell editor is open; commitEdit() stores what it holds (as leaving it
+    // would) and runs what follows (cellCommitted()) before it returns; false
+    // when the text was refused: the refusal has been shown and the same cell
+    // is open again with the refused text, the model unchanged.
     bool editing() const;
-    void commitEdit();
+    bool commitEdit();
     // Opens the editor of a cell again with a text (after a refusal).
     void reopenCell(int row, const QString &field, const QString &text);
 
@@ -182,13 +187,28 @@ signals:
     void doubleClicked(int row);
     // Enter on a row (activated() follows).
     void enterPressed(int row);
-    // A typed cell was stored (after the event that stored it).
+    // A typed cell was stored: emitted as soon as its editor has closed,
+    // before anything else runs (the row is where the cell is then).
     void cellCommitted(int row, const QString &field);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    friend class CellDelegate;
+    friend class GridView;
+    // What the delegate made of a typed text; settled once its editor closed.
+    struct CellOutcome
+    {
+        QPersistentModelIndex index;
+        QString field, typed, refusal;
+    };
+    void noteCellOutcome(const QModelIndex &index, const QString &field, const QString &typed, const QString &refusal);
+    bool refusing() const;
+    bool settleCell();
+    std::optional<CellOutcome> m_outcome;
+    bool m_lastSettled = true;
+
     void applyColumns();
     void headerClicked(int section);
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "kit/msgbox.h"
+#include "kit/pending.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -45,22 +46,37 @@ void moveFocus(QWidget *from, bool forward)
         target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+// Normalises a date or month field as leaving it does; false (reported, the
+// text kept) when the text is no date.
+bool normalize(QLineEdit *field, const QString &caption, bool month, bool emptyIsToday)
+{
+    const QString typed = field->text().trimmed();
+    if (typed.isEmpty()) {
+        if (emptyIsToday)
+            field->setText(month ? Helpers::TodayText().left(7) : Helpers::TodayText());
+        return true;
+    }
+    try {
+        field->setText(month ? Helpers::NormalizeMonth(typed) : Helpers::NormalizeDate(typed));
+    } catch (const ConversionError &err) {
+        MsgBox::error(err.message(), caption); // the field keeps what was typed
+        return false;
+    }
+    return true;
+}
+
 void normalizeOnLeave(QLineEdit *field, const QString &caption, bool month, bool emptyIsToday)
 {
     new Filter(field, [=](QWidget *, QEvent *e) {
-        if (e->type() != QEvent::FocusOut)
-            return false;
-        const QString typed = field->text().trimmed();
-        if (typed.isEmpty()) {
-            if (emptyIsToday)
-                field->setText(month ? Helpers::TodayText().left(7) : Helpers::TodayText());
-            return false;
-        }
-        try {
-            field->setText(month ? Helpers::NormalizeMonth(typed) : Helpers::NormalizeDate(typed));
-        } catch (const ConversionError &err) {
-            MsgBox::error(err.message(), caption); // the field keeps what was typed
-        }
+        if (e->type() == QEvent::FocusOut)
+            normalize(field, caption, month, emptyIsToday);
+        return false;
+    });
+    // A command run from the field sees what leaving it would leave there.
+    Pending::attach(field, [=] {
+        if (normalize(field, caption, month, emptyIsToday))
+            return true;
+        field->setFocus();
         return false;
     });
 }
@@ -102,6 +118,21 @@ void DateExit(QLineEdit *field, const QString &caption) { normalizeOnLeave(field
 void DateNoExit(QLineEdit *field, const QString &caption) { normalizeOnLeave(field, caption, false, false); }
 void MonthExit(QLineEdit *field, const QString &caption) { normalizeOnLeave(field, caption, true, true); }
 
+void matchTypedName(QComboBox *combo)
+{
+    if (!combo->isEditable())
+        return;
+    const QString t = combo->currentText();
+    if (combo->currentIndex() >= 0 && t == combo->itemText(combo->currentIndex()))
+        return;
+    // the item of that very name, or none at all (the typed text stays, and
+    // the dialog's own check names the field)
+    const int i = t.isEmpty() ? -1 : combo->findText(t, Qt::MatchExactly);
+    combo->setCurrentIndex(i);
+    if (i < 0)
+        combo->setEditText(t);
+}
+
 void Combo_NameIn(QComboBox *combo, const QString &caption)
 {
     QWidget *target = combo->isEditable() && combo->lineEdit() ? static_cast<QWidget *>(combo->lineEdit()) : combo;
@@ -113,9 +144,15 @@ void Combo_NameIn(QComboBox *combo, const QString &caption)
             MsgBox::info(QStringLiteral("이름을 정확히 입력하세요."), caption);
             return true;
         }
+        matchTypedName(combo);
         moveFocus(combo, true);
         return true;
     });
+    // The typed name decides the key before any command, Enter or not.
+    Pending::attach(combo, [=] {
+        matchTypedName(combo);
+        return true;
+    }, Pending::When::Always);
 }
 
 } // namespace FieldNav

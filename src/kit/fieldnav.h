@@ -23,6 +23,11 @@ void DateNoExit(QLineEdit *field, const QString &caption);
 // Leaving a month field: YYYY/MM; empty becomes this month.
 void MonthExit(QLineEdit *field, const QString &caption);
 // Enter in a typing combo: a text that is none of the items is refused.
+// Before every command of the window (a name typed and left without Enter)
+// the key follows the typed name: see matchTypedName.
 void Combo_NameIn(QComboBox *combo, const QString &caption);
+// A name typed in full selects its item; any other text leaves no item
+// selected (no key) with the text kept, for the save's own check to refuse.
+void matchTypedName(QComboBox *combo);
 
 } // namespace FieldNav

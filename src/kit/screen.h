@@ -3,7 +3,9 @@
 #include "core/fieldset.h"
 #include "core/searchspec.h"
 #include "kit/criteriapanel.h"
+#include "kit/commands.h"
 #include "kit/datagrid.h"
+#include "kit/editdialog.h"
 
 #include <QDialog>
 #include <QHash>
@@ -20,62 +22,6 @@ class DataGrid;
 struct GridColumn;
 class LazyQueryModel;
 class TComboBoxQel;
-
-// The six rights of a user on a screen, in the order of the rights text.
-enum class Right { Search = 0, New, Modify, Delete, Print, Export };
-QString refusalText(Right r);
-
-// The standard commands of a screen: button name, caption, key and right.
-enum class Command { Search, New, View, Modify, Delete, Excel, Print, Close };
-
-// Runs a command; a database, conversion or other error reaches the general
-// error report (a message with the error text) and the screen keeps working.
-void runGuarded(const QString &caption, const std::function<void()> &fn, const QString &prefix = {});
-
-// The wait cursor for the life of a scope, restored however the scope ends.
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-// Function keys of a window: a key runs its button only when that button is
-// visible and enabled, and is consumed only then. The window sees the keys
-// before its controls (the filter sits on the window and its descendants).
-class KeyMap : public QObject
-{
-public:
-    explicit KeyMap(QWidget *window);
-    void bind(int key, QAbstractButton *button);
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    void watch(QObject *o);
-    QWidget *m_window;
-    QHash<int, QPointer<QAbstractButton>> m_keys;
-};
-
-// A row of buttons with their captions, keys and rights.
-class CommandBar
-{
-public:
-    CommandBar(QWidget *owner, KeyMap *keys, QHBoxLayout *layout);
-    // A standard command; `run` is called after its right was granted
-    // (`allowed` asks for the right and shows the refusal).
-    QPushButton *add(Command c, std::function<void()> run, std::function<bool(Right)> allowed = {});
-    // A screen's own button.
-    QPushButton *add(const char *name, const QString &caption, int key, std::function<void()> run);
-    QPushButton *button(Command c) const { return m_buttons.value(int(c)); }
-
-private:
-    QWidget *m_owner;
-    KeyMap *m_keys;
-    QHBoxLayout *m_layout;
-    QHash<int, QPushButton *> m_buttons;
-};
 
 // A screen window (child of the main window): name, caption, rights, the
 // showing sequence and permission gating.
@@ -328,82 +274,4 @@ public:
 private:
     class QTabWidget *m_tabs;
     QList<ListScreen *> m_pages;
-};
-
-// A modal edit dialog: modes new, modify, view; previous/next over the list's
-// grid; save in one transaction.
-class EditDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    EditDialog(const QString &windowName, const QString &caption, QWidget *parent = nullptr);
-
-    int mode() const { return m_mode; }
-    DialogMode dialogMode() const { return DialogMode(m_mode); }
-    QString key() const { return m_key; }
-    // Name of the record saved last (pickers take it with the key).
-    virtual QString savedName() const { return {}; }
-    bool saved() const { return m_saved; }
-    bool openedAlone() const { return m_list == nullptr; }
-    // Caption of the dialog's messages: the window caption without "등록".
-    QString messageCaption() const;
-    virtual QString titleText() const;
-
-    void setup(int mode, const QString &key, ListScreen *list = nullptr);
-    void setup(DialogMode mode, const QString &key, ListScreen *list = nullptr) { setup(int(mode), key, list); }
-    void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
-    void setTitleLabel(QLabel *l) { m_title = l; }
-    void setSaveButton(QAbstractButton *b) { m_save = b; }
-    void setNavigationButtons(QAbstractButton *prev, QAbstractButton *next);
-    // The standard buttons "이전(F5)", "다음(F6)", "저장(F2)", "닫기(ESC)" with
-    // their keys, in a row for the dialog's layout.
-    QHBoxLayout *standardButtons();
-
-    // Walks the checks of a save in order: a refusal shows its message with
-    // its icon, focuses its field and stops; a question stops on No.
-    bool runChecks(const Checks &checks, const std::function<void(const QString &column)> &focus);
-
-    void save();
-    void previous() { move(-1); }
-    void next() { move(+1); }
-
-protected:
-    virtual void clearInputs();
-    virtual QString proposeKey() { return {}; }
-    virtual bool loadRecord(const QString &key) = 0;
-    // Validations; each failing check shows its message, focuses its field and returns false.
-    virtual bool validate() = 0;
-    // The statements of the save, inside the transaction; a DbError rolls back.
-    virtual void writeRecord(Connection &c) = 0;
-    // Right after the commit, before anything is said: work that follows the
-    // save on its own (a server check). False ends the save there: no
-    // message, no clearing (the record is stored all the same).
-    virtual bool afterCommit() { return true; }
-    // After the commit: what the dialog remembers of the saved record changes only here.
-    virtual void afterSaved() {}
-    // After a failed transaction whose end is unknown (the connection went
-    // at the commit): true when the record is stored all the same.
-    virtual bool storedDespiteFailure() { return false; }
-    // The prefix of a failed save ("등록 실패", "수정 실패") and the message of a saved one.
-    virtual QString failurePrefix() const;
-    virtual QString savedMessage() const;
-    void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-    void setKey(const QString &key) { m_key = key; }
-    // A new record that is stored from now on is changed, not added again.
-    void switchToModify(const QString &key);
-
-private:
-    void enter();
-    void move(int step);
-
-    KeyMap *m_keys;
-    int m_mode = 0;
-    QString m_key;
-    bool m_saved = false;
-    QPointer<ListScreen> m_list;
-    QLabel *m_title = nullptr;
-    QAbstractButton *m_save = nullptr, *m_prev = nullptr, *m_next = nullptr;
-    bool m_entered = false;
 };

@@ -8,24 +8,25 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using F = CriteriaField;
-QString s(const char *text) { return QString::fromUtf8(text); }
 
 class FindMember : public FindDialog
 {
 public:
     explicit FindMember(QWidget *parent)
-        : FindDialog(s("FIND_DT"), s("회원찾기"), Lookup::Kind::Member, LookupSpecs::member(), s("D_NO"), s("D_NAME_H"), parent)
+        : FindDialog(u"FIND_DT"_s, u"회원찾기"_s, Lookup::Kind::Member, LookupSpecs::member(), u"D_NO"_s, u"D_NAME_H"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("회원명")), F::text(s("edt_Code"), s("회원No")),
-                     F::combo(s("cb_Center"), s("센 터 명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-                     F::combo(s("cb_Jic"), s("회원구분"), [] { return CodeLists::positions(s("전체")); }).hide()});
-        setColumns({GridColumn::text(s("회원No"), s("D_NO"), 70), GridColumn::text(s("회원명"), s("D_NAME_H"), 90).footerCount(),
-                    GridColumn::text(s("센터명"), s("D_CENAME"), 90), GridColumn::text(s("추천No"), s("P_NO"), 70),
-                    GridColumn::text(s("추천인명"), s("P_NAME_H"), 90), GridColumn::text(s("로그인ID"), s("D_UID"), 80),
-                    GridColumn::text(s("주소"), s("D_ADDR1"), 200), GridColumn::text(s("직급"), s("D_JICNAME")).hidden()});
+        addCriteria({F::text(u"edt_Name"_s, u"회원명"_s), F::text(u"edt_Code"_s, u"회원No"_s),
+                     F::combo(u"cb_Center"_s, u"센 터 명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+                     F::combo(u"cb_Jic"_s, u"회원구분"_s, [] { return CodeLists::positions(u"전체"_s); }).hide()});
+        setColumns({GridColumn::text(u"회원No"_s, u"D_NO"_s, 70), GridColumn::text(u"회원명"_s, u"D_NAME_H"_s, 90).footerCount(),
+                    GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 90), GridColumn::text(u"추천No"_s, u"P_NO"_s, 70),
+                    GridColumn::text(u"추천인명"_s, u"P_NAME_H"_s, 90), GridColumn::text(u"로그인ID"_s, u"D_UID"_s, 80),
+                    GridColumn::text(u"주소"_s, u"D_ADDR1"_s, 200), GridColumn::text(u"직급"_s, u"D_JICNAME"_s).hidden()});
     }
 
 protected:
@@ -33,8 +34,8 @@ protected:
     {
         // A member user looks only at itself.
         if (AppContext().memberFixed()) {
-            criteria()->edit(s("edt_Code"))->setText(AppContext().UserNo);
-            criteria()->edit(s("edt_Code"))->setEnabled(false);
+            criteria()->edit(u"edt_Code"_s)->setText(AppContext().UserNo);
+            criteria()->edit(u"edt_Code"_s)->setEnabled(false);
         }
         return FindDialog::applyRequest();
     }
@@ -44,49 +45,49 @@ class FindAccount : public FindDialog
 {
 public:
     explicit FindAccount(QWidget *parent)
-        : FindDialog(s("FIND_ACCOUNT"), s("고객찾기"), Lookup::Kind::Customer, LookupSpecs::customer(), s("D_NO"), s("D_NAME_H"), parent)
+        : FindDialog(u"FIND_ACCOUNT"_s, u"고객찾기"_s, Lookup::Kind::Customer, LookupSpecs::customer(), u"D_NO"_s, u"D_NAME_H"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("고객명")), F::text(s("edt_Code"), s("고객No")),
-                     F::combo(s("cb_Center"), s("센 터 명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-                     F::combo(s("cb_Gubun"), s("고객구분"), [] { return CodeLists::group(s("32"), s("전체")); })});
-        setColumns({GridColumn::text(s("구분"), s("D_GUBUNNM"), 70), GridColumn::text(s("고객No"), s("D_NO"), 70),
-                    GridColumn::text(s("고객명"), s("D_NAME_H"), 90).footerCount(), GridColumn::text(s("센터명"), s("D_CENAME"), 90),
-                    GridColumn::text(s("전화"), s("D_TEL"), 90), GridColumn::text(s("핸드폰"), s("D_HP"), 100),
-                    GridColumn::text(s("담당회원No"), s("P_NO"), 80), GridColumn::text(s("담당회원명"), s("P_NAME_H"), 90),
-                    GridColumn::text(s("주소"), s("D_ADDR1"), 200)});
+        addCriteria({F::text(u"edt_Name"_s, u"고객명"_s), F::text(u"edt_Code"_s, u"고객No"_s),
+                     F::combo(u"cb_Center"_s, u"센 터 명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+                     F::combo(u"cb_Gubun"_s, u"고객구분"_s, [] { return CodeLists::group(u"32"_s, u"전체"_s); })});
+        setColumns({GridColumn::text(u"구분"_s, u"D_GUBUNNM"_s, 70), GridColumn::text(u"고객No"_s, u"D_NO"_s, 70),
+                    GridColumn::text(u"고객명"_s, u"D_NAME_H"_s, 90).footerCount(), GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 90),
+                    GridColumn::text(u"전화"_s, u"D_TEL"_s, 90), GridColumn::text(u"핸드폰"_s, u"D_HP"_s, 100),
+                    GridColumn::text(u"담당회원No"_s, u"P_NO"_s, 80), GridColumn::text(u"담당회원명"_s, u"P_NAME_H"_s, 90),
+                    GridColumn::text(u"주소"_s, u"D_ADDR1"_s, 200)});
     }
 
 protected:
     bool applyRequest() override
     {
         if (!m_request.center.isEmpty() && !AppContext().centerFixed())
-            criteria()->setValue(s("cb_Center"), m_request.center);
+            criteria()->setValue(u"cb_Center"_s, m_request.center);
         return FindDialog::applyRequest();
     }
-    CriteriaValues requestValues() const override { return {{s("member"), m_request.member}}; }
+    CriteriaValues requestValues() const override { return {{u"member"_s, m_request.member}}; }
 };
 
 class FindCenter : public FindDialog
 {
 public:
     explicit FindCenter(QWidget *parent)
-        : FindDialog(s("FIND_CENTER"), s("센터찾기"), Lookup::Kind::Center, LookupSpecs::center(), s("C_CODE"), s("C_NAME"), parent)
+        : FindDialog(u"FIND_CENTER"_s, u"센터찾기"_s, Lookup::Kind::Center, LookupSpecs::center(), u"C_CODE"_s, u"C_NAME"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("센터명")), F::text(s("edt_Own"), s("센터장명"))});
-        GridColumn opened = GridColumn::date(s("시작일"), s("C_ODATE")), closed = GridColumn::date(s("폐업일"), s("C_CDATE"));
-        opened.format = closed.format = s("9999-99-99");
-        setColumns({GridColumn::text(s("창고"), s("C_JYNNM"), 40).centered(), GridColumn::text(s("센터No"), s("C_CODE"), 60),
-                    GridColumn::text(s("센터명"), s("C_NAME"), 100).footerCount(), GridColumn::text(s("대표자"), s("C_OWN"), 80),
-                    GridColumn::text(s("전화"), s("C_TEL"), 100), GridColumn::text(s("팩스"), s("C_FAX"), 100), opened, closed,
-                    GridColumn::text(s("회원No"), s("C_PNO"), 70), GridColumn::text(s("회원명"), s("C_PNAME"), 80)});
+        addCriteria({F::text(u"edt_Name"_s, u"센터명"_s), F::text(u"edt_Own"_s, u"센터장명"_s)});
+        GridColumn opened = GridColumn::date(u"시작일"_s, u"C_ODATE"_s), closed = GridColumn::date(u"폐업일"_s, u"C_CDATE"_s);
+        opened.format = closed.format = u"9999-99-99"_s;
+        setColumns({GridColumn::text(u"창고"_s, u"C_JYNNM"_s, 40).centered(), GridColumn::text(u"센터No"_s, u"C_CODE"_s, 60),
+                    GridColumn::text(u"센터명"_s, u"C_NAME"_s, 100).footerCount(), GridColumn::text(u"대표자"_s, u"C_OWN"_s, 80),
+                    GridColumn::text(u"전화"_s, u"C_TEL"_s, 100), GridColumn::text(u"팩스"_s, u"C_FAX"_s, 100), opened, closed,
+                    GridColumn::text(u"회원No"_s, u"C_PNO"_s, 70), GridColumn::text(u"회원명"_s, u"C_PNAME"_s, 80)});
     }
 
 protected:
-    QWidget *focusWhenEmpty() const override { return criteria()->widget(s("edt_Own")); }
+    QWidget *focusWhenEmpty() const override { return criteria()->widget(u"edt_Own"_s); }
     // The typed text is the head's name; the list shows at once.
     bool applyRequest() override
     {
-        criteria()->edit(s("edt_Own"))->setText(m_request.text);
+        criteria()->edit(u"edt_Own"_s)->setText(m_request.text);
         return true;
     }
 };
@@ -95,32 +96,32 @@ class FindProduct : public FindDialog
 {
 public:
     explicit FindProduct(QWidget *parent)
-        : FindDialog(s("FIND_PRODUCT"), s("상품찾기"), Lookup::Kind::Product, LookupSpecs::product(), s("G_PCODE"), s("G_NAME"), parent)
+        : FindDialog(u"FIND_PRODUCT"_s, u"상품찾기"_s, Lookup::Kind::Product, LookupSpecs::product(), u"G_PCODE"_s, u"G_NAME"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("상품명")), F::text(s("edt_Code"), s("상품No")),
+        addCriteria({F::text(u"edt_Name"_s, u"상품명"_s), F::text(u"edt_Code"_s, u"상품No"_s),
                      // keeps "1.판매" through the clearing
-                     F::combo(s("cb_Status"), s("판매유무"),
-                              [] { return CodeList::fixed({s("0.전체"), s("1.판매"), s("2.미판매")}, {QString(), s("Y"), s("N")}); })
+                     F::combo(u"cb_Status"_s, u"판매유무"_s,
+                              [] { return CodeList::fixed({u"0.전체"_s, u"1.판매"_s, u"2.미판매"_s}, {QString(), u"Y"_s, u"N"_s}); })
                          .keep()});
-        setColumns({GridColumn::text(s("판매"), s("G_STATUSNM"), 40).centered(), GridColumn::text(s("상품No"), s("G_PCODE"), 60),
-                    GridColumn::text(s("상품명"), s("G_NAME"), 180).footerCount(), GridColumn::number(s("소비자가"), s("G_PRICE1")),
-                    GridColumn::number(s("매입가"), s("G_PRICE2")).hidden(), GridColumn::number(s("공급가"), s("G_PRICE3")).hidden(),
-                    GridColumn::number(s("초기공급가"), s("G_PRICE4")).hidden(), GridColumn::text(s("종류1"), s("G_TYPE1NM"), 60),
-                    GridColumn::text(s("종류2"), s("G_TYPE2NM"), 60), GridColumn::text(s("분류"), s("G_CATENM"), 80)});
+        setColumns({GridColumn::text(u"판매"_s, u"G_STATUSNM"_s, 40).centered(), GridColumn::text(u"상품No"_s, u"G_PCODE"_s, 60),
+                    GridColumn::text(u"상품명"_s, u"G_NAME"_s, 180).footerCount(), GridColumn::number(u"소비자가"_s, u"G_PRICE1"_s),
+                    GridColumn::number(u"매입가"_s, u"G_PRICE2"_s).hidden(), GridColumn::number(u"공급가"_s, u"G_PRICE3"_s).hidden(),
+                    GridColumn::number(u"초기공급가"_s, u"G_PRICE4"_s).hidden(), GridColumn::text(u"종류1"_s, u"G_TYPE1NM"_s, 60),
+                    GridColumn::text(u"종류2"_s, u"G_TYPE2NM"_s, 60), GridColumn::text(u"분류"_s, u"G_CATENM"_s, 80)});
         setSearchAlways(true);
     }
 
 protected:
     bool applyRequest() override
     {
-        criteria()->combo(s("cb_Status"))->setCurrentIndex(1);
+        criteria()->combo(u"cb_Status"_s)->setCurrentIndex(1);
         return FindDialog::applyRequest();
     }
     CriteriaValues requestValues() const override
     {
-        return {{s("purpose"), m_request.purpose},
-                {s("setyn"), m_request.flags.mid(0, 1).trimmed()},
-                {s("acccheck"), m_request.flags.mid(1, 1).trimmed()}};
+        return {{u"purpose"_s, m_request.purpose},
+                {u"setyn"_s, m_request.flags.mid(0, 1).trimmed()},
+                {u"acccheck"_s, m_request.flags.mid(1, 1).trimmed()}};
     }
 };
 
@@ -128,29 +129,29 @@ class FindStyle : public FindDialog
 {
 public:
     explicit FindStyle(QWidget *parent)
-        : FindDialog(s("FIND_STYLE"), s("종류찾기"), Lookup::Kind::Style, LookupSpecs::style(), s("PS_CODE"), s("PS_NAME"), parent)
+        : FindDialog(u"FIND_STYLE"_s, u"종류찾기"_s, Lookup::Kind::Style, LookupSpecs::style(), u"PS_CODE"_s, u"PS_NAME"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("종류명"))});
-        setColumns({GridColumn::text(s("코드"), s("PS_CODE"), 60), GridColumn::text(s("종류명"), s("PS_NAME"), 160).footerCount(),
-                    GridColumn::number(s("순서"), s("PS_SEQ"), 40, QString()).hidden()});
+        addCriteria({F::text(u"edt_Name"_s, u"종류명"_s)});
+        setColumns({GridColumn::text(u"코드"_s, u"PS_CODE"_s, 60), GridColumn::text(u"종류명"_s, u"PS_NAME"_s, 160).footerCount(),
+                    GridColumn::number(u"순서"_s, u"PS_SEQ"_s, 40, QString()).hidden()});
         setSearchAlways(true);
     }
 
 protected:
-    CriteriaValues requestValues() const override { return {{s("product"), m_request.product}, {s("group"), m_request.group}}; }
+    CriteriaValues requestValues() const override { return {{u"product"_s, m_request.product}, {u"group"_s, m_request.group}}; }
 };
 
 class FindCategory : public FindDialog
 {
 public:
     explicit FindCategory(QWidget *parent)
-        : FindDialog(s("FIND_CATE"), s("분류찾기"), Lookup::Kind::Category, LookupSpecs::category(), s("PC_CODE"), s("PC_NAME"), parent)
+        : FindDialog(u"FIND_CATE"_s, u"분류찾기"_s, Lookup::Kind::Category, LookupSpecs::category(), u"PC_CODE"_s, u"PC_NAME"_s, parent)
     {
-        addCriteria({F::text(s("edt_Name"), s("분류명"))});
-        setColumns({GridColumn::text(s("구분"), s("PC_TYPENM"), 40).centered(), GridColumn::text(s("코드"), s("PC_CODE"), 70),
-                    GridColumn::text(s("대분류"), s("PC_NAME1"), 100).footerCount(), GridColumn::text(s("중분류"), s("PC_NAME2"), 100),
-                    GridColumn::text(s("소분류"), s("PC_NAME3"), 100), GridColumn::text(s("비고사항"), s("PC_REM"), 150),
-                    GridColumn::text(s("분류명"), s("PC_NAME")).hidden()});
+        addCriteria({F::text(u"edt_Name"_s, u"분류명"_s)});
+        setColumns({GridColumn::text(u"구분"_s, u"PC_TYPENM"_s, 40).centered(), GridColumn::text(u"코드"_s, u"PC_CODE"_s, 70),
+                    GridColumn::text(u"대분류"_s, u"PC_NAME1"_s, 100).footerCount(), GridColumn::text(u"중분류"_s, u"PC_NAME2"_s, 100),
+                    GridColumn::text(u"소분류"_s, u"PC_NAME3"_s, 100), GridColumn::text(u"비고사항"_s, u"PC_REM"_s, 150),
+                    GridColumn::text(u"분류명"_s, u"PC_NAME"_s).hidden()});
         setSearchAlways(true);
     }
 };
@@ -159,11 +160,11 @@ class FindAddress : public FindDialog
 {
 public:
     explicit FindAddress(QWidget *parent)
-        : FindDialog(s("FIND_ADDR"), s("우편번호찾기"), Lookup::Kind::Address, LookupSpecs::address(), s("SN"), s("ADDR"), parent)
+        : FindDialog(u"FIND_ADDR"_s, u"우편번호찾기"_s, Lookup::Kind::Address, LookupSpecs::address(), u"SN"_s, u"ADDR"_s, parent)
     {
-        addCriteria({F::text(s("edt_Addr3"), s("주소(동)"))});
-        setColumns({GridColumn::text(s("우편번호"), s("CODE"), 70).footerCount(), GridColumn::text(s("주소"), s("ADDR"), 260),
-                    GridColumn::text(s("번지"), s("ADDR4"), 160), GridColumn::text(s("키"), s("SN")).hidden()});
+        addCriteria({F::text(u"edt_Addr3"_s, u"주소(동)"_s)});
+        setColumns({GridColumn::text(u"우편번호"_s, u"CODE"_s, 70).footerCount(), GridColumn::text(u"주소"_s, u"ADDR"_s, 260),
+                    GridColumn::text(u"번지"_s, u"ADDR4"_s, 160), GridColumn::text(u"키"_s, u"SN"_s).hidden()});
     }
 };
 

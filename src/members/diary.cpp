@@ -26,8 +26,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QString shown(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 } // namespace
@@ -35,54 +36,54 @@ QString shown(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd"));
 // ---- FRMDIST50A ---------------------------------------------------------------
 
 DiaryDialog::DiaryDialog(QWidget *parent)
-    : EditDialog(s("FRMDIST50A"), s("일정등록"), parent), m_form(new Form(this, DiaryLogic::fields(), messageCaption()))
+    : EditDialog(u"FRMDIST50A"_s, u"일정등록"_s, parent), m_form(new Form(this, DiaryLogic::fields(), messageCaption()))
 {
     auto *title = Ui::named(new TLabelEffect(this), "L_Title");
     setTitleLabel(title);
-    m_form->add({FormField::text(s("DD_DNO"), s("edt_DNo")), FormField::readOnly(s("D_NAME"), s("edt_DName")),
-                 FormField::combo(s("D_CENTER"), s("D_CENAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
-                 FormField::text(s("DD_ACCNO"), s("edt_AccNo")), FormField::text(s("DD_ACCNAME"), s("edt_AccName")),
-                 FormField::text(s("DD_HP"), s("edt_Hp")),
-                 FormField::radio(s("OKYN"), {{s("rb_Yes"), s("예"), s("Y")}, {s("rb_No"), s("아니요"), QString()}}),
-                 FormField::dateOrToday(s("DD_OKDATE"), s("edt_OkDate")), FormField::memo(s("DD_OKLIST"), s("mm_OkList")),
-                 FormField::combo(s("DD_TYPE"), s("DD_TYPENM"), s("cb_Type"),
+    m_form->add({FormField::text(u"DD_DNO"_s, u"edt_DNo"_s), FormField::readOnly(u"D_NAME"_s, u"edt_DName"_s),
+                 FormField::combo(u"D_CENTER"_s, u"D_CENAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }).typed(),
+                 FormField::text(u"DD_ACCNO"_s, u"edt_AccNo"_s), FormField::text(u"DD_ACCNAME"_s, u"edt_AccName"_s),
+                 FormField::text(u"DD_HP"_s, u"edt_Hp"_s),
+                 FormField::radio(u"OKYN"_s, {{u"rb_Yes"_s, u"예"_s, u"Y"_s}, {u"rb_No"_s, u"아니요"_s, QString()}}),
+                 FormField::dateOrToday(u"DD_OKDATE"_s, u"edt_OkDate"_s), FormField::memo(u"DD_OKLIST"_s, u"mm_OkList"_s),
+                 FormField::combo(u"DD_TYPE"_s, u"DD_TYPENM"_s, u"cb_Type"_s,
                                   [] {
                                       // a blank item first: no booking
                                       CodeList l{{QString()}, {QString()}};
-                                      const CodeList kinds = CodeLists::group(s("34"));
+                                      const CodeList kinds = CodeLists::group(u"34"_s);
                                       l.items << kinds.items;
                                       l.keys << kinds.keys;
                                       return l;
                                   }),
-                 FormField::date(s("DD_DATE"), s("edt_Date")), FormField::memo(s("DD_SUBJECT"), s("mm_Subject")),
-                 FormField::readOnly(s("DD_KEY"), s("edt_Key"))});
-    auto *memberButton = Ui::button(this, "btn_FindMember", s("찾기"));
-    auto *customerButton = Ui::button(this, "btn_FindCustomer", s("찾기"));
-    m_form->attach(s("DD_DNO"), memberButton);
-    m_form->attach(s("DD_ACCNO"), customerButton);
-    m_form->row({s("DD_DNO"), s("D_NAME")}).row({s("D_CENTER")}).row({s("DD_ACCNO"), s("DD_ACCNAME")}).row({s("DD_HP")});
-    m_form->row({s("OKYN"), s("DD_OKDATE")}).row({s("DD_OKLIST")}).row({s("DD_TYPE"), s("DD_DATE")}).row({s("DD_SUBJECT")});
-    m_form->widgetOf(s("DD_KEY"))->hide();
+                 FormField::date(u"DD_DATE"_s, u"edt_Date"_s), FormField::memo(u"DD_SUBJECT"_s, u"mm_Subject"_s),
+                 FormField::readOnly(u"DD_KEY"_s, u"edt_Key"_s)});
+    auto *memberButton = Ui::button(this, "btn_FindMember", u"찾기"_s);
+    auto *customerButton = Ui::button(this, "btn_FindCustomer", u"찾기"_s);
+    m_form->attach(u"DD_DNO"_s, memberButton);
+    m_form->attach(u"DD_ACCNO"_s, customerButton);
+    m_form->row({u"DD_DNO"_s, u"D_NAME"_s}).row({u"D_CENTER"_s}).row({u"DD_ACCNO"_s, u"DD_ACCNAME"_s}).row({u"DD_HP"_s});
+    m_form->row({u"OKYN"_s, u"DD_OKDATE"_s}).row({u"DD_OKLIST"_s}).row({u"DD_TYPE"_s, u"DD_DATE"_s}).row({u"DD_SUBJECT"_s});
+    m_form->widgetOf(u"DD_KEY"_s)->hide();
     connect(memberButton, &QPushButton::clicked, this, [this] { findMember(false); });
     connect(customerButton, &QPushButton::clicked, this, [this] { findCustomer(false); });
-    auto *member = m_form->control<QLineEdit>(s("DD_DNO"));
+    auto *member = m_form->control<QLineEdit>(u"DD_DNO"_s);
     FieldNav::NextPos(member, [this] { findMember(false); });
     FieldNav::NextReturn(member, [this] { findMember(true); });
     connect(member, &QLineEdit::textEdited, this, [this] {
-        m_form->setValue(s("D_NAME"), QString());
-        m_form->control<TComboBoxQel>(s("D_CENTER"))->setCurrentIndex(-1);
+        m_form->setValue(u"D_NAME"_s, QString());
+        m_form->control<TComboBoxQel>(u"D_CENTER"_s)->setCurrentIndex(-1);
     });
-    auto *customer = m_form->control<QLineEdit>(s("DD_ACCNO"));
+    auto *customer = m_form->control<QLineEdit>(u"DD_ACCNO"_s);
     FieldNav::NextPos(customer, [this] { findCustomer(false); });
     FieldNav::NextReturn(customer, [this] { findCustomer(true); });
     // 예 puts today as the day it was done; 아니요 empties it
-    connect(findChild<QRadioButton *>(s("rb_Yes")), &QRadioButton::toggled, this, [this](bool on) {
+    connect(findChild<QRadioButton *>(u"rb_Yes"_s), &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_form->setValue(s("DD_OKDATE"), Helpers::TodayText());
+            m_form->setValue(u"DD_OKDATE"_s, Helpers::TodayText());
     });
-    connect(findChild<QRadioButton *>(s("rb_No")), &QRadioButton::toggled, this, [this](bool on) {
+    connect(findChild<QRadioButton *>(u"rb_No"_s), &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_form->setValue(s("DD_OKDATE"), QString());
+            m_form->setValue(u"DD_OKDATE"_s, QString());
     });
     QHBoxLayout *buttons = standardButtons();
     auto *lay = new QVBoxLayout(this);
@@ -94,20 +95,24 @@ DiaryDialog::DiaryDialog(QWidget *parent)
 
 QString DiaryDialog::titleText() const
 {
-    static const char *suffix[3] = {" 등록", " 처리", " 보기"};
-    return messageCaption() + s(suffix[qBound(0, mode(), 2)]);
+    switch (mode()) {
+    case DialogMode::New: return messageCaption() + u" 등록"_s;
+    case DialogMode::Modify: return messageCaption() + u" 처리"_s;
+    case DialogMode::View: return messageCaption() + u" 보기"_s;
+    }
+    return messageCaption();
 }
 
 void DiaryDialog::clearInputs()
 {
     m_form->fill();
     EditDialog::clearInputs();
-    m_form->setValue(s("DD_OKLIST"), QString());
-    m_form->setValue(s("DD_SUBJECT"), QString());
-    m_form->setValue(s("OKYN"), s("Y"));
-    m_form->setValue(s("DD_OKDATE"), Helpers::TodayText());
+    m_form->setValue(u"DD_OKLIST"_s, QString());
+    m_form->setValue(u"DD_SUBJECT"_s, QString());
+    m_form->setValue(u"OKYN"_s, u"Y"_s);
+    m_form->setValue(u"DD_OKDATE"_s, Helpers::TodayText());
     const AppContextData &ctx = AppContext();
-    auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
     center->setCurrentIndex(-1);
     if (ctx.LoginMode == QLatin1String("1")) {
         center->SetItemKey(ctx.UserCenter);
@@ -115,7 +120,7 @@ void DiaryDialog::clearInputs()
     }
     if (ctx.memberFixed()) {
         settleMember(ctx.UserNo);
-        m_form->widgetOf(s("DD_DNO"))->setEnabled(false);
+        m_form->widgetOf(u"DD_DNO"_s)->setEnabled(false);
     }
 }
 
@@ -123,10 +128,10 @@ QString DiaryDialog::proposeKey()
 {
     if (!m_member.isEmpty()) {
         settleMember(m_member);
-        m_form->widgetOf(s("DD_DNO"))->setEnabled(false);
-        m_form->focus(s("DD_ACCNO"));
+        m_form->widgetOf(u"DD_DNO"_s)->setEnabled(false);
+        m_form->focus(u"DD_ACCNO"_s);
     } else {
-        m_form->focus(s("DD_DNO"));
+        m_form->focus(u"DD_DNO"_s);
     }
     return {};
 }
@@ -136,67 +141,69 @@ void DiaryDialog::settleMember(const QString &no)
     if (Lookup::FindMember(no).isEmpty())
         return;
     const AppContextData &ctx = AppContext();
-    m_form->setValue(s("DD_DNO"), ctx.Lookup[1]);
-    m_form->setValue(s("D_NAME"), ctx.Lookup[2]);
-    m_form->setValue(s("D_CENTER"), ctx.Lookup[5]);
+    m_form->setValue(u"DD_DNO"_s, ctx.Lookup[1]);
+    m_form->setValue(u"D_NAME"_s, ctx.Lookup[2]);
+    m_form->setValue(u"D_CENTER"_s, ctx.Lookup[5]);
 }
 
 bool DiaryDialog::loadRecord(const QString &key)
 {
     m_record = DiaryLogic::load(Db::main(), key);
     if (m_record.isEmpty()) {
-        MsgBox::info(s("일정이 존재하지 않습니다."), messageCaption());
+        MsgBox::info(u"일정이 존재하지 않습니다."_s, messageCaption());
         return false;
     }
     m_form->load(m_record);
+    // choosing 예 would put today there; the loaded entry keeps its own day
+    m_form->setValue(u"DD_OKDATE"_s, m_record.value(u"DD_OKDATE"_s).toString());
     for (const char *col : {"DD_DNO", "D_CENTER"})
         m_form->widgetOf(QString::fromLatin1(col))->setEnabled(false);
-    findChild<QPushButton *>(s("btn_FindMember"))->setEnabled(false);
-    m_form->focus(s("DD_ACCNAME"));
+    findChild<QPushButton *>(u"btn_FindMember"_s)->setEnabled(false);
+    m_form->focus(u"DD_ACCNAME"_s);
     return true;
 }
 
 void DiaryDialog::findMember(bool withText)
 {
-    const QString typed = withText ? m_form->control<QLineEdit>(s("DD_DNO"))->text().trimmed() : QString();
+    const QString typed = withText ? m_form->control<QLineEdit>(u"DD_DNO"_s)->text().trimmed() : QString();
     QString no;
     runGuarded(messageCaption(), [&] { no = Lookup::FindMember(typed); });
     if (no.isEmpty())
         return;
     const AppContextData &ctx = AppContext();
-    m_form->setValue(s("DD_DNO"), ctx.Lookup[1]);
-    m_form->setValue(s("D_NAME"), ctx.Lookup[2]);
-    m_form->setValue(s("D_CENTER"), ctx.Lookup[5]);
-    m_form->focus(s("DD_ACCNO"));
+    m_form->setValue(u"DD_DNO"_s, ctx.Lookup[1]);
+    m_form->setValue(u"D_NAME"_s, ctx.Lookup[2]);
+    m_form->setValue(u"D_CENTER"_s, ctx.Lookup[5]);
+    m_form->focus(u"DD_ACCNO"_s);
 }
 
 void DiaryDialog::findCustomer(bool withText)
 {
     const Record r = m_form->collect();
-    const QString typed = withText ? r.value(s("DD_ACCNO")).toString().trimmed() : QString();
+    const QString typed = withText ? r.value(u"DD_ACCNO"_s).toString().trimmed() : QString();
     QString no;
-    runGuarded(messageCaption(), [&] { no = Lookup::FindCustomer(r.value(s("D_CENTER")).toString(), r.value(s("DD_DNO")).toString(), typed); });
+    runGuarded(messageCaption(), [&] { no = Lookup::FindCustomer(r.value(u"D_CENTER"_s).toString(), r.value(u"DD_DNO"_s).toString(), typed); });
     if (no.isEmpty())
         return;
     const AppContextData &ctx = AppContext();
-    m_form->setValue(s("DD_ACCNO"), ctx.Lookup[1]);
-    m_form->setValue(s("DD_ACCNAME"), ctx.Lookup[2]);
-    m_form->setValue(s("DD_HP"), ctx.Lookup[6]);
-    m_form->focus(s("DD_ACCNAME"));
+    m_form->setValue(u"DD_ACCNO"_s, ctx.Lookup[1]);
+    m_form->setValue(u"DD_ACCNAME"_s, ctx.Lookup[2]);
+    m_form->setValue(u"DD_HP"_s, ctx.Lookup[6]);
+    m_form->focus(u"DD_ACCNAME"_s);
 }
 
 bool DiaryDialog::validate()
 {
     Record r = m_form->collect();
-    r.insert(s("DD_KEY"), key());
+    r.insert(u"DD_KEY"_s, key());
     Checks checks = DiaryLogic::check(r);
     // a center typed that is none of the items comes third
-    auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
     if (center->findText(center->currentText(), Qt::MatchExactly) < 0) {
         int at = 0;
         while (at < checks.size() && (checks.at(at).column == QLatin1String("DD_DNO") || checks.at(at).column == QLatin1String("DD_ACCNAME")))
             ++at;
-        checks.insert(at, Check::refuse(s("센터명을 정확히 입력하세요."), s("D_CENTER")));
+        checks.insert(at, Check::refuse(u"센터명을 정확히 입력하세요."_s, u"D_CENTER"_s));
     }
     m_record = r;
     return runChecks(checks, [this](const QString &column) {
@@ -210,7 +217,7 @@ void DiaryDialog::writeRecord(Connection &c) { m_written = DiaryLogic::save(c, m
 void DiaryDialog::afterSaved()
 {
     m_savedKey = m_written;
-    m_savedCustomer = m_record.value(s("DD_ACCNO")).toString();
+    m_savedCustomer = m_record.value(u"DD_ACCNO"_s).toString();
 }
 
 // ---- the calendar -----------------------------------------------------------
@@ -243,7 +250,7 @@ public:
             p->setFont(f);
             if (QDate(cal.date.year(), cal.date.month(), day) == QDate::currentDate()) {
                 p->setPen(Qt::red);
-                p->drawText(QRect(r.left() + 30, r.top() + 3, r.width() - 30, 14), Qt::AlignLeft | Qt::AlignTop, s("오늘"));
+                p->drawText(QRect(r.left() + 30, r.top() + 3, r.width() - 30, 14), Qt::AlignLeft | Qt::AlignTop, u"오늘"_s);
             }
             const QRect box(r.left() + 2, r.top() + 2, 18, 14);
             p->setPen(Qt::NoPen);
@@ -274,7 +281,7 @@ private:
 
 DiaryCalendar::DiaryCalendar(QWidget *parent) : QTableWidget(7, 7, parent)
 {
-    setObjectName(s("grd_Calendar"));
+    setObjectName(u"grd_Calendar"_s);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -344,46 +351,46 @@ void DiaryCalendar::resizeEvent(QResizeEvent *e)
 
 // ---- FRMDIST50 ----------------------------------------------------------------
 
-DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원일정등록"), DiaryLogic::memberSpec(), parent)
+DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(u"FRMDIST50"_s, u"회원일정등록"_s, DiaryLogic::memberSpec(), parent)
 {
     using F = CriteriaField;
-    setCriteria({F::text(s("edt_Name"), s("회원명")).searching(),
-                 F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"회원명", "회원No"}, {"C_NAME", "C_CODE"}); }),
-                 F::text(s("edt_No"), s("회원No")).searching(), F::text(s("edt_PName"), s("추천인명")), F::text(s("edt_PNo"), s("추천No")),
-                 F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-                 F::combo(s("cb_Jic"), s("회원구분"), [] { return CodeLists::positions(s("전체")); })});
+    setCriteria({F::text(u"edt_Name"_s, u"회원명"_s).searching(),
+                 F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"회원명", "회원No"}, {"C_NAME", "C_CODE"}); }),
+                 F::text(u"edt_No"_s, u"회원No"_s).searching(), F::text(u"edt_PName"_s, u"추천인명"_s), F::text(u"edt_PNo"_s, u"추천No"_s),
+                 F::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+                 F::combo(u"cb_Jic"_s, u"회원구분"_s, [] { return CodeLists::positions(u"전체"_s); })});
     commands({Command::Search});
-    addCommand("btn_Work", s("업무등록"), Qt::Key_F2, Right::New, [this] { workEntry(); });
-    addCommand("btn_Result", s("처리등록"), Qt::Key_F4, Right::Modify, [this] { resultEntry(); });
-    addCommand("btn_Delete", s("삭제(F6)"), Qt::Key_F6, Right::Delete, [this] { deleteEntry(); });
+    addCommand("btn_Work", u"업무등록"_s, Qt::Key_F2, Right::New, [this] { workEntry(); });
+    addCommand("btn_Result", u"처리등록"_s, Qt::Key_F4, Right::Modify, [this] { resultEntry(); });
+    addCommand("btn_Delete", u"삭제(F6)"_s, Qt::Key_F6, Right::Delete, [this] { deleteEntry(); });
     commands({Command::Excel, Command::Print, Command::Close});
     button(Command::Print)->hide(); // only its right is tested; the diaries have their own buttons
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
-    grid()->setColumns({GridColumn::text(s("구분"), s("D_JICNAME"), 70), GridColumn::text(s("회원No"), s("D_NO"), 70).footerText(s("합계")),
-                        GridColumn::text(s("회원명"), s("D_NAME_H"), 80).footerCount(), GridColumn::text(s("전화번호"), s("D_TEL"), 100),
-                        GridColumn::text(s("핸드폰"), s("D_HP"), 100), GridColumn::text(s("추천No"), s("P_NO"), 70),
-                        GridColumn::text(s("추천인명"), s("P_NAME_H"), 80), GridColumn::text(s("센터명"), s("D_CENAME"), 90),
-                        GridColumn::date(s("등록일"), s("D_DATE"), 84), GridColumn::text(s("주민번호"), s("D_IDNO"), 110),
-                        GridColumn::text(s("주소1"), s("D_ADDR1"), 200), GridColumn::text(s("주소2"), s("D_ADDR2"), 150),
-                        GridColumn::text(s("로그인ID"), s("D_UID"), 80), GridColumn::text(s("E-mail"), s("D_EMAIL"), 140),
-                        GridColumn::text(s("비고"), s("D_REM"), 150), GridColumn::text(s("직급코드"), s("D_JICCODE")).hidden(),
-                        GridColumn::text(s("탈퇴"), s("D_OFF")).hidden(), GridColumn::text(s("조직"), s("D_ORG")).hidden(),
-                        GridColumn::text(s("후원No"), s("S_NO")).hidden(), GridColumn::text(s("후원인명"), s("S_NAME_H")).hidden(),
-                        GridColumn::text(s("센터코드"), s("D_CENTER")).hidden(), GridColumn::text(s("회원구분"), s("D_GUBUN")).hidden()});
-    setKeyField(s("D_NO"));
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
+    grid()->setColumns({GridColumn::text(u"구분"_s, u"D_JICNAME"_s, 70), GridColumn::text(u"회원No"_s, u"D_NO"_s, 70).footerText(u"합계"_s),
+                        GridColumn::text(u"회원명"_s, u"D_NAME_H"_s, 80).footerCount(), GridColumn::text(u"전화번호"_s, u"D_TEL"_s, 100),
+                        GridColumn::text(u"핸드폰"_s, u"D_HP"_s, 100), GridColumn::text(u"추천No"_s, u"P_NO"_s, 70),
+                        GridColumn::text(u"추천인명"_s, u"P_NAME_H"_s, 80), GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 90),
+                        GridColumn::date(u"등록일"_s, u"D_DATE"_s, 84), GridColumn::text(u"주민번호"_s, u"D_IDNO"_s, 110),
+                        GridColumn::text(u"주소1"_s, u"D_ADDR1"_s, 200), GridColumn::text(u"주소2"_s, u"D_ADDR2"_s, 150),
+                        GridColumn::text(u"로그인ID"_s, u"D_UID"_s, 80), GridColumn::text(u"E-mail"_s, u"D_EMAIL"_s, 140),
+                        GridColumn::text(u"비고"_s, u"D_REM"_s, 150), GridColumn::text(u"직급코드"_s, u"D_JICCODE"_s).hidden(),
+                        GridColumn::text(u"탈퇴"_s, u"D_OFF"_s).hidden(), GridColumn::text(u"조직"_s, u"D_ORG"_s).hidden(),
+                        GridColumn::text(u"후원No"_s, u"S_NO"_s).hidden(), GridColumn::text(u"후원인명"_s, u"S_NAME_H"_s).hidden(),
+                        GridColumn::text(u"센터코드"_s, u"D_CENTER"_s).hidden(), GridColumn::text(u"회원구분"_s, u"D_GUBUN"_s).hidden()});
+    setKeyField(u"D_NO"_s);
     connect(grid(), &DataGrid::activated, this, [this] { workEntry(); });
 
     // the calendar and its buttons
     auto *left = new QWidget(this);
-    left->setObjectName(s("P_Calendar"));
-    auto *prev = Ui::button(left, "btn_PrevMonth", s("이전달"));
-    auto *next = Ui::button(left, "btn_NextMonth", s("다음달"));
+    left->setObjectName(u"P_Calendar"_s);
+    auto *prev = Ui::button(left, "btn_PrevMonth", u"이전달"_s);
+    auto *next = Ui::button(left, "btn_NextMonth", u"다음달"_s);
     m_date = Ui::named(new QLineEdit(left), "edt_Date");
     m_date->setReadOnly(true);
     m_date->setAlignment(Qt::AlignCenter);
     m_date->setMaximumWidth(110);
-    auto *week = Ui::button(left, "btn_Week", s("주간일정"));
-    auto *day = Ui::button(left, "btn_Day", s("당일일정"));
+    auto *week = Ui::button(left, "btn_Week", u"주간일정"_s);
+    auto *day = Ui::button(left, "btn_Day", u"당일일정"_s);
     connect(prev, &QPushButton::clicked, this, [this] { previousMonth(); });
     connect(next, &QPushButton::clicked, this, [this] { nextMonth(); });
     connect(week, &QPushButton::clicked, this, [this] { printWeek(); });
@@ -408,16 +415,16 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
 
     // the day's entries and the focused entry's notes
     auto *right = new QWidget(this);
-    m_entries = new DataGrid(s("TV_Diary"), right);
-    m_entries->setObjectName(s("TV_Diary"));
-    m_entries->setColumns({GridColumn::text(s("처리"), s("DD_OKYN"), 36).centered(), GridColumn::text(s("종류"), s("TYPENM"), 60).footerText(s("합계")),
-                           GridColumn::date(s("예약일"), s("DD_DATE"), 84).formatted(s("9999-99-99")).footerCount(), GridColumn::text(s("고객명"), s("DD_ACCNAME"), 80),
-                           GridColumn::text(s("고객No"), s("DD_ACCNO"), 70), GridColumn::text(s("핸드폰"), s("DD_HP"), 100),
-                           GridColumn::text(s("내용"), s("DD_SUBJECT"), 160), GridColumn::date(s("처리일자"), s("DD_OKDATE"), 84).formatted(s("9999-99-99")),
-                           GridColumn::text(s("처리내용"), s("DD_OKLIST"), 160), GridColumn::text(s("등록일"), s("DD_IDATE"), 130),
-                           GridColumn::text(s("센터No"), s("D_CENTER"), 60), GridColumn::text(s("센터명"), s("D_CENAME"), 90),
-                           GridColumn::text(s("회원No"), s("DD_DNO"), 70), GridColumn::text(s("키값"), s("DD_KEY")).hidden(),
-                           GridColumn::text(s("종류코드"), s("DD_TYPE")).hidden(), GridColumn::text(s("제목"), s("DD_TITLE")).hidden()});
+    m_entries = new DataGrid(u"TV_Diary"_s, right);
+    m_entries->setObjectName(u"TV_Diary"_s);
+    m_entries->setColumns({GridColumn::text(u"처리"_s, u"DD_OKYN"_s, 36).centered(), GridColumn::text(u"종류"_s, u"TYPENM"_s, 60).footerText(u"합계"_s),
+                           GridColumn::date(u"예약일"_s, u"DD_DATE"_s, 84).formatted(u"9999-99-99"_s).footerCount(), GridColumn::text(u"고객명"_s, u"DD_ACCNAME"_s, 80),
+                           GridColumn::text(u"고객No"_s, u"DD_ACCNO"_s, 70), GridColumn::text(u"핸드폰"_s, u"DD_HP"_s, 100),
+                           GridColumn::text(u"내용"_s, u"DD_SUBJECT"_s, 160), GridColumn::date(u"처리일자"_s, u"DD_OKDATE"_s, 84).formatted(u"9999-99-99"_s),
+                           GridColumn::text(u"처리내용"_s, u"DD_OKLIST"_s, 160), GridColumn::text(u"등록일"_s, u"DD_IDATE"_s, 130),
+                           GridColumn::text(u"센터No"_s, u"D_CENTER"_s, 60), GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 90),
+                           GridColumn::text(u"회원No"_s, u"DD_DNO"_s, 70), GridColumn::text(u"키값"_s, u"DD_KEY"_s).hidden(),
+                           GridColumn::text(u"종류코드"_s, u"DD_TYPE"_s).hidden(), GridColumn::text(u"제목"_s, u"DD_TITLE"_s).hidden()});
     m_entryModel = new LazyQueryModel(m_entries);
     m_entries->setQueryModel(m_entryModel);
     connect(m_entries, &DataGrid::doubleClicked, this, [this] { resultEntry(); });
@@ -430,8 +437,8 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
         m->setMaximumHeight(70);
     }
     auto *memos = new QGridLayout;
-    memos->addWidget(Ui::named(new QLabel(s("처리내용"), right), "L_OkList"), 0, 0);
-    memos->addWidget(Ui::named(new QLabel(s("예약내용"), right), "L_Subject"), 0, 1);
+    memos->addWidget(Ui::named(new QLabel(u"처리내용"_s, right), "L_OkList"), 0, 0);
+    memos->addWidget(Ui::named(new QLabel(u"예약내용"_s, right), "L_Subject"), 0, 1);
     memos->addWidget(m_okList, 1, 0);
     memos->addWidget(m_subject, 1, 1);
     auto *rl = new QVBoxLayout(right);
@@ -442,7 +449,7 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(s("FRMDIST50"), s("회원
     setDetailShare(1, 3); // the calendar needs the room more than the member list
     watch(m_entries);
     exportOnly({grid()});
-    setFirstInput(criteria()->edit(s("edt_Name")));
+    setFirstInput(criteria()->edit(u"edt_Name"_s));
 
     connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!searched())
@@ -457,9 +464,9 @@ void DiaryScreen::fixScope()
     ListScreen::fixScope();
     const AppContextData &ctx = AppContext();
     if (ctx.centerFixed())
-        criteria()->setValue(s("edt_No"), ctx.UserNo);
+        criteria()->setValue(u"edt_No"_s, ctx.UserNo);
     if (ctx.memberFixed())
-        criteria()->edit(s("edt_No"))->setEnabled(false);
+        criteria()->edit(u"edt_No"_s)->setEnabled(false);
     m_calendar->model().setDate(QDate::currentDate());
     m_calendar->selectDay();
     m_date->setText(shown(m_calendar->model().date));
@@ -519,8 +526,8 @@ void DiaryScreen::showMemos()
 {
     const int row = m_entries->currentRow();
     const bool any = row >= 0 && row < m_entries->rowCount();
-    m_okList->setPlainText(any ? m_entries->value(row, s("DD_OKLIST")).toString() : QString());
-    m_subject->setPlainText(any ? m_entries->value(row, s("DD_SUBJECT")).toString() : QString());
+    m_okList->setPlainText(any ? m_entries->value(row, u"DD_OKLIST"_s).toString() : QString());
+    m_subject->setPlainText(any ? m_entries->value(row, u"DD_SUBJECT"_s).toString() : QString());
 }
 
 void DiaryScreen::moveMonth(int n)
@@ -551,7 +558,7 @@ void DiaryScreen::resultEntry()
     if (member().isEmpty() || row < 0 || row >= m_entries->rowCount())
         return;
     DiaryDialog d(this);
-    d.setup(DialogMode::Modify, m_entries->value(row, s("DD_KEY")).toString());
+    d.setup(DialogMode::Modify, m_entries->value(row, u"DD_KEY"_s).toString());
     if (d.exec() == QDialog::Accepted || d.saved())
         runGuarded(caption(), [this] { rebuild(); });
 }
@@ -560,15 +567,15 @@ void DiaryScreen::deleteEntry()
 {
     const int row = m_entries->currentRow();
     if (member().isEmpty() || row < 0 || row >= m_entries->rowCount()) {
-        MsgBox::info(s("삭제할 자료가 존재하지 않습니다."), caption());
+        MsgBox::info(u"삭제할 자료가 존재하지 않습니다."_s, caption());
         return;
     }
-    if (!MsgBox::confirm(s("일정을 삭제하시겠습니까?")))
+    if (!MsgBox::confirm(u"일정을 삭제하시겠습니까?"_s))
         return;
-    const QString key = m_entries->value(row, s("DD_KEY")).toString();
-    if (!runWork([&](Connection &c) { inTransaction(c, [&] { DiaryLogic::remove(c, key); }); }, s("삭제 실패")))
+    const QString key = m_entries->value(row, u"DD_KEY"_s).toString();
+    if (!runWork([&](Connection &c) { inTransaction(c, [&] { DiaryLogic::remove(c, key); }); }, u"삭제 실패"_s))
         return;
-    MsgBox::info(s("자료가 삭제되었습니다."), caption());
+    MsgBox::info(u"자료가 삭제되었습니다."_s, caption());
     runGuarded(caption(), [this] { rebuild(); });
 }
 
@@ -577,20 +584,20 @@ Report::Layout diaryLayout(bool weekly, const QString &who, const QString &when)
 {
     using namespace Report;
     Layout l;
-    l.title = weekly ? s("주간일정") : s("일일일정");
+    l.title = weekly ? u"주간일정"_s : u"일일일정"_s;
     const qreal w = 190;
     l.pageHeader.height = 40;
-    l.pageHeader.elements << Element::label({0, 0, w, 12}, weekly ? s("[ 주간 일정 ]") : s("[ 일일 일정 ]"), Qt::AlignCenter).size(16).strong()
-                          << Element::label({120, 14, 22, 6}, s("출력일자:")) << Element::printDate({142, 14, 48, 6})
-                          << Element::label({0, 20, 22, 6}, s("회원No:")) << Element::label({22, 20, 90, 6}, who)
-                          << Element::label({0, 26, 22, 6}, weekly ? s("주  간:") : s("일  짜:")) << Element::label({22, 26, 90, 6}, when)
-                          << Element::box({0, 33, w, 7}, 0.3) << Element::label({0, 33, 30, 7}, s("월/일"), Qt::AlignCenter).strong()
-                          << Element::label({30, 33, 120, 7}, s("일정 내역"), Qt::AlignCenter).strong()
-                          << Element::label({150, 33, 40, 7}, s("비고사항"), Qt::AlignCenter).strong()
+    l.pageHeader.elements << Element::label({0, 0, w, 12}, weekly ? u"[ 주간 일정 ]"_s : u"[ 일일 일정 ]"_s, Qt::AlignCenter).size(16).strong()
+                          << Element::label({120, 14, 22, 6}, u"출력일자:"_s) << Element::printDate({142, 14, 48, 6})
+                          << Element::label({0, 20, 22, 6}, u"회원No:"_s) << Element::label({22, 20, 90, 6}, who)
+                          << Element::label({0, 26, 22, 6}, weekly ? u"주  간:"_s : u"일  짜:"_s) << Element::label({22, 26, 90, 6}, when)
+                          << Element::box({0, 33, w, 7}, 0.3) << Element::label({0, 33, 30, 7}, u"월/일"_s, Qt::AlignCenter).strong()
+                          << Element::label({30, 33, 120, 7}, u"일정 내역"_s, Qt::AlignCenter).strong()
+                          << Element::label({150, 33, 40, 7}, u"비고사항"_s, Qt::AlignCenter).strong()
                           << Element::line({30, 33}, {30, 40}) << Element::line({150, 33}, {150, 40});
     l.detail.height = weekly ? 14 : 10;
-    l.detail.elements << Element::field({0, 0, 30, 8}, s("DP_DATE_WEEK"), {}, Qt::AlignCenter)
-                      << Element::field({31, 1, 118, 7}, s("DP_SUBJECT")).wrapped() << Element::line({0, 0}, {0, l.detail.height})
+    l.detail.elements << Element::field({0, 0, 30, 8}, u"DP_DATE_WEEK"_s, {}, Qt::AlignCenter)
+                      << Element::field({31, 1, 118, 7}, u"DP_SUBJECT"_s).wrapped() << Element::line({0, 0}, {0, l.detail.height})
                       << Element::line({30, 0}, {30, l.detail.height}) << Element::line({150, 0}, {150, l.detail.height})
                       << Element::line({w, 0}, {w, l.detail.height}) << Element::line({0, l.detail.height}, {w, l.detail.height});
     l.pageFooter.height = 8;
@@ -608,7 +615,7 @@ void DiaryScreen::printDiary(bool weekly)
         return;
     const QDate day = m_calendar->model().date;
     const int row = grid()->currentRow();
-    const QString name = grid()->value(row, s("D_NAME_H")).toString().trimmed();
+    const QString name = grid()->value(row, u"D_NAME_H"_s).toString().trimmed();
     const QString key = (AppContext().UserNo + AppContext().LocalIp).left(30);
     int result = 0;
     if (!runWork(
@@ -617,10 +624,10 @@ void DiaryScreen::printDiary(bool weekly)
                     result = weekly ? Procedures::MAKE_DIARY_PRN_W(c, key, ymd(day), ymd(day), no) : Procedures::MAKE_DIARY_PRN_D(c, key, ymd(day), ymd(day), no);
                 });
             },
-            s("실패")))
+            u"실패"_s))
         return;
     if (result != 0) {
-        MsgBox::warn(s("프로시져실행 실패"), caption());
+        MsgBox::warn(u"프로시져실행 실패"_s, caption());
         return;
     }
     // the rows go again however the printing ends
@@ -639,6 +646,6 @@ void DiaryScreen::printDiary(bool weekly)
     if (!read)
         return; // the failure was told; no empty paper instead
     const QDate first = weekly ? DiaryLogic::weekStart(day) : day;
-    const QString when = weekly ? shown(first) + s(" ~ ") + shown(first.addDays(6)) : shown(day);
+    const QString when = weekly ? shown(first) + u" ~ "_s + shown(first.addDays(6)) : shown(day);
     Report::preview(diaryLayout(weekly, name + QLatin1Char('(') + no + QLatin1Char(')'), when), rows, this);
 }

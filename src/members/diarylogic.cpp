@@ -3,10 +3,11 @@
 #include "core/dialect.h"
 #include "core/helpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace DiaryLogic {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 } // namespace
 
@@ -67,17 +68,17 @@ QString dayLine(const QString &type, const QString &typeName, int done, int coun
 {
     const QString code = type.rightJustified(2, QLatin1Char(' ')).left(2);
     if (type.isEmpty())
-        return code + s("업무") + QStringLiteral("(%1)").arg(done);
+        return code + u"업무"_s + QStringLiteral("(%1)").arg(done);
     return code + typeName + QStringLiteral("(%1/%2)").arg(done).arg(count);
 }
 
 Statement monthRows(const QString &member, const QDate &date)
 {
-    return {s("SELECT A.DD_DATE, COALESCE(A.DD_TYPE, '') DD_TYPE, COALESCE(B.Q_KNAME, '업무') DD_TYPENM, COUNT(*) CNT, "
+    return {u"SELECT A.DD_DATE, COALESCE(A.DD_TYPE, '') DD_TYPE, COALESCE(B.Q_KNAME, '업무') DD_TYPENM, COUNT(*) CNT, "
               "SUM(CASE WHEN A.DD_OKYN = 'Y' THEN 1 ELSE 0 END) OKSU "
               "FROM DT_DIARY A LEFT JOIN TETCCOD B ON (B.Q_GCODE = '34' AND A.DD_TYPE = B.Q_CODE) "
               "WHERE A.DD_DNO = :DNO AND A.DD_DATE >= :D1 AND A.DD_DATE <= :D2 "
-              "GROUP BY A.DD_DATE, COALESCE(A.DD_TYPE, ''), B.Q_KNAME ORDER BY 1, 2"),
+              "GROUP BY A.DD_DATE, COALESCE(A.DD_TYPE, ''), B.Q_KNAME ORDER BY 1, 2"_s,
             {{QStringLiteral(":DNO"), member},
              {QStringLiteral(":D1"), date.toString(QStringLiteral("yyyyMM")) + QStringLiteral("01")},
              {QStringLiteral(":D2"), date.toString(QStringLiteral("yyyyMM")) + QStringLiteral("31")}}};
@@ -85,25 +86,25 @@ Statement monthRows(const QString &member, const QDate &date)
 
 Statement dayEntries(const QString &member, const QDate &day)
 {
-    return {s("SELECT A.*, C.D_NAME_H A_NAME, COALESCE(D.Q_KNAME, CASE WHEN COALESCE(A.DD_TYPE, '') = '' THEN '업무' END) TYPENM, "
+    return {u"SELECT A.*, C.D_NAME_H A_NAME, COALESCE(D.Q_KNAME, CASE WHEN COALESCE(A.DD_TYPE, '') = '' THEN '업무' END) TYPENM, "
               "C.D_CENTER, C.D_CENAME "
               "FROM DT_DIARY A LEFT JOIN ACCOUNT C ON (A.DD_ACCNO = C.D_NO) "
               "LEFT JOIN TETCCOD D ON (D.Q_GCODE = '34' AND A.DD_TYPE = D.Q_CODE) "
               "WHERE A.DD_DNO = :DNO AND (A.DD_DATE = :DATE1 OR (COALESCE(A.DD_TYPE, '') = '' AND A.DD_OKDATE = :DATE1)) "
-              "ORDER BY A.DD_KEY"),
+              "ORDER BY A.DD_KEY"_s,
             {{QStringLiteral(":DNO"), member}, {QStringLiteral(":DATE1"), ymd(day)}}};
 }
 
 const FieldSet &fields()
 {
     static const FieldSet f(QStringLiteral("DT_DIARY"),
-                            {Field::code(QStringLiteral("DD_KEY"), s("키값")), Field::code(QStringLiteral("DD_DNO"), s("담당회원No")),
-                             Field::text(QStringLiteral("D_NAME"), s("담당회원명")), Field::code(QStringLiteral("D_CENTER"), s("센 터 명")),
-                             Field::text(QStringLiteral("DD_ACCNO"), s("고 객 No")), Field::text(QStringLiteral("DD_ACCNAME"), s("고 객 명")),
-                             Field::text(QStringLiteral("DD_HP"), s("핸 드 폰")), Field::code(QStringLiteral("OKYN"), s("처리유무")),
-                             Field::date(QStringLiteral("DD_OKDATE"), s("처 리 일")), Field::text(QStringLiteral("DD_OKLIST"), s("처리내용")),
-                             Field::code(QStringLiteral("DD_TYPE"), s("예약종류")), Field::date(QStringLiteral("DD_DATE"), s("예 약 일")),
-                             Field::text(QStringLiteral("DD_SUBJECT"), s("예약내용"))});
+                            {Field::code(QStringLiteral("DD_KEY"), u"키값"_s), Field::code(QStringLiteral("DD_DNO"), u"담당회원No"_s),
+                             Field::text(QStringLiteral("D_NAME"), u"담당회원명"_s), Field::code(QStringLiteral("D_CENTER"), u"센 터 명"_s),
+                             Field::text(QStringLiteral("DD_ACCNO"), u"고 객 No"_s), Field::text(QStringLiteral("DD_ACCNAME"), u"고 객 명"_s),
+                             Field::text(QStringLiteral("DD_HP"), u"핸 드 폰"_s), Field::code(QStringLiteral("OKYN"), u"처리유무"_s),
+                             Field::date(QStringLiteral("DD_OKDATE"), u"처 리 일"_s), Field::text(QStringLiteral("DD_OKLIST"), u"처리내용"_s),
+                             Field::code(QStringLiteral("DD_TYPE"), u"예약종류"_s), Field::date(QStringLiteral("DD_DATE"), u"예 약 일"_s),
+                             Field::text(QStringLiteral("DD_SUBJECT"), u"예약내용"_s)});
     return f;
 }
 
@@ -124,9 +125,9 @@ Record load(const Connection &c, const QString &key)
     r.insert(QStringLiteral("DD_ACCNAME"), v("DD_ACCNAME"));
     r.insert(QStringLiteral("DD_HP"), v("DD_HP"));
     r.insert(QStringLiteral("OKYN"), QStringLiteral("Y"));
-    // a result recorded now is done today unless it was done before
-    const QString okdate = Helpers::FormatStoredDate(v("DD_OKDATE"));
-    r.insert(QStringLiteral("DD_OKDATE"), okdate.isEmpty() ? Helpers::TodayText() : okdate);
+    // the day it was done as stored: a result not yet recorded has none, and
+    // the save asks for it rather than assuming today
+    r.insert(QStringLiteral("DD_OKDATE"), Helpers::FormatStoredDate(v("DD_OKDATE")));
     r.insert(QStringLiteral("DD_OKLIST"), v("DD_OKLIST"));
     // a result being recorded starts with no new booking
     r.insert(QStringLiteral("DD_TYPE"), QString());
@@ -140,14 +141,14 @@ Checks check(const Record &r)
     auto empty = [&](const char *col) { return r.value(QString::fromLatin1(col)).toString().trimmed().isEmpty(); };
     Checks out;
     if (empty("DD_DNO") || empty("D_NAME"))
-        out << Check::refuse(s("담당회원No를 입력하세요."), QStringLiteral("DD_DNO"));
+        out << Check::refuse(u"담당회원No를 입력하세요."_s, QStringLiteral("DD_DNO"));
     if (empty("DD_ACCNAME"))
-        out << Check::refuse(s("고객명을 입력하세요."), QStringLiteral("DD_ACCNAME"));
+        out << Check::refuse(u"고객명을 입력하세요."_s, QStringLiteral("DD_ACCNAME"));
     if (r.value(QStringLiteral("OKYN")).toString() == QLatin1String("Y") && empty("DD_OKDATE"))
-        out << Check::refuse(s("처리일을 입력하세요."), QStringLiteral("DD_OKDATE"));
+        out << Check::refuse(u"처리일을 입력하세요."_s, QStringLiteral("DD_OKDATE"));
     // a booking without its day could never be found again
     if (!empty("DD_TYPE") && empty("DD_DATE"))
-        out << Check::refuse(s("예약일을 입력하세요."), QStringLiteral("DD_DATE"));
+        out << Check::refuse(u"예약일을 입력하세요."_s, QStringLiteral("DD_DATE"));
     // notes may hold line breaks; everything else as typed
     Record typed = r;
     for (const char *memo : {"DD_OKLIST", "DD_SUBJECT"}) {
@@ -182,14 +183,14 @@ QString insert(Connection &c, const Record &r, const QString &type, const QStrin
 }
 } // namespace
 
-QString save(Connection &c, int mode, const Record &r)
+QString save(Connection &c, DialogMode mode, const Record &r)
 {
     const bool done = r.value(QStringLiteral("OKYN")).toString() == QLatin1String("Y");
     const QString okdate = done ? Helpers::StripDateSeparators(r.value(QStringLiteral("DD_OKDATE")).toString()) : QString();
     const QString okyn = done ? QStringLiteral("Y") : QString();
     const QString oklist = r.value(QStringLiteral("DD_OKLIST")).toString();
     QString key;
-    if (mode == 0) {
+    if (mode == DialogMode::New) {
         // a work entry is shown on the day it was done; one not done yet on
         // the day it was written down
         const QString day = done ? okdate : c.scalar(QStringLiteral("SELECT ") + c.dialect().today()).toString();
@@ -205,7 +206,7 @@ QString save(Connection &c, int mode, const Record &r)
                                       {QStringLiteral(":DD_KEY"), key.toLongLong()}})
                           .numRowsAffected();
         if (n == 0)
-            throw Refused(s("일정이 삭제되어 처리할 수 없습니다."));
+            throw Refused(u"일정이 삭제되어 처리할 수 없습니다."_s);
     }
     const QString type = r.value(QStringLiteral("DD_TYPE")).toString().trimmed();
     if (!type.isEmpty())

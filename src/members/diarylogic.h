@@ -59,7 +59,7 @@ Checks check(const Record &r);
 // the result of entry DD_KEY; then the booking when a kind is chosen; all
 // inside the caller's transaction. Returns the key of the row written
 // first. An entry deleted meanwhile is refused (Refused).
-QString save(Connection &c, int mode, const Record &r);
+QString save(Connection &c, DialogMode mode, const Record &r);
 void remove(Connection &c, const QString &key);
 
 // The rows the diary printouts wrote for a print key, in order; and

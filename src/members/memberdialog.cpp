@@ -18,82 +18,80 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
-MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회원(HM)등록"), parent)
+MemberDialog::MemberDialog(QWidget *parent) : EditDialog(u"FRMDIST01A"_s, u"회원(HM)등록"_s, parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
+    title->setObjectName(u"L_Title"_s);
     setTitleLabel(title);
     m_form = new Form(this, MemberLogic::fields(), messageCaption());
     using FF = FormField;
     // In tab order.
     m_form->add({
-        FF::text(s("P_NO"), s("edt_PNo")),
-        FF::readOnly(s("P_NAME_H"), s("edt_PName")),
-        FF::readOnly(s("P_CENAME"), s("edt_PCenter")).labelled(s("센 터 명")),
-        FF::readOnly(s("D_NO"), s("edt_No")),
-        FF::text(s("D_NAME_H"), s("edt_Name")),
-        FF::combo(s("D_CENTER"), s("D_CENAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
-        FF::combo(s("D_JICCODE"), s("D_JICNAME"), s("cb_Jic"), [] { return CodeLists::positions(); }),
-        FF::masked(s("D_IDNO"), s("edt_IdNo"), s("999999-9999999")),
-        FF::dateOrToday(s("D_DATE"), s("edt_Date")),
-        FF::text(s("D_UID"), s("edt_Uid")),
-        FF::check(s("D_USEYN"), s("chk_UseYn"), s("사용")),
-        FF::password(s("D_PASS"), s("edt_Pass")),
-        FF::text(s("D_TEL"), s("edt_Tel")),
-        FF::text(s("D_HP"), s("edt_Hp")),
-        FF::date(s("D_BIRTH"), s("edt_Birth")),
-        FF::radio(s("D_BIRTH_IS"), {{s("rb_Solar"), s("양"), s("1")}, {s("rb_Lunar"), s("음"), s("2")}}),
-        FF::radio(s("D_MALE"), {{s("rb_Male"), s("남"), s("1")}, {s("rb_Female"), s("여"), s("2")}}),
-        FF::masked(s("D_POST"), s("edt_Post"), s("999-999")),
-        FF::text(s("D_ADDR1"), s("edt_Addr1")),
-        FF::text(s("D_ADDR2"), s("edt_Addr2")),
-        FF::text(s("D_EMAIL"), s("edt_Email")),
-        FF::text(s("D_REM"), s("edt_Rem")),
-        FF::combo(s("B_CODE"), s("B_NAME"), s("cb_Bank"), [] { return CodeLists::banks(); }).typed(),
-        FF::text(s("B_IDNO"), s("edt_BankNo")),
-        FF::text(s("B_OWNER"), s("edt_BankOwner")),
+        FF::text(u"P_NO"_s, u"edt_PNo"_s),
+        FF::readOnly(u"P_NAME_H"_s, u"edt_PName"_s),
+        FF::readOnly(u"P_CENAME"_s, u"edt_PCenter"_s).labelled(u"센 터 명"_s),
+        FF::readOnly(u"D_NO"_s, u"edt_No"_s),
+        FF::text(u"D_NAME_H"_s, u"edt_Name"_s),
+        FF::combo(u"D_CENTER"_s, u"D_CENAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }).typed(),
+        FF::combo(u"D_JICCODE"_s, u"D_JICNAME"_s, u"cb_Jic"_s, [] { return CodeLists::positions(); }),
+        FF::masked(u"D_IDNO"_s, u"edt_IdNo"_s, u"999999-9999999"_s),
+        FF::dateOrToday(u"D_DATE"_s, u"edt_Date"_s),
+        FF::text(u"D_UID"_s, u"edt_Uid"_s),
+        FF::check(u"D_USEYN"_s, u"chk_UseYn"_s, u"사용"_s),
+        FF::password(u"D_PASS"_s, u"edt_Pass"_s),
+        FF::text(u"D_TEL"_s, u"edt_Tel"_s),
+        FF::text(u"D_HP"_s, u"edt_Hp"_s),
+        FF::date(u"D_BIRTH"_s, u"edt_Birth"_s),
+        FF::radio(u"D_BIRTH_IS"_s, {{u"rb_Solar"_s, u"양"_s, u"1"_s}, {u"rb_Lunar"_s, u"음"_s, u"2"_s}}),
+        FF::radio(u"D_MALE"_s, {{u"rb_Male"_s, u"남"_s, u"1"_s}, {u"rb_Female"_s, u"여"_s, u"2"_s}}),
+        FF::masked(u"D_POST"_s, u"edt_Post"_s, u"999-999"_s),
+        FF::text(u"D_ADDR1"_s, u"edt_Addr1"_s),
+        FF::text(u"D_ADDR2"_s, u"edt_Addr2"_s),
+        FF::text(u"D_EMAIL"_s, u"edt_Email"_s),
+        FF::text(u"D_REM"_s, u"edt_Rem"_s),
+        FF::combo(u"B_CODE"_s, u"B_NAME"_s, u"cb_Bank"_s, [] { return CodeLists::banks(); }).typed(),
+        FF::text(u"B_IDNO"_s, u"edt_BankNo"_s),
+        FF::text(u"B_OWNER"_s, u"edt_BankOwner"_s),
         // Business panel: kept through the clearing, hidden in this edition.
-        FF::masked(s("D_CO_ID"), s("edt_CoId"), s("999-99-99999")),
-        FF::text(s("D_CO_NAME"), s("edt_CoName")).keep(),
-        FF::text(s("D_CO_CAP"), s("edt_CoCap")).keep(),
-        FF::text(s("D_CO_ADDR"), s("edt_CoAddr")).keep(),
-        FF::text(s("D_CO_UPTAE"), s("edt_CoUptae")).keep(),
-        FF::text(s("D_CO_JONG"), s("edt_CoJong")).keep(),
-        FF::date(s("D_CO_IDATE"), s("edt_CoIdate")).keep(),
+        FF::masked(u"D_CO_ID"_s, u"edt_CoId"_s, u"999-99-99999"_s),
+        FF::text(u"D_CO_NAME"_s, u"edt_CoName"_s).keep(),
+        FF::text(u"D_CO_CAP"_s, u"edt_CoCap"_s).keep(),
+        FF::text(u"D_CO_ADDR"_s, u"edt_CoAddr"_s).keep(),
+        FF::text(u"D_CO_UPTAE"_s, u"edt_CoUptae"_s).keep(),
+        FF::text(u"D_CO_JONG"_s, u"edt_CoJong"_s).keep(),
+        FF::date(u"D_CO_IDATE"_s, u"edt_CoIdate"_s).keep(),
     });
-    m_form->control<QWidget>(s("D_JICCODE"))->setEnabled(false);
-    m_findP = Ui::button(this, "btn_FindP", s("찾기"));
-    m_findAddr = Ui::button(this, "btn_FindAddr", s("찾기"));
-    m_form->attach(s("P_NO"), m_findP);
-    m_form->attach(s("D_UID"), m_form->widgetOf(s("D_USEYN")));
-    m_form->attach(s("D_BIRTH"), m_form->widgetOf(s("D_BIRTH_IS")));
-    m_form->attach(s("D_POST"), m_findAddr);
-    m_form->row({s("P_NO"), s("P_NAME_H")})
-        .row({s("P_CENAME"), s("D_NO")})
-        .row({s("D_NAME_H"), s("D_CENTER")})
-        .row({s("D_JICCODE"), s("D_IDNO")})
-        .row({s("D_DATE"), s("D_UID")})
-        .row({s("D_PASS"), s("D_TEL")})
-        .row({s("D_HP"), s("D_BIRTH")})
-        .row({s("D_MALE"), s("D_POST")})
-        .row({s("D_ADDR1")})
-        .row({s("D_ADDR2")})
-        .row({s("D_EMAIL")})
-        .row({s("D_REM")})
-        .row({s("B_CODE"), s("B_IDNO")})
-        .row({s("B_OWNER")});
-    m_business = Ui::named(new QGroupBox(s("사업자"), this), "P_Business");
+    m_form->control<QWidget>(u"D_JICCODE"_s)->setEnabled(false);
+    m_findP = Ui::button(this, "btn_FindP", u"찾기"_s);
+    m_findAddr = Ui::button(this, "btn_FindAddr", u"찾기"_s);
+    m_form->attach(u"P_NO"_s, m_findP);
+    m_form->attach(u"D_UID"_s, m_form->widgetOf(u"D_USEYN"_s));
+    m_form->attach(u"D_BIRTH"_s, m_form->widgetOf(u"D_BIRTH_IS"_s));
+    m_form->attach(u"D_POST"_s, m_findAddr);
+    m_form->row({u"P_NO"_s, u"P_NAME_H"_s})
+        .row({u"P_CENAME"_s, u"D_NO"_s})
+        .row({u"D_NAME_H"_s, u"D_CENTER"_s})
+        .row({u"D_JICCODE"_s, u"D_IDNO"_s})
+        .row({u"D_DATE"_s, u"D_UID"_s})
+        .row({u"D_PASS"_s, u"D_TEL"_s})
+        .row({u"D_HP"_s, u"D_BIRTH"_s})
+        .row({u"D_MALE"_s, u"D_POST"_s})
+        .row({u"D_ADDR1"_s})
+        .row({u"D_ADDR2"_s})
+        .row({u"D_EMAIL"_s})
+        .row({u"D_REM"_s})
+        .row({u"B_CODE"_s, u"B_IDNO"_s})
+        .row({u"B_OWNER"_s});
+    m_business = Ui::named(new QGroupBox(u"사업자"_s, this), "P_Business");
     auto *bg = new QGridLayout(m_business);
-    m_form->row({s("D_CO_ID"), s("D_CO_NAME")}, bg).row({s("D_CO_CAP"), s("D_CO_ADDR")}, bg)
-        .row({s("D_CO_UPTAE"), s("D_CO_JONG")}, bg).row({s("D_CO_IDATE")}, bg);
+    m_form->row({u"D_CO_ID"_s, u"D_CO_NAME"_s}, bg).row({u"D_CO_CAP"_s, u"D_CO_ADDR"_s}, bg)
+        .row({u"D_CO_UPTAE"_s, u"D_CO_JONG"_s}, bg).row({u"D_CO_IDATE"_s}, bg);
     m_business->hide();
 
-    m_deleted = Ui::named(new QLabel(s("탈퇴"), this), "L_Delete");
-    m_deleted->setStyleSheet(s("color:#C00000; font-weight:bold; font-size:16px;"));
+    m_deleted = Ui::named(new QLabel(u"탈퇴"_s, this), "L_Delete");
+    m_deleted->setStyleSheet(u"color:#C00000; font-weight:bold; font-size:16px;"_s);
     m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
     m_audit2 = Ui::named(new QLabel(this), "L_Audit2");
     auto *top = new QHBoxLayout;
@@ -111,7 +109,7 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회
     resize(720, 540);
 
     // What Enter and F1 do in the fields; elsewhere Enter moves on.
-    auto *pno = m_form->control<QLineEdit>(s("P_NO"));
+    auto *pno = m_form->control<QLineEdit>(u"P_NO"_s);
     connect(m_findP, &QPushButton::clicked, this, [this] { findRecommender(true); });
     connect(pno, &QLineEdit::textEdited, this, [this] {
         set("P_NAME_H", {});
@@ -119,24 +117,24 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(s("FRMDIST01A"), s("회
     });
     FieldNav::NextPos(pno, [this] { findRecommender(true); });
     FieldNav::NextReturn(pno, [this] { findRecommender(false); });
-    FieldNav::NextReturn(m_form->widgetOf(s("D_IDNO")), [this] { checkResidentNo(); });
-    FieldNav::NextReturn(m_form->widgetOf(s("D_UID")), [this] { checkLoginId(); });
-    m_form->addressLookup(s("D_POST"), s("D_ADDR1"), s("D_ADDR2"), m_findAddr);
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("B_IDNO")), [save] { save->setFocus(); });
-    FieldNav::NextReturn(m_form->widgetOf(s("D_CO_ADDR")), [save] { save->setFocus(); });
+    FieldNav::NextReturn(m_form->widgetOf(u"D_IDNO"_s), [this] { checkResidentNo(); });
+    FieldNav::NextReturn(m_form->widgetOf(u"D_UID"_s), [this] { checkLoginId(); });
+    m_form->addressLookup(u"D_POST"_s, u"D_ADDR1"_s, u"D_ADDR2"_s, m_findAddr);
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"B_IDNO"_s), [save] { save->setFocus(); });
+    FieldNav::NextReturn(m_form->widgetOf(u"D_CO_ADDR"_s), [save] { save->setFocus(); });
     for (const char *c : {"D_NAME_H", "D_DATE", "D_PASS", "D_TEL", "D_HP", "D_BIRTH", "D_ADDR2", "D_EMAIL", "D_REM", "B_OWNER"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
     runGuarded(messageCaption(), [this] { m_form->fill(); });
 }
 
-QString MemberDialog::value(const char *column) const { return text(m_form->collect(), s(column)); }
-void MemberDialog::set(const char *column, const QString &v) { m_form->setValue(s(column), v); }
+QString MemberDialog::value(const char *column) const { return text(m_form->collect(), QString::fromUtf8(column)); }
+void MemberDialog::set(const char *column, const QString &v) { m_form->setValue(QString::fromUtf8(column), v); }
 
 void MemberDialog::clearInputs()
 {
     EditDialog::clearInputs();
-    auto *center = m_form->control<TComboBoxQel>(s("D_CENTER"));
+    auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
     center->setCurrentIndex(-1);
     center->setEditText(QString());
     // A new member's defaults; the business fields keep what they hold.
@@ -147,15 +145,15 @@ void MemberDialog::clearInputs()
     m_audit1->clear();
     m_audit2->clear();
     m_withdrawn = false;
-    m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(QString());
-    if (QWidget *save = findChild<QPushButton *>(s("btn_Save")))
-        save->setEnabled(mode() != 2);
+    m_form->control<QLineEdit>(u"D_PASS"_s)->setPlaceholderText(QString());
+    if (QWidget *save = findChild<QPushButton *>(u"btn_Save"_s))
+        save->setEnabled(mode() != DialogMode::View);
     const AppContextData &ctx = AppContext();
     if (ctx.centerFixed()) {
         center->SetItemKey(ctx.UserCenter);
         center->setEnabled(false);
     }
-    for (QWidget *w : {m_form->widgetOf(s("P_NO")), static_cast<QWidget *>(m_findP)})
+    for (QWidget *w : {m_form->widgetOf(u"P_NO"_s), static_cast<QWidget *>(m_findP)})
         w->setEnabled(!ctx.memberFixed());
 }
 
@@ -163,7 +161,7 @@ QString MemberDialog::proposeKey()
 {
     const QString no = MemberLogic::proposeNumber(Db::main());
     set("D_NO", no);
-    m_form->focus(s("P_NO"));
+    m_form->focus(u"P_NO"_s);
     return no;
 }
 
@@ -175,15 +173,15 @@ bool MemberDialog::loadRecord(const QString &key)
         return false;
     m_form->load(r);
     // never shown; an empty field keeps the stored password
-    m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(s("(변경할 때만 입력)"));
-    m_withdrawn = text(r, s("D_DELETE")) == QLatin1String("Y");
+    m_form->control<QLineEdit>(u"D_PASS"_s)->setPlaceholderText(u"(변경할 때만 입력)"_s);
+    m_withdrawn = text(r, u"D_DELETE"_s) == QLatin1String("Y");
     m_deleted->setVisible(m_withdrawn);
     if (m_withdrawn)
-        findChild<QPushButton *>(s("btn_Save"))->setEnabled(false);
-    m_audit1->setText(text(r, s("AUDIT1")));
-    m_audit2->setText(text(r, s("AUDIT2")));
-    m_business->setEnabled(text(r, s("D_JICCODE")) == QLatin1String("20"));
-    m_form->focus(s("D_NAME_H"));
+        findChild<QPushButton *>(u"btn_Save"_s)->setEnabled(false);
+    m_audit1->setText(text(r, u"AUDIT1"_s));
+    m_audit2->setText(text(r, u"AUDIT2"_s));
+    m_business->setEnabled(text(r, u"D_JICCODE"_s) == QLatin1String("20"));
+    m_form->focus(u"D_NAME_H"_s);
     return true;
 }
 
@@ -196,7 +194,7 @@ void MemberDialog::findRecommender(bool openPicker)
         set("P_NO", m->no);
         set("P_NAME_H", m->name);
         set("P_CENAME", m->centerName);
-        m_form->focus(s("D_NAME_H"));
+        m_form->focus(u"D_NAME_H"_s);
     });
 }
 
@@ -205,11 +203,11 @@ void MemberDialog::checkResidentNo()
     runGuarded(messageCaption(), [&] {
         const QString masked = value("D_IDNO");
         if (!MemberLogic::residentNoGiven(masked)) {
-            m_form->focus(s("D_DATE"));
+            m_form->focus(u"D_DATE"_s);
             return;
         }
         if (const QString q = MemberLogic::residentNoQuestion(masked); !q.isEmpty() && !MsgBox::confirm(q)) {
-            m_form->focus(s("D_IDNO"));
+            m_form->focus(u"D_IDNO"_s);
             return;
         }
         if (const QString q = MemberLogic::duplicateResidentQuestion(Db::main(), masked, value("D_NO")); !q.isEmpty() && !MsgBox::confirm(q))
@@ -222,7 +220,7 @@ void MemberDialog::checkResidentNo()
                 // a number that does not start with a date leaves the birthday empty
             }
         }
-        m_form->focus(s("D_DATE"));
+        m_form->focus(u"D_DATE"_s);
     });
 }
 
@@ -230,11 +228,11 @@ void MemberDialog::checkLoginId()
 {
     runGuarded(messageCaption(), [&] {
         if (Services::IsDuplicate(Services::DuplicateKind::LoginId, value("D_NO"), value("D_UID"))) {
-            m_form->focus(s("D_UID"));
-            MsgBox::info(s("로그인ID가 중복입니다."), messageCaption());
+            m_form->focus(u"D_UID"_s);
+            MsgBox::info(u"로그인ID가 중복입니다."_s, messageCaption());
             return;
         }
-        m_form->focus(s("D_PASS"));
+        m_form->focus(u"D_PASS"_s);
     });
 }
 
@@ -249,8 +247,8 @@ bool MemberDialog::validate()
     if (!runChecks(checks, [this](const QString &column) { m_form->focus(column); }))
         return false;
     // the names settled by the checks
-    set("D_CENTER", text(m_record, s("D_CENTER")));
-    set("B_CODE", text(m_record, s("B_CODE")));
+    set("D_CENTER", text(m_record, u"D_CENTER"_s));
+    set("B_CODE", text(m_record, u"B_CODE"_s));
     return true;
 }
 
@@ -263,8 +261,8 @@ void MemberDialog::afterSaved()
 {
     set("D_NO", m_saved);
     setKey(m_saved);
-    m_savedName = text(m_record, s("D_NAME_H"));
+    m_savedName = text(m_record, u"D_NAME_H"_s);
     set("D_PASS", QString());
-    if (mode() == 1)
-        m_form->control<QLineEdit>(s("D_PASS"))->setPlaceholderText(s("(변경할 때만 입력)"));
+    if (mode() == DialogMode::Modify)
+        m_form->control<QLineEdit>(u"D_PASS"_s)->setPlaceholderText(u"(변경할 때만 입력)"_s);
 }

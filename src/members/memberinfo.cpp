@@ -23,93 +23,94 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 QList<GridColumn> recommendedColumns()
 {
     return {
-        GridColumn::text(s("구분"), s("D_JICNAME"), 70),
-        GridColumn::text(s("회원No"), s("D_NO"), 70),
-        GridColumn::text(s("회원명"), s("D_NAME_H"), 80),
-        GridColumn::text(s("센터명"), s("D_CENAME"), 80),
-        GridColumn::text(s("전화번호"), s("D_TEL"), 100),
-        GridColumn::text(s("핸드폰"), s("D_HP"), 110),
-        GridColumn::text(s("추천No"), s("P_NO"), 70),
-        GridColumn::text(s("추천인명"), s("P_NAME_H"), 80),
-        GridColumn::date(s("등록일"), s("D_DATE")),
-        GridColumn::text(s("주민번호"), s("D_IDNO"), 120),
-        GridColumn::text(s("주소1"), s("D_ADDR1"), 200),
-        GridColumn::text(s("주소2"), s("D_ADDR2"), 120),
-        GridColumn::text(s("로그인ID"), s("D_UID"), 90),
-        GridColumn::text(s("E-mail"), s("D_EMAIL"), 140),
-        GridColumn::text(s("비고"), s("D_REM"), 140),
-        GridColumn::text(s("직급코드"), s("D_JICCODE")).hidden(),
-        GridColumn::text(s("탈퇴"), s("D_DELETE")).hidden(),
-        GridColumn::text(s("조직"), s("D_ORG")).hidden(),
-        GridColumn::text(s("센터코드"), s("D_CENTER")).hidden(),
-        GridColumn::text(s("후원No"), s("S_NO")).hidden(),
-        GridColumn::text(s("후원인명"), s("S_NAME_H")).hidden(),
-        GridColumn::text(s("회원구분"), s("D_GUBUN")).hidden(),
+        GridColumn::text(u"구분"_s, u"D_JICNAME"_s, 70),
+        GridColumn::text(u"회원No"_s, u"D_NO"_s, 70),
+        GridColumn::text(u"회원명"_s, u"D_NAME_H"_s, 80),
+        GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 80),
+        GridColumn::text(u"전화번호"_s, u"D_TEL"_s, 100),
+        GridColumn::text(u"핸드폰"_s, u"D_HP"_s, 110),
+        GridColumn::text(u"추천No"_s, u"P_NO"_s, 70),
+        GridColumn::text(u"추천인명"_s, u"P_NAME_H"_s, 80),
+        GridColumn::date(u"등록일"_s, u"D_DATE"_s),
+        GridColumn::text(u"주민번호"_s, u"D_IDNO"_s, 120),
+        GridColumn::text(u"주소1"_s, u"D_ADDR1"_s, 200),
+        GridColumn::text(u"주소2"_s, u"D_ADDR2"_s, 120),
+        GridColumn::text(u"로그인ID"_s, u"D_UID"_s, 90),
+        GridColumn::text(u"E-mail"_s, u"D_EMAIL"_s, 140),
+        GridColumn::text(u"비고"_s, u"D_REM"_s, 140),
+        GridColumn::text(u"직급코드"_s, u"D_JICCODE"_s).hidden(),
+        GridColumn::text(u"탈퇴"_s, u"D_DELETE"_s).hidden(),
+        GridColumn::text(u"조직"_s, u"D_ORG"_s).hidden(),
+        GridColumn::text(u"센터코드"_s, u"D_CENTER"_s).hidden(),
+        GridColumn::text(u"후원No"_s, u"S_NO"_s).hidden(),
+        GridColumn::text(u"후원인명"_s, u"S_NAME_H"_s).hidden(),
+        GridColumn::text(u"회원구분"_s, u"D_GUBUN"_s).hidden(),
     };
 }
 
 QList<GridColumn> groupColumns()
 {
     return {
-        GridColumn::text(s("구분"), s("D_JICNAME"), 70),
-        GridColumn::text(s("회원No"), s("P_DNO"), 70).footerText(s("합계")),
-        GridColumn::text(s("회원명"), s("D_NAME_H"), 80).footerCount(),
-        GridColumn::number(s("판매액"), s("P_GRPSAMT"), 90).footerSum(),
-        GridColumn::number(s("PV"), s("P_GRPSPV"), 70).footerSum(),
-        GridColumn::text(s("센터명"), s("D_CENAME"), 80),
-        GridColumn::number(s("본인매출"), s("P_SAMT")).hidden(),
-        GridColumn::number(s("본인PV"), s("P_SPV")).hidden(),
-        GridColumn::text(s("추천No"), s("P_SNO")).hidden(),
-        GridColumn::text(s("구분"), s("D_GUBUN")).hidden(),
-        GridColumn::text(s("직급"), s("D_JICCODE")).hidden(),
+        GridColumn::text(u"구분"_s, u"D_JICNAME"_s, 70),
+        GridColumn::text(u"회원No"_s, u"P_DNO"_s, 70).footerText(u"합계"_s),
+        GridColumn::text(u"회원명"_s, u"D_NAME_H"_s, 80).footerCount(),
+        GridColumn::number(u"판매액"_s, u"P_GRPSAMT"_s, 90).footerSum(),
+        GridColumn::number(u"PV"_s, u"P_GRPSPV"_s, 70).footerSum(),
+        GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 80),
+        GridColumn::number(u"본인매출"_s, u"P_SAMT"_s).hidden(),
+        GridColumn::number(u"본인PV"_s, u"P_SPV"_s).hidden(),
+        GridColumn::text(u"추천No"_s, u"P_SNO"_s).hidden(),
+        GridColumn::text(u"구분"_s, u"D_GUBUN"_s).hidden(),
+        GridColumn::text(u"직급"_s, u"D_JICCODE"_s).hidden(),
     };
 }
 } // namespace
 
-MemberInfo::MemberInfo(QWidget *parent) : ListScreen(s("FRMDIST03"), s("회원정보"), {}, parent)
+MemberInfo::MemberInfo(QWidget *parent) : ListScreen(u"FRMDIST03"_s, u"회원정보"_s, {}, parent)
 {
     using F = CriteriaField;
-    setCriteria({F::text(s("edt_Search"), s("검색조건")), F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("정산일")).emptyIsToday()}, 3);
-    addCommand("btn_Search", s("검색(F5)"), Qt::Key_F5, Right::Search, [this] { find(); });
-    addCommand("btn_New", s("신규(F2)"), Qt::Key_F2, std::nullopt, [this] { newMember(); });
-    addCommand("btn_Modify", s("수정(F4)"), Qt::Key_F4, std::nullopt, [this] { modifyMember(); });
+    setCriteria({F::text(u"edt_Search"_s, u"검색조건"_s), F::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"정산일"_s).emptyIsToday()}, 3);
+    addCommand("btn_Search", u"검색(F5)"_s, Qt::Key_F5, Right::Search, [this] { find(); });
+    addCommand("btn_New", u"신규(F2)"_s, Qt::Key_F2, std::nullopt, [this] { newMember(); });
+    addCommand("btn_Modify", u"수정(F4)"_s, Qt::Key_F4, std::nullopt, [this] { modifyMember(); });
     commands({Command::Excel, Command::Close});
-    criteria()->setEnterAction(s("edt_Search"), [this] {
+    criteria()->setEnterAction(u"edt_Search"_s, [this] {
         if (checkRight(Right::Search))
             find();
     });
 
     // the member's particulars beside its recommended members
     m_panel = new QWidget(this);
-    m_panel->setObjectName(s("P_Member"));
+    m_panel->setObjectName(u"P_Member"_s);
     auto *form = new QGridLayout;
     form->setContentsMargins(0, 0, 0, 0);
     const QList<QPair<const char *, const char *>> shown{
         {"D_NO", "회원No"},   {"D_NAME_H", "회원명"}, {"D_CENAME", "센터명"},   {"P_NO", "추천인No"},  {"P_NAME_H", "추천인명"},
         {"D_IDNO", "주민번호"}, {"D_TEL", "전화번호"}, {"D_HP", "핸드폰"}, {"D_DATE", "등록일"}, {"D_JICNAME", "회원구분"}};
     for (int i = 0; i < shown.size(); ++i) {
-        auto *label = new QLabel(s(shown[i].second), m_panel);
+        auto *label = new QLabel(QString::fromUtf8(shown[i].second), m_panel);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *e = new TEditColor(m_panel);
-        e->setObjectName(s("edt_") + s(shown[i].first));
+        e->setObjectName(u"edt_"_s + QString::fromUtf8(shown[i].first));
         e->setReadOnly(true);
-        m_fields.insert(s(shown[i].first), e);
+        m_fields.insert(QString::fromUtf8(shown[i].first), e);
         form->addWidget(label, i / 2, (i % 2) * 2);
         form->addWidget(e, i / 2, (i % 2) * 2 + 1);
     }
-    m_withdrawn = Ui::named(new QLabel(s("탈퇴"), m_panel), "L_Delete");
-    m_withdrawn->setStyleSheet(s("color:#C00000; font-weight:bold;"));
+    m_withdrawn = Ui::named(new QLabel(u"탈퇴"_s, m_panel), "L_Delete");
+    m_withdrawn->setStyleSheet(u"color:#C00000; font-weight:bold;"_s);
     m_withdrawn->hide();
     form->addWidget(m_withdrawn, 0, 4);
-    QPushButton *findButton = Ui::button(m_panel, "btn_Find", s("찾기"));
-    QPushButton *reload = Ui::button(m_panel, "btn_Reload", s("매출 읽기"));
-    auto *hint = new QLabel(s("(회원No , 회원명 중 하나를 입력하세요)"), m_panel);
+    QPushButton *findButton = Ui::button(m_panel, "btn_Find", u"찾기"_s);
+    QPushButton *reload = Ui::button(m_panel, "btn_Reload", u"매출 읽기"_s);
+    auto *hint = new QLabel(u"(회원No , 회원명 중 하나를 입력하세요)"_s, m_panel);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(findButton);
     buttons->addWidget(reload);
@@ -119,8 +120,8 @@ MemberInfo::MemberInfo(QWidget *parent) : ListScreen(s("FRMDIST03"), s("회원�
     left->addLayout(buttons);
     left->addLayout(form);
     left->addStretch();
-    m_recommended = new DataGrid(s("TV_Recommended"), m_panel);
-    m_recommended->setObjectName(s("TV_Recommended"));
+    m_recommended = new DataGrid(u"TV_Recommended"_s, m_panel);
+    m_recommended->setObjectName(u"TV_Recommended"_s);
     m_recommended->setColumns(recommendedColumns());
     m_recommended->setQueryModel(new LazyQueryModel(m_recommended));
     auto *top = new QHBoxLayout(m_panel);
@@ -131,17 +132,17 @@ MemberInfo::MemberInfo(QWidget *parent) : ListScreen(s("FRMDIST03"), s("회원�
     addAboveList(m_panel);
     watch(m_recommended);
     connect(findButton, &QPushButton::clicked, this, [this] {
-        criteria()->edit(s("edt_Search"))->clear();
+        criteria()->edit(u"edt_Search"_s)->clear();
         if (checkRight(Right::Search))
             find();
     });
     connect(reload, &QPushButton::clicked, this, [this] {
-        if (!m_fields.value(s("D_NO"))->text().isEmpty())
-            loadMember(m_fields.value(s("D_NO"))->text());
+        if (!m_fields.value(u"D_NO"_s)->text().isEmpty())
+            loadMember(m_fields.value(u"D_NO"_s)->text());
     });
-    TEditColor *number = m_fields.value(s("D_NO"));
+    TEditColor *number = m_fields.value(u"D_NO"_s);
     FieldNav::NextPos(number, [this] {
-        criteria()->edit(s("edt_Search"))->clear();
+        criteria()->edit(u"edt_Search"_s)->clear();
         if (checkRight(Right::Search))
             find();
     });
@@ -149,24 +150,24 @@ MemberInfo::MemberInfo(QWidget *parent) : ListScreen(s("FRMDIST03"), s("회원�
 
     // sales | lines | sale commands, then group sales | their lines
     grid()->setColumns(SaleGrids::partySales());
-    setKeyField(s("O_ONO"));
-    m_lines = addDetail(s("TV_Lines"), SaleGrids::lines(false), [](const QString &ono) { return SaleLogic::linesStatement(ono, 100); },
-                        nullptr, s("O_ONO"), true);
-    m_commands = std::make_unique<SaleCommands>(this, grid(), m_lines, s("출고나취소가 되어 삭제할 수 없습니다."));
+    setKeyField(u"O_ONO"_s);
+    m_lines = addDetail(u"TV_Lines"_s, SaleGrids::lines(false), [](const QString &ono) { return SaleLogic::linesStatement(ono, 100); },
+                        nullptr, u"O_ONO"_s, true);
+    m_commands = std::make_unique<SaleCommands>(this, grid(), m_lines, u"출고나취소가 되어 삭제할 수 없습니다."_s);
     m_commands->setStart([this] { return m_member; }, {});
     addPanel(m_commands->buttons(), true);
-    m_group = new DataGrid(s("TV_Group"), this);
-    m_group->setObjectName(s("TV_Group"));
+    m_group = new DataGrid(u"TV_Group"_s, this);
+    m_group->setObjectName(u"TV_Group"_s);
     m_group->setColumns(groupColumns());
     m_group->unboundModel();
     addPanel(m_group);
     m_groupLines = addDetail(
-        s("TV_GroupLines"), SaleGrids::periodLines(),
+        u"TV_GroupLines"_s, SaleGrids::periodLines(),
         [this](const QString &leg) {
             const CriteriaValues v = criteria()->values();
-            return SaleLogic::memberPeriodLines(leg, v.value(s("edt_SDate1")).toString(), v.value(s("edt_SDate2")).toString());
+            return SaleLogic::memberPeriodLines(leg, v.value(u"edt_SDate1"_s).toString(), v.value(u"edt_SDate2"_s).toString());
         },
-        m_group, s("P_DNO"), true);
+        m_group, u"P_DNO"_s, true);
 }
 
 MemberInfo::~MemberInfo() = default;
@@ -174,13 +175,13 @@ MemberInfo::~MemberInfo() = default;
 void MemberInfo::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("edt_SDate1"), Helpers::MonthStartBack(3, QDate::currentDate()).toString(s("yyyy/MM/dd")));
-    criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+    criteria()->setValue(u"edt_SDate1"_s, Helpers::MonthStartBack(3, QDate::currentDate()).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
 }
 
 bool MemberInfo::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::MouseButtonDblClick && o == m_fields.value(s("D_NO"))) {
+    if (e->type() == QEvent::MouseButtonDblClick && o == m_fields.value(u"D_NO"_s)) {
         modifyMember();
         return true;
     }
@@ -190,7 +191,7 @@ bool MemberInfo::eventFilter(QObject *o, QEvent *e)
 Statement MemberInfo::buildSearch()
 {
     const CriteriaValues v = criteria()->values();
-    return SaleLogic::partySales(SaleLogic::Party::Member, m_member, v.value(s("edt_SDate1")).toString(), v.value(s("edt_SDate2")).toString());
+    return SaleLogic::partySales(SaleLogic::Party::Member, m_member, v.value(u"edt_SDate1"_s).toString(), v.value(u"edt_SDate2"_s).toString());
 }
 
 void MemberInfo::find()
@@ -198,7 +199,7 @@ void MemberInfo::find()
     QString key;
     runGuarded(caption(), [&] {
         WaitCursor wait;
-        key = Lookup::FindMember(criteria()->edit(s("edt_Search"))->text());
+        key = Lookup::FindMember(criteria()->edit(u"edt_Search"_s)->text());
     });
     if (key.isEmpty())
         return;
@@ -210,13 +211,13 @@ void MemberInfo::showMember(const Record &r)
 {
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         it.value()->setText(text(r, it.key()));
-    m_withdrawn->setVisible(text(r, s("D_DELETE")) == QLatin1String("Y"));
-    m_member = text(r, s("D_NO"));
+    m_withdrawn->setVisible(text(r, u"D_DELETE"_s) == QLatin1String("Y"));
+    m_member = text(r, u"D_NO"_s);
 }
 
 void MemberInfo::loadMember(const QString &no)
 {
-    criteria()->edit(s("edt_Search"))->clear();
+    criteria()->edit(u"edt_Search"_s)->clear();
     m_withdrawn->hide();
     Record r;
     bool ok = false;
@@ -243,8 +244,8 @@ void MemberInfo::loadGroup()
     model->removeRows(0, model->rowCount());
     runGuarded(caption(), [&] {
         const CriteriaValues v = criteria()->values();
-        const QList<QVariantMap> rows = Procedures::MAKE_GRPAMT(Db::main(), AppContext().LocalIp, v.value(s("edt_SDate1")).toString(),
-                                                                 v.value(s("edt_SDate2")).toString(), m_member);
+        const QList<QVariantMap> rows = Procedures::MAKE_GRPAMT(Db::main(), AppContext().LocalIp, v.value(u"edt_SDate1"_s).toString(),
+                                                                 v.value(u"edt_SDate2"_s).toString(), m_member);
         for (const QVariantMap &r : rows) {
             QVariantList values;
             for (const GridColumn &c : m_group->columns())
@@ -271,20 +272,20 @@ void MemberInfo::refresh()
 
 void MemberInfo::newMember()
 {
-    if (!checkRightOf(s("FRMDIST01"), Right::New))
+    if (!checkRightOf(u"FRMDIST01"_s, Right::New))
         return;
     MemberDialog d(this);
     d.setup(DialogMode::New, QString());
     d.exec();
     if (!d.saved())
         return;
-    criteria()->edit(s("edt_Search"))->setText(d.key());
+    criteria()->edit(u"edt_Search"_s)->setText(d.key());
     find();
 }
 
 void MemberInfo::modifyMember()
 {
-    if (m_member.isEmpty() || !checkRightOf(s("FRMDIST01"), Right::Modify))
+    if (m_member.isEmpty() || !checkRightOf(u"FRMDIST01"_s, Right::Modify))
         return;
     MemberDialog d(this);
     d.setup(DialogMode::Modify, m_member);

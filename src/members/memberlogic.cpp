@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace MemberLogic {
 
 SearchSpec listSpec()
@@ -66,30 +68,26 @@ QString birthdayOf(const QString &maskedIdno)
                                   + maskedIdno.mid(4, 2));
 }
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
-
 const FieldSet &fields()
 {
-    static const FieldSet f(s("DISTRIBU"), {
-        Field::code(s("P_NO"), s("추천인No")),       Field::text(s("P_NAME_H"), s("추천인명")),
-        Field::code(s("D_NO"), s("회 원 No")),       Field::text(s("D_NAME_H"), s("회 원 명")),
-        Field::code(s("D_CENTER"), s("센 터 명")),   Field::text(s("D_CENAME"), s("센 터 명")),
-        Field::code(s("D_JICCODE"), s("회원구분")),  Field::text(s("D_JICNAME"), s("회원구분")),
-        Field::code(s("D_IDNO"), s("주민번호")),     Field::date(s("D_DATE"), s("등 록 일")),
-        Field::code(s("D_USEYN"), s("사용")),        Field::text(s("D_UID"), s("로그인ID")),
-        Field::secret(s("D_PASS"), s("비밀번호")),   Field::text(s("D_TEL"), s("전화번호")),
-        Field::text(s("D_HP"), s("핸 드 폰")),       Field::date(s("D_BIRTH"), s("생    일")),
-        Field::code(s("D_BIRTH_IS"), s("양/음")),    Field::code(s("D_MALE"), s("성    별")),
-        Field::code(s("D_POST"), s("우편번호")),     Field::text(s("D_ADDR1"), s("주소(동)")),
-        Field::text(s("D_ADDR2"), s("주소(번지)")),  Field::text(s("D_EMAIL"), s("E-mail 주소")),
-        Field::text(s("D_REM"), s("비고사항")),      Field::code(s("B_CODE"), s("은    행")),
-        Field::text(s("B_NAME"), s("은    행")),     Field::text(s("B_IDNO"), s("계좌번호")),
-        Field::text(s("B_OWNER"), s("예 금 주")),    Field::code(s("D_CO_ID"), s("사업자번호")),
-        Field::text(s("D_CO_NAME"), s("회사명")),    Field::text(s("D_CO_CAP"), s("대표자")),
-        Field::text(s("D_CO_ADDR"), s("사업장주소")), Field::text(s("D_CO_UPTAE"), s("업  태")),
-        Field::text(s("D_CO_JONG"), s("종  목")),    Field::date(s("D_CO_IDATE"), s("등록일")),
+    static const FieldSet f(u"DISTRIBU"_s, {
+        Field::code(u"P_NO"_s, u"추천인No"_s),       Field::text(u"P_NAME_H"_s, u"추천인명"_s),
+        Field::code(u"D_NO"_s, u"회 원 No"_s),       Field::text(u"D_NAME_H"_s, u"회 원 명"_s),
+        Field::code(u"D_CENTER"_s, u"센 터 명"_s),   Field::text(u"D_CENAME"_s, u"센 터 명"_s),
+        Field::code(u"D_JICCODE"_s, u"회원구분"_s),  Field::text(u"D_JICNAME"_s, u"회원구분"_s),
+        Field::code(u"D_IDNO"_s, u"주민번호"_s),     Field::date(u"D_DATE"_s, u"등 록 일"_s),
+        Field::code(u"D_USEYN"_s, u"사용"_s),        Field::text(u"D_UID"_s, u"로그인ID"_s),
+        Field::secret(u"D_PASS"_s, u"비밀번호"_s),   Field::text(u"D_TEL"_s, u"전화번호"_s),
+        Field::text(u"D_HP"_s, u"핸 드 폰"_s),       Field::date(u"D_BIRTH"_s, u"생    일"_s),
+        Field::code(u"D_BIRTH_IS"_s, u"양/음"_s),    Field::code(u"D_MALE"_s, u"성    별"_s),
+        Field::code(u"D_POST"_s, u"우편번호"_s),     Field::text(u"D_ADDR1"_s, u"주소(동)"_s),
+        Field::text(u"D_ADDR2"_s, u"주소(번지)"_s),  Field::text(u"D_EMAIL"_s, u"E-mail 주소"_s),
+        Field::text(u"D_REM"_s, u"비고사항"_s),      Field::code(u"B_CODE"_s, u"은    행"_s),
+        Field::text(u"B_NAME"_s, u"은    행"_s),     Field::text(u"B_IDNO"_s, u"계좌번호"_s),
+        Field::text(u"B_OWNER"_s, u"예 금 주"_s),    Field::code(u"D_CO_ID"_s, u"사업자번호"_s),
+        Field::text(u"D_CO_NAME"_s, u"회사명"_s),    Field::text(u"D_CO_CAP"_s, u"대표자"_s),
+        Field::text(u"D_CO_ADDR"_s, u"사업장주소"_s), Field::text(u"D_CO_UPTAE"_s, u"업  태"_s),
+        Field::text(u"D_CO_JONG"_s, u"종  목"_s),    Field::date(u"D_CO_IDATE"_s, u"등록일"_s),
     });
     return f;
 }
@@ -100,7 +98,7 @@ QString residentNoQuestion(const QString &maskedIdno)
 {
     if (!residentNoGiven(maskedIdno) || Helpers::ResidentNoValid(Helpers::StripDateSeparators(maskedIdno)))
         return {};
-    return s("주민번호 오류입니다.\r\n계속 하시겠습니까?");
+    return u"주민번호 오류입니다.\r\n계속 하시겠습니까?"_s;
 }
 
 QString duplicateResidentQuestion(const Connection &c, const QString &idno, const QString &ownNo)
@@ -112,8 +110,8 @@ QString duplicateResidentQuestion(const Connection &c, const QString &idno, cons
         return {};
     QString text;
     for (const QString &line : holders)
-        text += line + s("\r\n");
-    return text + s("주민번호가 중복입니다.") + s("\r\n") + s("계속 하시겠습니까?");
+        text += line + u"\r\n"_s;
+    return text + u"주민번호가 중복입니다."_s + u"\r\n"_s + u"계속 하시겠습니까?"_s;
 }
 
 namespace {
@@ -132,20 +130,20 @@ const QString kDownline = QStringLiteral("추천인 변경에 문제가 있습�
 Record load(const Connection &c, const QString &no)
 {
     Record r;
-    QSqlQuery q = c.exec(s("SELECT * FROM DISTRIBU WHERE D_NO = :CODE"), {{s(":CODE"), no}});
+    QSqlQuery q = c.exec(u"SELECT * FROM DISTRIBU WHERE D_NO = :CODE"_s, {{u":CODE"_s, no}});
     if (!q.next())
         return r;
     const QSqlRecord row = q.record();
     r = fields().read(row);
-    r.insert(s("D_PASS"), QString()); // never shown: an empty field keeps the stored one
-    r.insert(s("D_DELETE"), Helpers::VarToText(row.value(s("D_DELETE"))));
-    readAudit(row, s("D_"), r);
+    r.insert(u"D_PASS"_s, QString()); // never shown: an empty field keeps the stored one
+    r.insert(u"D_DELETE"_s, Helpers::VarToText(row.value(u"D_DELETE"_s)));
+    readAudit(row, u"D_"_s, r);
     q.finish();
     // The recommender as it is now.
-    QSqlQuery p = c.exec(s("SELECT D_NAME_H, D_CENAME FROM DISTRIBU WHERE D_NO = :CD1"), {{s(":CD1"), text(r, s("P_NO"))}});
+    QSqlQuery p = c.exec(u"SELECT D_NAME_H, D_CENAME FROM DISTRIBU WHERE D_NO = :CD1"_s, {{u":CD1"_s, text(r, u"P_NO"_s)}});
     if (p.next()) {
-        r.insert(s("P_NAME_H"), Helpers::VarToText(p.value(0)));
-        r.insert(s("P_CENAME"), Helpers::VarToText(p.value(1)));
+        r.insert(u"P_NAME_H"_s, Helpers::VarToText(p.value(0)));
+        r.insert(u"P_CENAME"_s, Helpers::VarToText(p.value(1)));
     }
     return r;
 }
@@ -153,61 +151,61 @@ Record load(const Connection &c, const QString &no)
 Record blank(const Connection &c)
 {
     Record r;
-    r.insert(s("D_DATE"), Helpers::TodayText());
-    r.insert(s("D_USEYN"), s("Y"));
-    r.insert(s("D_BIRTH_IS"), s("1"));
-    r.insert(s("D_MALE"), s("1"));
-    r.insert(s("D_JICCODE"), c.scalar(s("SELECT MIN(NO) FROM JIC")).toString()); // a new member gets the first position
-    r.insert(s("D_NO"), proposeNumber(c));
+    r.insert(u"D_DATE"_s, Helpers::TodayText());
+    r.insert(u"D_USEYN"_s, u"Y"_s);
+    r.insert(u"D_BIRTH_IS"_s, u"1"_s);
+    r.insert(u"D_MALE"_s, u"1"_s);
+    r.insert(u"D_JICCODE"_s, c.scalar(u"SELECT MIN(NO) FROM JIC"_s).toString()); // a new member gets the first position
+    r.insert(u"D_NO"_s, proposeNumber(c));
     return r;
 }
 
 Checks check(const Connection &c, Record &r, DialogMode mode)
 {
     Checks out;
-    const QString no = text(r, s("D_NO")), idno = text(r, s("D_IDNO"));
+    const QString no = text(r, u"D_NO"_s), idno = text(r, u"D_IDNO"_s);
     auto refuse = [&](const QString &m, const char *column, Check::Icon icon = Check::Icon::Information) {
-        out << Check::refuse(m, s(column), icon);
+        out << Check::refuse(m, QString::fromUtf8(column), icon);
         return out;
     };
-    if (text(r, s("P_NO")).isEmpty() || text(r, s("P_NAME_H")).isEmpty())
-        return refuse(s("추천No를 입력하세요."), "P_NO");
+    if (text(r, u"P_NO"_s).isEmpty() || text(r, u"P_NAME_H"_s).isEmpty())
+        return refuse(u"추천No를 입력하세요."_s, "P_NO");
     if (no.isEmpty())
-        return refuse(s("회원No를 입력하세요."), "D_NO");
-    if (text(r, s("D_NAME_H")).isEmpty())
-        return refuse(s("회원명을 입력하세요."), "D_NAME_H");
-    if (text(r, s("D_CENAME")).isEmpty())
-        return refuse(s("센터를 선택하세요."), "D_CENTER");
+        return refuse(u"회원No를 입력하세요."_s, "D_NO");
+    if (text(r, u"D_NAME_H"_s).isEmpty())
+        return refuse(u"회원명을 입력하세요."_s, "D_NAME_H");
+    if (text(r, u"D_CENAME"_s).isEmpty())
+        return refuse(u"센터를 선택하세요."_s, "D_CENTER");
     if (const QString q = residentNoQuestion(idno); !q.isEmpty())
-        out << Check::confirm(q, s("D_IDNO"));
-    if (text(r, s("D_USEYN")) == QLatin1String("Y")) {
-        if (text(r, s("D_UID")).size() <= 3)
-            return refuse(s("로그인ID를 4자이상 입력하세요."), "D_UID");
+        out << Check::confirm(q, u"D_IDNO"_s);
+    if (text(r, u"D_USEYN"_s) == QLatin1String("Y")) {
+        if (text(r, u"D_UID"_s).size() <= 3)
+            return refuse(u"로그인ID를 4자이상 입력하세요."_s, "D_UID");
         // A typed password needs four characters; an empty one keeps a stored password.
-        const QString pass = text(r, s("D_PASS"));
+        const QString pass = text(r, u"D_PASS"_s);
         const bool stored = mode != DialogMode::New
-            && !c.scalar(s("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), no}}).toString().isEmpty();
+            && !c.scalar(u"SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"_s, {{u":N"_s, no}}).toString().isEmpty();
         if ((!pass.isEmpty() || !stored) && pass.size() <= 3)
-            return refuse(s("비밀번호를 4자이상 입력하세요."), "D_PASS");
+            return refuse(u"비밀번호를 4자이상 입력하세요."_s, "D_PASS");
     }
-    const QString center = Services::KeyOfName(c, s("SELECT MIN(C_CODE) FROM CENTER WHERE C_NAME = :N"), text(r, s("D_CENTER")),
-                                     text(r, s("D_CENAME")), s("SELECT C_NAME FROM CENTER WHERE C_CODE = :K"));
+    const QString center = Services::KeyOfName(c, u"SELECT MIN(C_CODE) FROM CENTER WHERE C_NAME = :N"_s, text(r, u"D_CENTER"_s),
+                                     text(r, u"D_CENAME"_s), u"SELECT C_NAME FROM CENTER WHERE C_CODE = :K"_s);
     if (center.isEmpty())
-        return refuse(s("센터명을 정확히 입력하세요."), "D_CENTER");
-    r.insert(s("D_CENTER"), center);
-    if (text(r, s("B_NAME")).isEmpty()) {
-        r.insert(s("B_CODE"), QString());
+        return refuse(u"센터명을 정확히 입력하세요."_s, "D_CENTER");
+    r.insert(u"D_CENTER"_s, center);
+    if (text(r, u"B_NAME"_s).isEmpty()) {
+        r.insert(u"B_CODE"_s, QString());
     } else {
-        const QString bank = Services::KeyOfName(c, s("SELECT MIN(B_CODE) FROM BANK WHERE B_CHECK = '1' AND B_NAME = :N"), text(r, s("B_CODE")),
-                                       text(r, s("B_NAME")), s("SELECT B_NAME FROM BANK WHERE B_CHECK = '1' AND B_CODE = :K"));
+        const QString bank = Services::KeyOfName(c, u"SELECT MIN(B_CODE) FROM BANK WHERE B_CHECK = '1' AND B_NAME = :N"_s, text(r, u"B_CODE"_s),
+                                       text(r, u"B_NAME"_s), u"SELECT B_NAME FROM BANK WHERE B_CHECK = '1' AND B_CODE = :K"_s);
         if (bank.isEmpty())
-            return refuse(s("은행명을 정확히 입력하세요."), "B_CODE");
-        r.insert(s("B_CODE"), bank);
+            return refuse(u"은행명을 정확히 입력하세요."_s, "B_CODE");
+        r.insert(u"B_CODE"_s, bank);
     }
     if (const QString q = duplicateResidentQuestion(c, idno, no); !q.isEmpty())
-        out << Check::confirm(q, s("D_IDNO"));
-    if (uidTaken(c, no, text(r, s("D_UID"))))
-        return refuse(s("로그인ID가 중복입니다."), "D_UID");
+        out << Check::confirm(q, u"D_IDNO"_s);
+    if (uidTaken(c, no, text(r, u"D_UID"_s)))
+        return refuse(u"로그인ID가 중복입니다."_s, "D_UID");
     if (const Checks f = fields().formatChecks(r); !f.isEmpty()) {
         out << f.first();
         return out;
@@ -215,9 +213,9 @@ Checks check(const Connection &c, Record &r, DialogMode mode)
     if (mode == DialogMode::Modify) {
         int result = 0;
         try {
-            result = Procedures::IS_EXIST_LINE_PNO(c, no, text(r, s("P_NO")));
+            result = Procedures::IS_EXIST_LINE_PNO(c, no, text(r, u"P_NO"_s));
         } catch (const DbError &e) {
-            return refuse(s("실패\r\n\r\n") + e.text(), "P_NO", Check::Icon::Error);
+            return refuse(u"실패\r\n\r\n"_s + e.text(), "P_NO", Check::Icon::Error);
         }
         if (result != 0)
             return refuse(kDownline, "P_NO", Check::Icon::Warning);
@@ -245,15 +243,15 @@ const QStringList &savedColumns()
 Params bindings(const Record &r, const QString &userNo)
 {
     Params p = fields().bind(r, savedColumns());
-    p.insert(s(":D_GUBUN"), s("2"));
-    p.insert(s(":S_NO"), text(r, s("P_NO")));
-    p.insert(s(":S_NAME_H"), text(r, s("P_NAME_H")));
-    p.insert(s(":D_CONTRY"), s("01"));
-    p.insert(s(":D_OFF"), s("1"));
+    p.insert(u":D_GUBUN"_s, u"2"_s);
+    p.insert(u":S_NO"_s, text(r, u"P_NO"_s));
+    p.insert(u":S_NAME_H"_s, text(r, u"P_NAME_H"_s));
+    p.insert(u":D_CONTRY"_s, u"01"_s);
+    p.insert(u":D_OFF"_s, u"1"_s);
     // A typed password is stored as its hash; none keeps what is stored.
-    const QString pass = text(r, s("D_PASS"));
-    p.insert(s(":D_PASS"), pass.isEmpty() ? QVariant() : QVariant(Password::hash(pass)));
-    p.insert(s(":D_IUSER"), userNo);
+    const QString pass = text(r, u"D_PASS"_s);
+    p.insert(u":D_PASS"_s, pass.isEmpty() ? QVariant() : QVariant(Password::hash(pass)));
+    p.insert(u":D_IUSER"_s, userNo);
     return p;
 }
 
@@ -264,37 +262,37 @@ QString save(Connection &c, Record r, DialogMode mode, const QString &userNo)
     const QString now = c.dialect().now();
     const FieldSet &f = fields();
     if (mode == DialogMode::New) {
-        const QString insert = f.insertSql(savedColumns() + QStringList{s("D_PASS"), s("D_IUSER")},
-                                           {{s("D_IDATE"), now}, {s("D_DELETE"), s("'N'")}});
+        const QString insert = f.insertSql(savedColumns() + QStringList{u"D_PASS"_s, u"D_IUSER"_s},
+                                           {{u"D_IDATE"_s, now}, {u"D_DELETE"_s, u"'N'"_s}});
         // Member numbers are handed out one workstation at a time.
         // (a login id taken meanwhile is seen once the numbering is ours)
         const auto propose = [&] {
-            if (uidTaken(c, QString(), text(r, s("D_UID"))))
-                throw SaveRefused(s("로그인ID가 중복입니다."));
+            if (uidTaken(c, QString(), text(r, u"D_UID"_s)))
+                throw SaveRefused(u"로그인ID가 중복입니다."_s);
             return proposeNumber(c);
         };
-        return Services::InsertNumbered(c, s("MEMBER"), s("DISTRIBU"), s("D_NO"), propose, [&](const QString &no) {
-            r.insert(s("D_NO"), no);
+        return Services::InsertNumbered(c, u"MEMBER"_s, u"DISTRIBU"_s, u"D_NO"_s, propose, [&](const QString &no) {
+            r.insert(u"D_NO"_s, no);
             c.exec(insert, bindings(r, userNo));
         });
     }
-    const QString no = text(r, s("D_NO"));
-    if (uidTaken(c, no, text(r, s("D_UID"))))
-        throw SaveRefused(s("로그인ID가 중복입니다."));
-    if (Procedures::IS_EXIST_LINE_PNO(c, no, text(r, s("P_NO"))) != 0)
+    const QString no = text(r, u"D_NO"_s);
+    if (uidTaken(c, no, text(r, u"D_UID"_s)))
+        throw SaveRefused(u"로그인ID가 중복입니다."_s);
+    if (Procedures::IS_EXIST_LINE_PNO(c, no, text(r, u"P_NO"_s)) != 0)
         throw SaveRefused(kDownline);
-    const QString storedName = c.scalar(s("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{s(":N"), no}}).toString();
-    QSqlQuery updated = c.exec(f.updateSql(savedColumns(), {s("D_NO")},
-                                           {{s("D_PASS"), s("COALESCE(:D_PASS, D_PASS)")}, {s("D_UUSER"), s(":D_IUSER")}, {s("D_UDATE"), now}}),
+    const QString storedName = c.scalar(u"SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"_s, {{u":N"_s, no}}).toString();
+    QSqlQuery updated = c.exec(f.updateSql(savedColumns(), {u"D_NO"_s},
+                                           {{u"D_PASS"_s, u"COALESCE(:D_PASS, D_PASS)"_s}, {u"D_UUSER"_s, u":D_IUSER"_s}, {u"D_UDATE"_s, now}}),
                                bindings(r, userNo));
     // A member deleted meanwhile is never reported as saved.
     if (updated.numRowsAffected() == 0)
-        throw SaveRefused(s("수정할 회원이 없습니다: ") + no);
+        throw SaveRefused(u"수정할 회원이 없습니다: "_s + no);
     updated.finish();
-    if (text(r, s("D_NAME_H")) != storedName) {
-        const Params p{{s(":D_NAME_H"), text(r, s("D_NAME_H"))}, {s(":D_NO"), no}};
-        c.exec(s("UPDATE DISTRIBU SET S_NAME_H = :D_NAME_H WHERE S_NO = :D_NO"), p);
-        c.exec(s("UPDATE DISTRIBU SET P_NAME_H = :D_NAME_H WHERE P_NO = :D_NO"), p);
+    if (text(r, u"D_NAME_H"_s) != storedName) {
+        const Params p{{u":D_NAME_H"_s, text(r, u"D_NAME_H"_s)}, {u":D_NO"_s, no}};
+        c.exec(u"UPDATE DISTRIBU SET S_NAME_H = :D_NAME_H WHERE S_NO = :D_NO"_s, p);
+        c.exec(u"UPDATE DISTRIBU SET P_NAME_H = :D_NAME_H WHERE P_NO = :D_NO"_s, p);
     }
     return no;
 }

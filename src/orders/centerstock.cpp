@@ -7,16 +7,17 @@
 
 #include <QDate>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
 
-GridColumn plain(const char *caption, const char *field, int width = 80) { return GridColumn::text(s(caption), s(field), width); }
-GridColumn qty(const char *caption, const char *field, int width = 64) { return GridColumn::number(s(caption), s(field), width).footerSum(); }
+GridColumn plain(const char *caption, const char *field, int width = 80) { return GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), width); }
+GridColumn qty(const char *caption, const char *field, int width = 64) { return GridColumn::number(QString::fromUtf8(caption), QString::fromUtf8(field), width).footerSum(); }
 
 CriteriaField centers(const char *key)
 {
-    return CriteriaField::combo(s(key), s("센터명"), [] { return CenterStockLogic::centers(Db::main()); }).userCenter();
+    return CriteriaField::combo(QString::fromUtf8(key), u"센터명"_s, [] { return CenterStockLogic::centers(Db::main()); }).userCenter();
 }
 
 // ---- 현재고현황 --------------------------------------------------------------
@@ -24,13 +25,13 @@ CriteriaField centers(const char *key)
 class CurrentPage : public ListScreen
 {
 public:
-    CurrentPage(const QString &caption, QWidget *parent) : ListScreen(s("FRMCENT80"), caption, {}, parent)
+    CurrentPage(const QString &caption, QWidget *parent) : ListScreen(u"FRMCENT80"_s, caption, {}, parent)
     {
-        setCriteria({centers("cb_Center"), CriteriaField::text(s("edt_GoodName"), s("상품명"), true),
-                     CriteriaField::check(s("chk_Merge"), s("구분통합"))});
+        setCriteria({centers("cb_Center"), CriteriaField::text(u"edt_GoodName"_s, u"상품명"_s, true),
+                     CriteriaField::check(u"chk_Merge"_s, u"구분통합"_s)});
         commands({Command::Search, Command::Excel, Command::Close});
-        grid()->setColumns({plain("센터코드", "M_CENTER", 64).footerText(s("합계")),
-                            plain("센터명", "C_NAME", 90).footerCount(s("#,##0건")),
+        grid()->setColumns({plain("센터코드", "M_CENTER", 64).footerText(u"합계"_s),
+                            plain("센터명", "C_NAME", 90).footerCount(u"#,##0건"_s),
                             plain("상품코드", "M_GCODE", 70),
                             plain("상 품 명", "G_NAME_F", 200),
                             qty("양품수량", "M_AQTY"),
@@ -43,7 +44,7 @@ public:
                             qty("적송불량", "M_JBQTY"),
                             plain("", "M_TYPE1").hidden(),
                             plain("", "M_TYPE2").hidden()});
-        setFirstInput(criteria()->edit(s("edt_GoodName")));
+        setFirstInput(criteria()->edit(u"edt_GoodName"_s));
     }
 
 protected:
@@ -55,14 +56,14 @@ protected:
 class MovementPage : public ListScreen
 {
 public:
-    MovementPage(const QString &caption, QWidget *parent) : ListScreen(s("FRMCENT80"), caption, {}, parent)
+    MovementPage(const QString &caption, QWidget *parent) : ListScreen(u"FRMCENT80"_s, caption, {}, parent)
     {
-        setCriteria({centers("cb_Center2"), CriteriaField::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("일자구간")).emptyIsToday(),
-                     CriteriaField::text(s("edt_GoodName2"), s("상품명"), true), CriteriaField::check(s("chk_Merge2"), s("구분통합"))});
+        setCriteria({centers("cb_Center2"), CriteriaField::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"일자구간"_s).emptyIsToday(),
+                     CriteriaField::text(u"edt_GoodName2"_s, u"상품명"_s, true), CriteriaField::check(u"chk_Merge2"_s, u"구분통합"_s)});
         commands({Command::Search, Command::Excel, Command::Close});
-        setSearchErrorPrefix(s("실패"));
-        grid()->setColumns({plain("코드", "M_CENTER", 48).footerText(s("합계")),
-                            plain("센터명", "C_NAME", 80).footerCount(s("#,##0건")),
+        setSearchErrorPrefix(u"실패"_s);
+        grid()->setColumns({plain("코드", "M_CENTER", 48).footerText(u"합계"_s),
+                            plain("센터명", "C_NAME", 80).footerCount(u"#,##0건"_s),
                             plain("상품코드", "M_GCODE", 64),
                             plain("상 품 명", "G_NAME_F", 170),
                             qty("정상", "PRE_AQTY", 52),
@@ -89,32 +90,32 @@ public:
                             qty("폐기", "ABAND_BQTY", 52),
                             plain("", "M_TYPE1").hidden(),
                             plain("", "M_TYPE2").hidden()});
-        grid()->setBands({{s("센터"), 0, 1},
-                          {s("구분"), 2, 3},
-                          {s("이월재고"), 4, 5},
-                          {s("기말재고"), 6, 7},
-                          {s("입고"), 8, 12},
-                          {s("출고"), 13, 18},
-                          {s("재고조정"), 19, 20},
-                          {s("실사/기타"), 21, 25}},
+        grid()->setBands({{u"센터"_s, 0, 1},
+                          {u"구분"_s, 2, 3},
+                          {u"이월재고"_s, 4, 5},
+                          {u"기말재고"_s, 6, 7},
+                          {u"입고"_s, 8, 12},
+                          {u"출고"_s, 13, 18},
+                          {u"재고조정"_s, 19, 20},
+                          {u"실사/기타"_s, 21, 25}},
                          4);
         // the procedure's rows are few and grouped already: the footer adds them up
         grid()->setFooterFromRows(true);
-        setFirstInput(criteria()->edit(s("edt_GoodName2")));
+        setFirstInput(criteria()->edit(u"edt_GoodName2"_s));
     }
 
 protected:
     void fixScope() override
     {
         ListScreen::fixScope();
-        criteria()->setValue(s("edt_SDate1"), QDate::currentDate().addDays(-10).toString(s("yyyy/MM/dd")));
-        criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+        criteria()->setValue(u"edt_SDate1"_s, QDate::currentDate().addDays(-10).toString(u"yyyy/MM/dd"_s));
+        criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
     }
     QString searchRefusal() override
     {
         Statement st;
         const Procedures::Outcome o = CenterStockLogic::movement(criteriaValues(), Db::main().dialect(), UserScope::current(), st);
-        return o.ok() ? QString() : s("실패\r\n\r\n") + o.reason;
+        return o.ok() ? QString() : u"실패\r\n\r\n"_s + o.reason;
     }
     Statement buildSearch() override
     {
@@ -126,8 +127,8 @@ protected:
 
 } // namespace
 
-CenterStockScreen::CenterStockScreen(QWidget *parent) : TabbedScreen(s("FRMCENT80"), s("센터재고현황"), parent)
+CenterStockScreen::CenterStockScreen(QWidget *parent) : TabbedScreen(u"FRMCENT80"_s, u"센터재고현황"_s, parent)
 {
-    addPage(new CurrentPage(caption(), this), s("tab_Current"), s("현재고현황"));
-    addPage(new MovementPage(caption(), this), s("tab_Movement"), s("재고현황"));
+    addPage(new CurrentPage(caption(), this), u"tab_Current"_s, u"현재고현황"_s);
+    addPage(new MovementPage(caption(), this), u"tab_Movement"_s, u"재고현황"_s);
 }

@@ -14,54 +14,52 @@
 #include <QDate>
 #include <QPushButton>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 OrderApprovalScreen::OrderApprovalScreen(QWidget *parent)
-    : ListScreen(s("FRMCENT24"), s("주문승인"), OrderLogic::searchSpec(OrderLogic::OrderSearch::Approval), parent)
+    : ListScreen(u"FRMCENT24"_s, u"주문승인"_s, OrderLogic::searchSpec(OrderLogic::OrderSearch::Approval), parent)
 {
     QList<CriteriaField> fields;
     for (const CriteriaField &f : orderCriteria())
         if (f.key != QLatin1String("edt_ONO") && f.key != QLatin1String("edt_GoodName") && f.key != QLatin1String("edt_GoodCode"))
             fields << f;
-    fields << CriteriaField::date(s("edt_OkDate"), s("승인일자"));
+    fields << CriteriaField::date(u"edt_OkDate"_s, u"승인일자"_s);
     setCriteria(fields);
-    setFirstInput(criteria()->widget(s("edt_Own")));
+    setFirstInput(criteria()->widget(u"edt_Own"_s));
     commands({Command::Search});
-    addCommand("btn_Approve", s("승인(F4)"), Qt::Key_F4, Right::Modify, [this] { approve(); });
-    addCommand("btn_Cancel", s("취소(F6)"), Qt::Key_F6, Right::Delete, [this] { withdraw(); });
+    addCommand("btn_Approve", u"승인(F4)"_s, Qt::Key_F4, Right::Modify, [this] { approve(); });
+    addCommand("btn_Cancel", u"취소(F6)"_s, Qt::Key_F6, Right::Delete, [this] { withdraw(); });
     commands({Command::Excel});
-    addCommand("btn_Print", s("출력(F9)"), Qt::Key_F9, Right::Print, [this] { printStatements(false); });
-    addCommand("btn_Print2", s("단품출력"), 0, Right::Print, [this] { printStatements(true); });
+    addCommand("btn_Print", u"출력(F9)"_s, Qt::Key_F9, Right::Print, [this] { printStatements(false); });
+    addCommand("btn_Print2", u"단품출력"_s, 0, Right::Print, [this] { printStatements(true); });
     commands({Command::Close});
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
 
     using SaleGrids::ymd;
-    GridColumn tick = GridColumn::text(QString(), s("CHK"), 26).centered();
+    GridColumn tick = GridColumn::text(QString(), u"CHK"_s, 26).centered();
     tick.tick = true;
     grid()->setColumns({tick,
-                        GridColumn::text(s("승인"), s("O_USENM"), 36).centered(),
-                        GridColumn::text(s("입금"), s("O_OUTSTATUSNM"), 36).centered(),
-                        GridColumn::text(s("주문No"), s("O_ONO"), 90),
+                        GridColumn::text(u"승인"_s, u"O_USENM"_s, 36).centered(),
+                        GridColumn::text(u"입금"_s, u"O_OUTSTATUSNM"_s, 36).centered(),
+                        GridColumn::text(u"주문No"_s, u"O_ONO"_s, 90),
                         ymd("승인일자", "O_USEDATE"),
                         ymd("정산일", "O_JUNGDATE"),
                         ymd("주문일일", "O_DATE"),
-                        GridColumn::text(s("센터No"), s("O_DNO"), 56),
-                        GridColumn::text(s("센터명"), s("O_DNAME"), 80),
-                        GridColumn::text(s("센터장명"), s("C_OWN"), 70),
-                        GridColumn::number(s("판매액"), s("O_AMOUNT"), 80),
-                        GridColumn::number(s("결재액"), s("PAYAMT"), 80),
-                        GridColumn::number(s("잔액"), s("O_REST"), 80),
-                        GridColumn::text(s("주문구분"), s("O_SELLGUBUNNM"), 60).centered(),
-                        GridColumn::text(s("고객No"), s("O_ACCNO"), 60).hidden(),
-                        GridColumn::text(s("고객명"), s("O_ACCNAME"), 70).hidden(),
-                        GridColumn::text(QString(), s("O_CENNAME")).hidden(),
-                        GridColumn::text(s("배송"), s("O_ACCCHECKNM"), 40).hidden(),
-                        GridColumn::text(s("승인여부"), s("O_USE"), 30).hidden()});
-    setKeyField(s("O_ONO"));
-    m_lines = addDetail(s("TV_Lines"), SaleGrids::approvalLines(false), &OrderLogic::linesStatement);
-    m_payments = addDetail(s("TV_Pays"), SaleGrids::payments(), &OrderLogic::paymentsStatement, nullptr, {}, true);
+                        GridColumn::text(u"센터No"_s, u"O_DNO"_s, 56),
+                        GridColumn::text(u"센터명"_s, u"O_DNAME"_s, 80),
+                        GridColumn::text(u"센터장명"_s, u"C_OWN"_s, 70),
+                        GridColumn::number(u"판매액"_s, u"O_AMOUNT"_s, 80),
+                        GridColumn::number(u"결재액"_s, u"PAYAMT"_s, 80),
+                        GridColumn::number(u"잔액"_s, u"O_REST"_s, 80),
+                        GridColumn::text(u"주문구분"_s, u"O_SELLGUBUNNM"_s, 60).centered(),
+                        GridColumn::text(u"고객No"_s, u"O_ACCNO"_s, 60).hidden(),
+                        GridColumn::text(u"고객명"_s, u"O_ACCNAME"_s, 70).hidden(),
+                        GridColumn::text(QString(), u"O_CENNAME"_s).hidden(),
+                        GridColumn::text(u"배송"_s, u"O_ACCCHECKNM"_s, 40).hidden(),
+                        GridColumn::text(u"승인여부"_s, u"O_USE"_s, 30).hidden()});
+    setKeyField(u"O_ONO"_s);
+    m_lines = addDetail(u"TV_Lines"_s, SaleGrids::approvalLines(false), &OrderLogic::linesStatement);
+    m_payments = addDetail(u"TV_Pays"_s, SaleGrids::payments(), &OrderLogic::paymentsStatement, nullptr, {}, true);
 }
 
 void OrderApprovalScreen::fixScope()
@@ -69,13 +67,13 @@ void OrderApprovalScreen::fixScope()
     ListScreen::fixScope();
     resetOrderCriteria(criteria());
     // paid orders waiting for approval
-    criteria()->setValue(s("cb_OutStatus"), s("2"));
-    criteria()->setValue(s("cb_Use"), s("0"));
-    criteria()->setValue(s("edt_OkDate"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+    criteria()->setValue(u"cb_OutStatus"_s, u"2"_s);
+    criteria()->setValue(u"cb_Use"_s, u"0"_s);
+    criteria()->setValue(u"edt_OkDate"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
     // a center sees its orders' state and prints; head office approves
     const bool center = AppContext().centerFixed();
     for (const char *name : {"btn_Approve", "btn_Cancel"})
-        if (QPushButton *b = findChild<QPushButton *>(s(name)))
+        if (QPushButton *b = findChild<QPushButton *>(QString::fromUtf8(name)))
             b->setEnabled(!center);
 }
 
@@ -83,18 +81,18 @@ QStringList OrderApprovalScreen::ticked(bool approved) const
 {
     QList<SaleBatch::Row> rows;
     for (int r : grid()->tickedRows())
-        rows << SaleBatch::Row{keyOfRow(r), true, grid()->value(r, s("O_USENM")).toString()};
+        rows << SaleBatch::Row{keyOfRow(r), true, grid()->value(r, u"O_USENM"_s).toString()};
     return SaleBatch::targets(rows, approved);
 }
 
 void OrderApprovalScreen::approve()
 {
-    if (!MsgBox::confirm(s("주문을 승인 하시겠습니까?")))
+    if (!MsgBox::confirm(u"주문을 승인 하시겠습니까?"_s))
         return;
-    const QString date = Helpers::StripDateSeparators(criteria()->edit(s("edt_OkDate"))->text());
+    const QString date = Helpers::StripDateSeparators(criteria()->edit(u"edt_OkDate"_s)->text());
     if (date.size() != 8) {
-        MsgBox::warn(s("승인일자를 정확히 입력하세요"), caption());
-        criteria()->edit(s("edt_OkDate"))->setFocus();
+        MsgBox::warn(u"승인일자를 정확히 입력하세요"_s, caption());
+        criteria()->edit(u"edt_OkDate"_s)->setFocus();
         return;
     }
     const QStringList onos = ticked(false);
@@ -104,7 +102,7 @@ void OrderApprovalScreen::approve()
 
 void OrderApprovalScreen::withdraw()
 {
-    if (!MsgBox::confirm(s("주문을 승인취소 하시겠습니까?")))
+    if (!MsgBox::confirm(u"주문을 승인취소 하시겠습니까?"_s))
         return;
     const QStringList onos = ticked(true);
     if (runWork([&](Connection &c) { inTransaction(c, [&] { OrderLogic::withdraw(c, onos, AppContext().UserNo); }); }))
@@ -120,7 +118,7 @@ void OrderApprovalScreen::printStatements(bool singleItems)
     if (onos.isEmpty() && grid()->currentRow() >= 0)
         onos << keyOfRow(grid()->currentRow());
     if (onos.isEmpty() || onos.first().isEmpty()) {
-        MsgBox::info(s("출력할 자료가 없습니다."), caption());
+        MsgBox::info(u"출력할 자료가 없습니다."_s, caption());
         return;
     }
     const QString key = SaleBatch::bufferKey();
@@ -129,7 +127,7 @@ void OrderApprovalScreen::printStatements(bool singleItems)
     if (!runWork([&](Connection &c) { rows = OrderLogic::fillStatements(c, key, onos, &gone); }))
         return;
     if (!gone.isEmpty())
-        MsgBox::info(s("다음 주문은 삭제되어 출력하지 않습니다.\r\n\r\n") + gone.join(s(", ")), caption());
+        MsgBox::info(u"다음 주문은 삭제되어 출력하지 않습니다.\r\n\r\n"_s + gone.join(u", "_s), caption());
     if (!rows.isEmpty()) {
         const QList<Report::Row> reportRows = rows;
         runGuarded(caption(), [&] { Report::preview(statementLayout(Db::main(), singleItems), reportRows, this); });
@@ -141,20 +139,20 @@ void OrderApprovalScreen::printStatements(bool singleItems)
 Report::Layout OrderApprovalScreen::statementLayout(const Connection &c, bool singleItems)
 {
     StatementReport::Options o;
-    o.heading = s("거 래 명 세 표");
-    o.dateCaption = s("주문년월일:");
-    o.dateField = s("O_DATE");
-    o.numberCaption = s("주문 No   :");
-    o.numberField = s("O_ONO");
-    o.buyer = StatementReport::Party{s("공급받는자"), {s("C_CO_ID"), s("C_CO_NAME"), s("C_CO_CAP"), s("C_CO_ADDR"), s("C_CO_UPTAE"), s("C_CO_JONG")}};
-    o.supplier = {s("공급자"), {s("MC_IDNO"), s("MC_NAMEF"), s("MC_CAP"), s("MC_ADDR"), s("MC_UPTAE"), s("MC_UPJONG")}};
-    const QString table = singleItems ? s("ORDER_D2") : s("ORDER_D");
+    o.heading = u"거 래 명 세 표"_s;
+    o.dateCaption = u"주문년월일:"_s;
+    o.dateField = u"O_DATE"_s;
+    o.numberCaption = u"주문 No   :"_s;
+    o.numberField = u"O_ONO"_s;
+    o.buyer = StatementReport::Party{u"공급받는자"_s, {u"C_CO_ID"_s, u"C_CO_NAME"_s, u"C_CO_CAP"_s, u"C_CO_ADDR"_s, u"C_CO_UPTAE"_s, u"C_CO_JONG"_s}};
+    o.supplier = {u"공급자"_s, {u"MC_IDNO"_s, u"MC_NAMEF"_s, u"MC_CAP"_s, u"MC_ADDR"_s, u"MC_UPTAE"_s, u"MC_UPJONG"_s}};
+    const QString table = singleItems ? u"ORDER_D2"_s : u"ORDER_D"_s;
     o.lines = [&c, table](const Report::Row &order) {
         QList<Report::Row> out;
-        for (const QVariantMap &line : SaleBatch::statementLines(c, order.value(s("P_KEY")).toString(), table))
+        for (const QVariantMap &line : SaleBatch::statementLines(c, order.value(u"P_KEY"_s).toString(), table))
             out << line;
         return out;
     };
-    o.remarkField = s("D_EMAIL");
+    o.remarkField = u"D_EMAIL"_s;
     return StatementReport::layout(o);
 }

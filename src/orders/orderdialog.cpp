@@ -20,81 +20,82 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace OrderLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
+QString today() { return QDate::currentDate().toString(u"yyyy/MM/dd"_s); }
 
 } // namespace
 
-OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("주문등록"), Document::order(), OrderLogic::fields(), parent)
+OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(u"FRMCENT21A"_s, u"주문등록"_s, Document::order(), OrderLogic::fields(), parent)
 {
     using FF = FormField;
     m_form->add({
-        FF::readOnly(s("O_ONO"), s("edt_Code")),
-        FF::dateOrToday(s("O_DATE"), s("edt_Date")),
-        FF::dateOrToday(s("O_JUNGDATE"), s("edt_JungDate")),
-        FF::text(s("O_DNO"), s("edt_DNo")),
-        FF::readOnly(s("O_DNAME"), s("edt_DName")),
-        FF::combo(s("O_CENCODE"), s("O_CENNAME"), s("cb_Center"), [] { return CodeLists::centers(); }),
-        FF::combo(s("O_OFF"), QString(), s("cb_OnOff"), [] { return CodeList::fixed({s("0.OFF라인"), s("1.ON라인")}, {s("0"), s("1")}); }),
-        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return CodeLists::salesKinds(); }),
-        FF::combo(s("O_ACCCHECK"), QString(), s("cb_AccCheck"),
-                  [] { return CodeList::fixed({s("1.직접"), s("2.택배"), s("3.본사")}, {s("1"), s("2"), s("3")}); }),
-        FF::combo(s("O_PAYGUBUN"), QString(), s("cb_PayGubun"),
-                  [] { return CodeList::fixed({s("초기공급가"), s("공급가"), s("예비공급가"), s("소비자가")}, {s("4"), s("3"), s("5"), s("1")}); }),
-        FF::text(s("O_REM"), s("edt_Rem")),
-        FF::text(s("O_RNAME"), s("edt_RName")),
-        FF::date(s("O_RDATE"), s("edt_RDate")),
-        FF::text(s("O_RHP"), s("edt_RHP")),
-        FF::text(s("O_RTEL"), s("edt_RTel")),
-        FF::masked(s("O_RPOST"), s("edt_Post"), s("999-999")),
-        FF::text(s("O_RADDR1"), s("edt_Addr1")),
-        FF::text(s("O_RADDR2"), s("edt_Addr2")),
+        FF::readOnly(u"O_ONO"_s, u"edt_Code"_s),
+        FF::dateOrToday(u"O_DATE"_s, u"edt_Date"_s),
+        FF::dateOrToday(u"O_JUNGDATE"_s, u"edt_JungDate"_s),
+        FF::text(u"O_DNO"_s, u"edt_DNo"_s),
+        FF::readOnly(u"O_DNAME"_s, u"edt_DName"_s),
+        FF::combo(u"O_CENCODE"_s, u"O_CENNAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }),
+        FF::combo(u"O_OFF"_s, QString(), u"cb_OnOff"_s, [] { return CodeList::fixed({u"0.OFF라인"_s, u"1.ON라인"_s}, {u"0"_s, u"1"_s}); }),
+        FF::combo(u"O_SELLGUBUN"_s, QString(), u"cb_SaleGubun"_s, [] { return CodeLists::salesKinds(); }),
+        FF::combo(u"O_ACCCHECK"_s, QString(), u"cb_AccCheck"_s,
+                  [] { return CodeList::fixed({u"1.직접"_s, u"2.택배"_s, u"3.본사"_s}, {u"1"_s, u"2"_s, u"3"_s}); }),
+        FF::combo(u"O_PAYGUBUN"_s, QString(), u"cb_PayGubun"_s,
+                  [] { return CodeList::fixed({u"초기공급가"_s, u"공급가"_s, u"예비공급가"_s, u"소비자가"_s}, {u"4"_s, u"3"_s, u"5"_s, u"1"_s}); }),
+        FF::text(u"O_REM"_s, u"edt_Rem"_s),
+        FF::text(u"O_RNAME"_s, u"edt_RName"_s),
+        FF::date(u"O_RDATE"_s, u"edt_RDate"_s),
+        FF::text(u"O_RHP"_s, u"edt_RHP"_s),
+        FF::text(u"O_RTEL"_s, u"edt_RTel"_s),
+        FF::masked(u"O_RPOST"_s, u"edt_Post"_s, u"999-999"_s),
+        FF::text(u"O_RADDR1"_s, u"edt_Addr1"_s),
+        FF::text(u"O_RADDR2"_s, u"edt_Addr2"_s),
     });
-    auto *findCenterButton = Ui::button(this, "btn_FindCenter", s("찾기"));
-    m_form->attach(s("O_DNO"), m_form->widgetOf(s("O_DNAME")));
-    m_form->attach(s("O_DNO"), findCenterButton);
-    auto *findPost = Ui::button(this, "btn_FindPost", s("찾기"));
-    m_form->attach(s("O_RPOST"), findPost);
+    auto *findCenterButton = Ui::button(this, "btn_FindCenter", u"찾기"_s);
+    m_form->attach(u"O_DNO"_s, m_form->widgetOf(u"O_DNAME"_s));
+    m_form->attach(u"O_DNO"_s, findCenterButton);
+    auto *findPost = Ui::button(this, "btn_FindPost", u"찾기"_s);
+    m_form->attach(u"O_RPOST"_s, findPost);
     // the center choice and the channel are kept, not shown
-    m_form->widgetOf(s("O_CENCODE"))->hide();
-    m_form->widgetOf(s("O_OFF"))->hide();
-    auto *head = Ui::named(new QGroupBox(s("주문"), this), "P_Head");
+    m_form->widgetOf(u"O_CENCODE"_s)->hide();
+    m_form->widgetOf(u"O_OFF"_s)->hide();
+    auto *head = Ui::named(new QGroupBox(u"주문"_s, this), "P_Head");
     auto *hg = new QGridLayout(head);
-    m_form->row({s("O_ONO"), s("O_DATE")}, hg).row({s("O_DNO"), s("O_JUNGDATE")}, hg).row({s("O_SELLGUBUN"), s("O_ACCCHECK")}, hg)
-        .row({s("O_PAYGUBUN")}, hg);
-    m_form->row({s("O_REM")}, hg);
+    m_form->row({u"O_ONO"_s, u"O_DATE"_s}, hg).row({u"O_DNO"_s, u"O_JUNGDATE"_s}, hg).row({u"O_SELLGUBUN"_s, u"O_ACCCHECK"_s}, hg)
+        .row({u"O_PAYGUBUN"_s}, hg);
+    m_form->row({u"O_REM"_s}, hg);
     addStates(hg, true);
-    m_form->labelOf(s("O_DNO"))->setText(s("센터No/명"));
-    auto *delivery = Ui::named(new QGroupBox(s("배송지"), this), "P_Delivery");
+    m_form->labelOf(u"O_DNO"_s)->setText(u"센터No/명"_s);
+    auto *delivery = Ui::named(new QGroupBox(u"배송지"_s, this), "P_Delivery");
     auto *dg = new QGridLayout(delivery);
-    m_form->row({s("O_RNAME")}, dg).row({s("O_RDATE")}, dg).row({s("O_RHP")}, dg).row({s("O_RTEL")}, dg).row({s("O_RPOST")}, dg)
-        .row({s("O_RADDR1")}, dg).row({s("O_RADDR2")}, dg);
+    m_form->row({u"O_RNAME"_s}, dg).row({u"O_RDATE"_s}, dg).row({u"O_RHP"_s}, dg).row({u"O_RTEL"_s}, dg).row({u"O_RPOST"_s}, dg)
+        .row({u"O_RADDR1"_s}, dg).row({u"O_RADDR2"_s}, dg);
 
     DocumentLines::Options lineOptions;
-    lineOptions.purpose = s("주문");
+    lineOptions.purpose = u"주문"_s;
     // a center orders the products of the delivery kind it chose
     lineOptions.flags = [this] {
-        return AppContext().centerFixed() ? s(" ") + m_form->control<TComboBoxQel>(s("O_ACCCHECK"))->GetItemKey() : QString();
+        return AppContext().centerFixed() ? u" "_s + m_form->control<TComboBoxQel>(u"O_ACCCHECK"_s)->GetItemKey() : QString();
     };
-    lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey(); };
-    lineOptions.center = [this] { return text(m_form->collect(), s("O_DNO")); };
+    lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(u"O_PAYGUBUN"_s)->GetItemKey(); };
+    lineOptions.center = [this] { return text(m_form->collect(), u"O_DNO"_s); };
     lineOptions.addressCommand = false;
     lineOptions.priceCommand = false;
     setLines(lineOptions,
                               {
-                                  GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
-                                  GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
-                                  GridColumn::text(s("상품명"), s("D_GNAME"), 190).footerCount(),
-                                  GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
-                                  GridColumn::number(s("단가"), s("D_PRICE"), 70),
-                                  GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-                                  GridColumn::number(s("PV"), s("D_PV"), 50),
-                                  GridColumn::number(s("PV합"), s("D_PVSUM"), 60).footerSum(),
-                                  GridColumn::text(s("종류1"), s("D_TYPE1NM"), 70),
-                                  GridColumn::text(s("종류2"), s("D_TYPE2NM"), 70),
+                                  GridColumn::number(u"No"_s, u"D_SERIALNO"_s, 36, {}),
+                                  GridColumn::text(u"상품코드"_s, u"D_GCODE"_s, 70).footerText(u"합계"_s),
+                                  GridColumn::text(u"상품명"_s, u"D_GNAME"_s, 190).footerCount(),
+                                  GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum(),
+                                  GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70),
+                                  GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum(),
+                                  GridColumn::number(u"PV"_s, u"D_PV"_s, 50),
+                                  GridColumn::number(u"PV합"_s, u"D_PVSUM"_s, 60).footerSum(),
+                                  GridColumn::text(u"종류1"_s, u"D_TYPE1NM"_s, 70),
+                                  GridColumn::text(u"종류2"_s, u"D_TYPE2NM"_s, 70),
                               });
     connect(m_doc, &DocumentLines::changed, this, [this] {
         if (!m_doc->model()->hasProducts())
@@ -102,7 +103,7 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("�
         refreshTotals();
     });
     connect(m_doc, &DocumentLines::productChosen, this,
-            [this] { m_lineDelivery = m_form->control<TComboBoxQel>(s("O_ACCCHECK"))->GetItemKey(); });
+            [this] { m_lineDelivery = m_form->control<TComboBoxQel>(u"O_ACCCHECK"_s)->GetItemKey(); });
 
     QHBoxLayout *buttons = documentButtons();
 
@@ -119,8 +120,8 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("�
     resize(1100, 720);
 
     // Field behaviour.
-    auto *dno = m_form->control<QLineEdit>(s("O_DNO"));
-    connect(dno, &QLineEdit::textEdited, this, [this] { m_form->setValue(s("O_DNAME"), QString()); });
+    auto *dno = m_form->control<QLineEdit>(u"O_DNO"_s);
+    connect(dno, &QLineEdit::textEdited, this, [this] { m_form->setValue(u"O_DNAME"_s, QString()); });
     connect(findCenterButton, &QPushButton::clicked, this, [this] { findCenter(false); });
     FieldNav::NextPos(dno, [this] { findCenter(false); });
     FieldNav::NextReturn(dno, [this] { findCenter(true); });
@@ -131,18 +132,18 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(s("FRMCENT21A"), s("�
         focusNextChild();
     });
     connect(m_fee, &TNumEdit::valueCommitted, this, [this] { refreshTotals(); });
-    FieldNav::NextReturn(m_form->widgetOf(s("O_PAYGUBUN")), [this] {
-        m_doc->grid()->setCurrentCell(qMax(0, m_doc->grid()->currentRow()), s("D_GCODE"));
+    FieldNav::NextReturn(m_form->widgetOf(u"O_PAYGUBUN"_s), [this] {
+        m_doc->grid()->setCurrentCell(qMax(0, m_doc->grid()->currentRow()), u"D_GCODE"_s);
         m_doc->grid()->view()->setFocus();
     });
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("O_REM")), [save] { save->setFocus(); });
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"O_REM"_s), [save] { save->setFocus(); });
     for (const char *c : {"O_DATE", "O_JUNGDATE", "O_SELLGUBUN", "O_ACCCHECK", "O_RNAME", "O_RDATE", "O_RTEL", "O_RHP", "O_RADDR2"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
     // Only the user's choices reprice (loading and a center's kind never do).
-    connect(m_form->control<TComboBoxQel>(s("O_PAYGUBUN")), &QComboBox::activated, this, [this] { m_doc->reprice(); });
-    connect(m_form->control<TComboBoxQel>(s("O_SELLGUBUN")), &QComboBox::activated, this, [this] { kindChosen(); });
-    connect(m_form->control<TComboBoxQel>(s("O_ACCCHECK")), &QComboBox::activated, this, [this] { deliveryChosen(); });
+    connect(m_form->control<TComboBoxQel>(u"O_PAYGUBUN"_s), &QComboBox::activated, this, [this] { m_doc->reprice(); });
+    connect(m_form->control<TComboBoxQel>(u"O_SELLGUBUN"_s), &QComboBox::activated, this, [this] { kindChosen(); });
+    connect(m_form->control<TComboBoxQel>(u"O_ACCCHECK"_s), &QComboBox::activated, this, [this] { deliveryChosen(); });
 }
 
 Totals OrderDialog::totals() const { return OrderLogic::totals(collect()); }
@@ -158,8 +159,8 @@ void OrderDialog::refreshTotals()
 void OrderDialog::kindChosen()
 {
     // 1.신규 → 초기공급가, 2.재구매 → 공급가: the tier at the kind's position
-    auto *kind = m_form->control<TComboBoxQel>(s("O_SELLGUBUN"));
-    auto *tier = m_form->control<TComboBoxQel>(s("O_PAYGUBUN"));
+    auto *kind = m_form->control<TComboBoxQel>(u"O_SELLGUBUN"_s);
+    auto *tier = m_form->control<TComboBoxQel>(u"O_PAYGUBUN"_s);
     if (kind->currentIndex() >= 0 && kind->currentIndex() < tier->count())
         tier->setCurrentIndex(kind->currentIndex());
     m_doc->reprice();
@@ -169,10 +170,10 @@ void OrderDialog::deliveryChosen()
 {
     if (!AppContext().centerFixed() || m_lineDelivery.isEmpty() || !m_doc->model()->hasProducts())
         return;
-    auto *kind = m_form->control<TComboBoxQel>(s("O_ACCCHECK"));
+    auto *kind = m_form->control<TComboBoxQel>(u"O_ACCCHECK"_s);
     if (kind->GetItemKey() == m_lineDelivery)
         return;
-    MsgBox::info(s("배송구분을 바꿀려면 상품을 전부 삭제하세요."), messageCaption());
+    MsgBox::info(u"배송구분을 바꿀려면 상품을 전부 삭제하세요."_s, messageCaption());
     kind->SetItemKey(m_lineDelivery);
 }
 
@@ -180,17 +181,17 @@ void OrderDialog::clearInputs()
 {
     runGuarded(messageCaption(), [this] { m_form->fill(); });
     EditDialog::clearInputs();
-    m_form->load(Record{{s("O_DATE"), today()}, {s("O_JUNGDATE"), today()}, {s("O_OFF"), s("0")}, {s("O_SELLGUBUN"), s("1")},
-                        {s("O_ACCCHECK"), s("2")}, {s("O_PAYGUBUN"), s("4")}});
+    m_form->load(Record{{u"O_DATE"_s, today()}, {u"O_JUNGDATE"_s, today()}, {u"O_OFF"_s, u"0"_s}, {u"O_SELLGUBUN"_s, u"1"_s},
+                        {u"O_ACCCHECK"_s, u"2"_s}, {u"O_PAYGUBUN"_s, u"4"_s}});
     m_cash = m_bank = m_card = 0;
     m_lineDelivery.clear();
     clearDocument();
     const bool center = AppContext().centerFixed();
-    m_form->widgetOf(s("O_DNO"))->setEnabled(!center);
-    m_form->widgetOf(s("O_DNAME"))->setEnabled(!center);
-    findChild<QPushButton *>(s("btn_FindCenter"))->setEnabled(!center);
-    m_form->control<QLineEdit>(s("O_RADDR1"))->setReadOnly(center);
-    m_form->control<QLineEdit>(s("O_RPOST"))->setReadOnly(center);
+    m_form->widgetOf(u"O_DNO"_s)->setEnabled(!center);
+    m_form->widgetOf(u"O_DNAME"_s)->setEnabled(!center);
+    findChild<QPushButton *>(u"btn_FindCenter"_s)->setEnabled(!center);
+    m_form->control<QLineEdit>(u"O_RADDR1"_s)->setReadOnly(center);
+    m_form->control<QLineEdit>(u"O_RPOST"_s)->setReadOnly(center);
     if (center)
         applyCenter(AppContext().UserCenter);
 }
@@ -198,9 +199,9 @@ void OrderDialog::clearInputs()
 QString OrderDialog::proposeKey()
 {
     QString preview;
-    runGuarded(messageCaption(), [&] { preview = previewNumber(Db::main(), text(m_form->collect(), s("O_DATE"))); });
-    m_form->setValue(s("O_ONO"), preview);
-    m_form->focus(s("O_JUNGDATE"));
+    runGuarded(messageCaption(), [&] { preview = previewNumber(Db::main(), text(m_form->collect(), u"O_DATE"_s)); });
+    m_form->setValue(u"O_ONO"_s, preview);
+    m_form->focus(u"O_JUNGDATE"_s);
     return preview;
 }
 
@@ -211,7 +212,7 @@ bool OrderDialog::loadRecord(const QString &key)
     m_cash = m_order.cash;
     m_bank = m_order.bank;
     m_card = m_order.card;
-    m_lineDelivery = text(m_order.header, s("O_ACCCHECK"));
+    m_lineDelivery = text(m_order.header, u"O_ACCCHECK"_s);
     if (!showDocument(key, m_order.header, m_order.deliveryFee, m_order.lines))
         return false;
     m_doc->grid()->view()->setFocus();
@@ -226,7 +227,7 @@ void OrderDialog::applyCenter(const QString &code)
             return;
         for (const char *c : {"O_DNO", "O_DNAME", "O_CENCODE", "O_RTEL", "O_RHP", "O_RPOST", "O_RADDR1", "O_RADDR2", "O_RNAME", "O_RDATE",
                               "O_SELLGUBUN", "O_PAYGUBUN"})
-            m_form->setValue(s(c), text(r, s(c)));
+            m_form->setValue(QString::fromUtf8(c), text(r, QString::fromUtf8(c)));
     });
 }
 
@@ -236,11 +237,11 @@ void OrderDialog::findCenter(bool typed)
     if (AppContext().centerFixed())
         return;
     runGuarded(messageCaption(), [&] {
-        const QString code = Lookup::FindCenter(typed ? m_form->control<QLineEdit>(s("O_DNO"))->text() : QString());
+        const QString code = Lookup::FindCenter(typed ? m_form->control<QLineEdit>(u"O_DNO"_s)->text() : QString());
         if (code.isEmpty())
             return;
         applyCenter(code);
-        m_form->focus(s("O_SELLGUBUN"));
+        m_form->focus(u"O_SELLGUBUN"_s);
     });
 }
 
@@ -258,12 +259,13 @@ Order OrderDialog::collect() const
 
 bool OrderDialog::validate()
 {
-    m_doc->grid()->commitEdit();
+    if (!m_doc->grid()->commitEdit())
+        return false;
     m_fee->commitText();
     refreshTotals();
     m_order = collect();
-    Checks checks;
-    runGuarded(messageCaption(), [&] { checks = check(Db::main(), m_order); });
+    // a check that cannot run stops the save (the error reaches the report)
+    const Checks checks = check(Db::main(), m_order);
     return runChecks(checks, [this](const QString &column) {
         if (column == QLatin1String("LINES"))
             m_doc->grid()->view()->setFocus();

@@ -10,93 +10,91 @@
 #include <QDate>
 #include <QPushButton>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 QList<CriteriaField> orderCriteria()
 {
     using F = CriteriaField;
     return {
-        F::combo(s("cb_DateType"), s("일자구분"), [] { return CodeList::fixed({"주문일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
-        F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")),
-        F::text(s("edt_ONO"), s("주문No")),
-        F::text(s("edt_Own"), s("센터장명")),
-        F::text(s("edt_CenterName"), s("센터명")).searching(),
-        F::text(s("edt_CenterNo"), s("센터No")).searching(),
-        F::text(s("edt_GoodName"), s("상품명")),
-        F::text(s("edt_GoodCode"), s("상품No")),
-        F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::combo(s("cb_SaleGubun"), s("주문구분"), [] { return CodeLists::salesKindTotals(); }),
-        F::combo(s("cb_Use"), s("승인여부"), [] { return CodeList::fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
-        F::combo(s("cb_OutStatus"), s("입금구분"), [] { return CodeList::fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
-        F::combo(s("cb_Payed"), s("정산처리"), [] { return CodeList::fixed({"0.전체", "1.미정산", "2.정산"}, {"", "1", "2"}); }),
-        F::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"등록순", "센터순"}, {"1", "2"}); }),
+        F::combo(u"cb_DateType"_s, u"일자구분"_s, [] { return CodeList::fixed({"주문일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
+        F::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"기간"_s),
+        F::text(u"edt_ONO"_s, u"주문No"_s),
+        F::text(u"edt_Own"_s, u"센터장명"_s),
+        F::text(u"edt_CenterName"_s, u"센터명"_s).searching(),
+        F::text(u"edt_CenterNo"_s, u"센터No"_s).searching(),
+        F::text(u"edt_GoodName"_s, u"상품명"_s),
+        F::text(u"edt_GoodCode"_s, u"상품No"_s),
+        F::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+        F::combo(u"cb_SaleGubun"_s, u"주문구분"_s, [] { return CodeLists::salesKindTotals(); }),
+        F::combo(u"cb_Use"_s, u"승인여부"_s, [] { return CodeList::fixed({"0.전체", "1.미승인", "2.승인"}, {"", "0", "1"}); }),
+        F::combo(u"cb_OutStatus"_s, u"입금구분"_s, [] { return CodeList::fixed({"0.전체", "1.미입금", "2.입금"}, {"", "1", "2"}); }),
+        F::combo(u"cb_Payed"_s, u"정산처리"_s, [] { return CodeList::fixed({"0.전체", "1.미정산", "2.정산"}, {"", "1", "2"}); }),
+        F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"등록순", "센터순"}, {"1", "2"}); }),
     };
 }
 
 void resetOrderCriteria(CriteriaPanel *panel)
 {
     const QDate today = QDate::currentDate();
-    panel->setValue(s("edt_SDate1"), QDate(today.year(), today.month(), 1).toString(s("yyyy/MM/dd")));
-    panel->setValue(s("edt_SDate2"), today.toString(s("yyyy/MM/dd")));
+    panel->setValue(u"edt_SDate1"_s, QDate(today.year(), today.month(), 1).toString(u"yyyy/MM/dd"_s));
+    panel->setValue(u"edt_SDate2"_s, today.toString(u"yyyy/MM/dd"_s));
 }
 
-OrderList::OrderList(QWidget *parent) : ListScreen(s("FRMCENT21"), s("주문등록"), OrderLogic::searchSpec(OrderLogic::OrderSearch::Lines), parent)
+OrderList::OrderList(QWidget *parent) : ListScreen(u"FRMCENT21"_s, u"주문등록"_s, OrderLogic::searchSpec(OrderLogic::OrderSearch::Lines), parent)
 {
     setCriteria(orderCriteria());
-    setFirstInput(criteria()->widget(s("edt_Own")));
+    setFirstInput(criteria()->widget(u"edt_Own"_s));
     commands({Command::Search, Command::New, Command::View, Command::Modify, Command::Delete, Command::Excel, Command::Print,
               Command::Close});
     button(Command::Print)->hide(); // no printout behind it
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     auto date = [](const char *caption, const char *field) {
-        GridColumn c = GridColumn::text(s(caption), s(field), 80).centered();
-        c.format = s("9999-99-99");
+        GridColumn c = GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), 80).centered();
+        c.format = u"9999-99-99"_s;
         return c;
     };
-    auto moved = [](const char *caption, const char *field) { return GridColumn::number(s(caption), s(field), 56, s("#,###")); };
+    auto moved = [](const char *caption, const char *field) { return GridColumn::number(QString::fromUtf8(caption), QString::fromUtf8(field), 56, u"#,###"_s); };
     grid()->setColumns({
-        GridColumn::text(s("주문No"), s("D_ONO"), 90),
-        GridColumn::number(s("SN"), s("D_SERIALNO"), 30, {}),
-        GridColumn::text(s("센터No"), s("O_CENCODE"), 56).footerText(s("합계")),
-        GridColumn::text(s("센터명"), s("O_CENNAME"), 80).footerCount(),
-        GridColumn::text(s("센터장명"), s("C_OWN"), 70),
+        GridColumn::text(u"주문No"_s, u"D_ONO"_s, 90),
+        GridColumn::number(u"SN"_s, u"D_SERIALNO"_s, 30, {}),
+        GridColumn::text(u"센터No"_s, u"O_CENCODE"_s, 56).footerText(u"합계"_s),
+        GridColumn::text(u"센터명"_s, u"O_CENNAME"_s, 80).footerCount(),
+        GridColumn::text(u"센터장명"_s, u"C_OWN"_s, 70),
         date("정산일", "O_JUNGDATE"),
         date("주문일", "O_DATE"),
         date("출고일", "D_OUTDATE"),
-        GridColumn::text(s("구분"), s("O_SELLGUBUNNM"), 50).centered(),
-        GridColumn::text(s("입금"), s("O_OUTSTATUSNM"), 40).centered(),
-        GridColumn::text(s("승인"), s("O_USENM"), 40).centered(),
-        GridColumn::text(s("상품명"), s("D_GNAME_F"), 170),
-        GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
+        GridColumn::text(u"구분"_s, u"O_SELLGUBUNNM"_s, 50).centered(),
+        GridColumn::text(u"입금"_s, u"O_OUTSTATUSNM"_s, 40).centered(),
+        GridColumn::text(u"승인"_s, u"O_USENM"_s, 40).centered(),
+        GridColumn::text(u"상품명"_s, u"D_GNAME_F"_s, 170),
+        GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum(),
         moved("출고량", "D_OQTY"),
-        GridColumn::number(s("단가"), s("D_PRICE"), 70),
-        GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-        GridColumn::number(s("PV"), s("D_PV"), 60).footerSum(),
-        GridColumn::number(s("BV"), s("D_BV"), 60).footerSum(),
-        GridColumn::text(s("상품No"), s("D_GCODE"), 60),
+        GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70),
+        GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum(),
+        GridColumn::number(u"PV"_s, u"D_PV"_s, 60).footerSum(),
+        GridColumn::number(u"BV"_s, u"D_BV"_s, 60).footerSum(),
+        GridColumn::text(u"상품No"_s, u"D_GCODE"_s, 60),
         date("취소일", "D_CDATE"),
         moved("취소량", "D_CQTY"),
         moved("대체량", "D_DQTY"),
         moved("반품량", "D_BQTY"),
         date("정산처리", "O_PAYED"),
-        GridColumn::text(s("승인No"), s("O_OKID"), 80),
-        GridColumn::text(s("배송구분"), s("O_ACCCHECKNM"), 60).centered(),
-        GridColumn::text(s("등록일"), s("O_IDATE"), 130),
-        GridColumn::text(s("등록자"), s("O_IUSER"), 60),
-        GridColumn::text(s("구매구분"), s("O_OFFNM"), 60).centered(),
+        GridColumn::text(u"승인No"_s, u"O_OKID"_s, 80),
+        GridColumn::text(u"배송구분"_s, u"O_ACCCHECKNM"_s, 60).centered(),
+        GridColumn::text(u"등록일"_s, u"O_IDATE"_s, 130),
+        GridColumn::text(u"등록자"_s, u"O_IUSER"_s, 60),
+        GridColumn::text(u"구매구분"_s, u"O_OFFNM"_s, 60).centered(),
     });
-    setKeyField(s("D_ONO"));
+    setKeyField(u"D_ONO"_s);
     setEditor([](QWidget *parent) { return new OrderDialog(parent); });
-    setDeleting(s("O_CENNAME"), [](const Connection &c, const QString &key) { return OrderLogic::deleteRefusal(c, key, nullptr); },
+    setDeleting(u"O_CENNAME"_s, [](const Connection &c, const QString &key) { return OrderLogic::deleteRefusal(c, key, nullptr); },
                 [](Connection &c, const QString &key) { OrderLogic::remove(c, key); });
     setDeleteAsking([](const Connection &c, const QString &key) {
         bool running = false;
         OrderLogic::deleteRefusal(c, key, &running);
         return !running || MsgBox::confirm(Document::runningSettlementQuestion());
     });
-    setDeleteQuestion([this](int row) { return OrderLogic::deleteQuestion(grid()->value(row, s("O_CENNAME")).toString()); });
+    setDeleteQuestion([this](int row) { return OrderLogic::deleteQuestion(grid()->value(row, u"O_CENNAME"_s).toString()); });
 }
 
 void OrderList::fixScope()
@@ -107,5 +105,5 @@ void OrderList::fixScope()
 
 QString OrderList::rowIdentity(int row) const
 {
-    return keyOfRow(row) + QLatin1Char('/') + grid()->value(row, s("D_SERIALNO")).toString();
+    return keyOfRow(row) + QLatin1Char('/') + grid()->value(row, u"D_SERIALNO"_s).toString();
 }

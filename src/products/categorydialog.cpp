@@ -12,24 +12,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
-CategoryDialog::CategoryDialog(QWidget *parent) : EditDialog(s("FRMGOOD03A"), s("상품분류등록"), parent)
+CategoryDialog::CategoryDialog(QWidget *parent) : EditDialog(u"FRMGOOD03A"_s, u"상품분류등록"_s, parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
+    title->setObjectName(u"L_Title"_s);
     setTitleLabel(title);
     m_form = new Form(this, CategoryLogic::fields(), messageCaption());
-    m_form->add({FormField::text(s("PARENT"), s("edt_PCode")), FormField::readOnly(s("PARENT_NAME"), s("edt_PName")),
-                 FormField::text(s("OWN"), s("edt_Code")), FormField::text(s("PC_NAME"), s("edt_Name")),
-                 FormField::text(s("PC_REM"), s("edt_Rem"))});
-    m_form->control<QLineEdit>(s("PARENT"))->setMaxLength(4);
-    m_form->control<QLineEdit>(s("OWN"))->setMaxLength(2);
-    auto *find = Ui::button(this, "btn_FindCate", s("분류 찾기"));
-    m_form->attach(s("PARENT_NAME"), find);
-    m_form->row({s("PARENT")}).row({s("PARENT_NAME")}).row({s("OWN")}).row({s("PC_NAME")}).row({s("PC_REM")});
+    m_form->add({FormField::text(u"PARENT"_s, u"edt_PCode"_s), FormField::readOnly(u"PARENT_NAME"_s, u"edt_PName"_s),
+                 FormField::text(u"OWN"_s, u"edt_Code"_s), FormField::text(u"PC_NAME"_s, u"edt_Name"_s),
+                 FormField::text(u"PC_REM"_s, u"edt_Rem"_s)});
+    m_form->control<QLineEdit>(u"PARENT"_s)->setMaxLength(4);
+    m_form->control<QLineEdit>(u"OWN"_s)->setMaxLength(2);
+    auto *find = Ui::button(this, "btn_FindCate", u"분류 찾기"_s);
+    m_form->attach(u"PARENT_NAME"_s, find);
+    m_form->row({u"PARENT"_s}).row({u"PARENT_NAME"_s}).row({u"OWN"_s}).row({u"PC_NAME"_s}).row({u"PC_REM"_s});
     QHBoxLayout *buttons = standardButtons();
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
@@ -39,21 +37,21 @@ CategoryDialog::CategoryDialog(QWidget *parent) : EditDialog(s("FRMGOOD03A"), s(
     resize(440, 280);
 
     connect(find, &QPushButton::clicked, this, [this] { findParent(); });
-    auto *parentCode = m_form->control<QLineEdit>(s("PARENT"));
-    connect(parentCode, &QLineEdit::textEdited, this, [this] { m_form->setValue(s("PARENT_NAME"), QString()); });
+    auto *parentCode = m_form->control<QLineEdit>(u"PARENT"_s);
+    connect(parentCode, &QLineEdit::textEdited, this, [this] { m_form->setValue(u"PARENT_NAME"_s, QString()); });
     // Each entry into 분류코드 of a new category suggests the next free code.
-    m_form->widgetOf(s("OWN"))->installEventFilter(this);
+    m_form->widgetOf(u"OWN"_s)->installEventFilter(this);
     for (const char *c : {"PARENT", "OWN", "PC_NAME"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("PC_REM")), [save] { save->setFocus(); });
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"PC_REM"_s), [save] { save->setFocus(); });
 }
 
 bool CategoryDialog::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && o == m_form->widgetOf(s("OWN")) && mode() == 0)
+    if (e->type() == QEvent::FocusIn && o == m_form->widgetOf(u"OWN"_s) && mode() == DialogMode::New)
         runGuarded(messageCaption(), [this] {
-            m_form->setValue(s("OWN"), CategoryLogic::suggestCode(Db::main(), text(m_form->collect(), s("PARENT"))));
+            m_form->setValue(u"OWN"_s, CategoryLogic::suggestCode(Db::main(), text(m_form->collect(), u"PARENT"_s)));
         });
     return EditDialog::eventFilter(o, e);
 }
@@ -63,21 +61,21 @@ void CategoryDialog::findParent()
     runGuarded(messageCaption(), [this] {
         if (Lookup::FindCategory(QString()).isEmpty())
             return;
-        m_form->setValue(s("PARENT"), AppContext().Lookup[1]);
-        m_form->setValue(s("PARENT_NAME"), AppContext().Lookup[2]);
-        m_form->focus(s("OWN"));
+        m_form->setValue(u"PARENT"_s, AppContext().Lookup[1]);
+        m_form->setValue(u"PARENT_NAME"_s, AppContext().Lookup[2]);
+        m_form->focus(u"OWN"_s);
     });
 }
 
 void CategoryDialog::clearInputs()
 {
     EditDialog::clearInputs();
-    const bool editable = mode() == 0;
+    const bool editable = mode() == DialogMode::New;
     for (const char *c : {"PARENT", "OWN"})
-        m_form->control<QLineEdit>(s(c))->setReadOnly(!editable);
-    findChild<QPushButton *>(s("btn_FindCate"))->setEnabled(editable);
+        m_form->control<QLineEdit>(QString::fromUtf8(c))->setReadOnly(!editable);
+    findChild<QPushButton *>(u"btn_FindCate"_s)->setEnabled(editable);
     if (editable)
-        m_form->focus(s("PARENT"));
+        m_form->focus(u"PARENT"_s);
 }
 
 bool CategoryDialog::loadRecord(const QString &key)
@@ -86,7 +84,7 @@ bool CategoryDialog::loadRecord(const QString &key)
     if (r.isEmpty())
         return false;
     m_form->load(r);
-    m_form->focus(s("PC_NAME"));
+    m_form->focus(u"PC_NAME"_s);
     return true;
 }
 
@@ -103,5 +101,5 @@ void CategoryDialog::afterSaved()
     // The full code goes back to the look-up: the own two characters alone
     // would name another category (or none).
     setKey(m_saved);
-    m_savedName = text(m_record, s("PC_NAME"));
+    m_savedName = text(m_record, u"PC_NAME"_s);
 }

@@ -3,10 +3,11 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace CategoryLogic {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // An existing category of 2 or 4 characters, or none at all.
 bool parentValid(const Connection &c, const QString &parent)
@@ -15,18 +16,18 @@ bool parentValid(const Connection &c, const QString &parent)
         return true;
     if (parent.size() != 2 && parent.size() != 4)
         return false;
-    return c.scalar(s("SELECT COUNT(*) FROM SSMOT_CATE WHERE PC_CODE = :P"), {{s(":P"), parent}}).toInt() > 0;
+    return c.scalar(u"SELECT COUNT(*) FROM SSMOT_CATE WHERE PC_CODE = :P"_s, {{u":P"_s, parent}}).toInt() > 0;
 }
 } // namespace
 
 const FieldSet &fields()
 {
-    static const FieldSet f(s("SSMOT_CATE"), {
-        Field::code(s("PARENT"), s("상위코드")),
-        Field::text(s("PARENT_NAME"), s("상위분류명")),
-        Field::code(s("OWN"), s("분류코드")),
-        Field::text(s("PC_NAME"), s("분 류 명")),
-        Field::text(s("PC_REM"), s("비고사항")),
+    static const FieldSet f(u"SSMOT_CATE"_s, {
+        Field::code(u"PARENT"_s, u"상위코드"_s),
+        Field::text(u"PARENT_NAME"_s, u"상위분류명"_s),
+        Field::code(u"OWN"_s, u"분류코드"_s),
+        Field::text(u"PC_NAME"_s, u"분 류 명"_s),
+        Field::text(u"PC_REM"_s, u"비고사항"_s),
     });
     return f;
 }
@@ -34,9 +35,9 @@ const FieldSet &fields()
 QString suggestCode(const Connection &c, const QString &parent)
 {
     // Children of the parent: its code followed by two characters.
-    QSqlQuery q = c.exec(s("SELECT PC_CODE FROM SSMOT_CATE WHERE LENGTH(PC_CODE) = :L AND SUBSTR(PC_CODE, 1, :N) = :P"),
-                         {{s(":L"), int(parent.size()) + 2}, {s(":N"), int(parent.size())}, {s(":P"), parent}});
-    static const QRegularExpression digits(s("^[0-9]+$"));
+    QSqlQuery q = c.exec(u"SELECT PC_CODE FROM SSMOT_CATE WHERE LENGTH(PC_CODE) = :L AND SUBSTR(PC_CODE, 1, :N) = :P"_s,
+                         {{u":L"_s, int(parent.size()) + 2}, {u":N"_s, int(parent.size())}, {u":P"_s, parent}});
+    static const QRegularExpression digits(u"^[0-9]+$"_s);
     qint64 largest = 0;
     while (q.next()) {
         const QString code = q.value(0).toString();
@@ -49,34 +50,34 @@ QString suggestCode(const Connection &c, const QString &parent)
 Record load(const Connection &c, const QString &code)
 {
     Record r;
-    QSqlQuery q = c.exec(s("SELECT * FROM SSMOT_CATE WHERE PC_CODE = :CD"), {{s(":CD"), code}});
+    QSqlQuery q = c.exec(u"SELECT * FROM SSMOT_CATE WHERE PC_CODE = :CD"_s, {{u":CD"_s, code}});
     if (!q.next())
         return r;
-    const QString key = q.value(s("PC_CODE")).toString();
-    const int type = q.value(s("PC_TYPE")).toInt();
+    const QString key = q.value(u"PC_CODE"_s).toString();
+    const int type = q.value(u"PC_TYPE"_s).toInt();
     const int parentLength = type == 3 ? 4 : type == 2 ? 2 : 0;
-    r.insert(s("PARENT"), key.left(parentLength));
-    r.insert(s("OWN"), key.mid(parentLength, 2));
-    r.insert(s("PC_NAME"), q.value(s("PC_NAME")).toString());
-    r.insert(s("PC_REM"), q.value(s("PC_REM")).toString());
+    r.insert(u"PARENT"_s, key.left(parentLength));
+    r.insert(u"OWN"_s, key.mid(parentLength, 2));
+    r.insert(u"PC_NAME"_s, q.value(u"PC_NAME"_s).toString());
+    r.insert(u"PC_REM"_s, q.value(u"PC_REM"_s).toString());
     q.finish();
     if (parentLength > 0)
-        r.insert(s("PARENT_NAME"), c.scalar(s("SELECT PC_NAME FROM SSMOT_CATE WHERE PC_CODE = :P"), {{s(":P"), key.left(parentLength)}}).toString());
+        r.insert(u"PARENT_NAME"_s, c.scalar(u"SELECT PC_NAME FROM SSMOT_CATE WHERE PC_CODE = :P"_s, {{u":P"_s, key.left(parentLength)}}).toString());
     return r;
 }
 
 Checks check(const Connection &c, const Record &r, DialogMode mode)
 {
-    if (text(r, s("OWN")).isEmpty())
-        return {Check::refuse(s("분류코드를 입력하세요."), s("OWN"))};
-    if (text(r, s("PC_NAME")).isEmpty())
-        return {Check::refuse(s("분류명을 입력하세요."), s("PC_NAME"))};
+    if (text(r, u"OWN"_s).isEmpty())
+        return {Check::refuse(u"분류코드를 입력하세요."_s, u"OWN"_s)};
+    if (text(r, u"PC_NAME"_s).isEmpty())
+        return {Check::refuse(u"분류명을 입력하세요."_s, u"PC_NAME"_s)};
     if (mode == DialogMode::New) {
-        if (!parentValid(c, text(r, s("PARENT"))))
-            return {Check::refuse(s("상위코드를 정확히 입력하세요."), s("PARENT"))};
-        static const QRegularExpression own(s("^[0-9A-Za-z]{2}$"));
-        if (!own.match(text(r, s("OWN"))).hasMatch())
-            return {Check::refuse(s("분류코드를 정확히 입력하세요."), s("OWN"))};
+        if (!parentValid(c, text(r, u"PARENT"_s)))
+            return {Check::refuse(u"상위코드를 정확히 입력하세요."_s, u"PARENT"_s)};
+        static const QRegularExpression own(u"^[0-9A-Za-z]{2}$"_s);
+        if (!own.match(text(r, u"OWN"_s)).hasMatch())
+            return {Check::refuse(u"분류코드를 정확히 입력하세요."_s, u"OWN"_s)};
     }
     if (const Checks f = fields().formatChecks(r); !f.isEmpty())
         return {f.first()};
@@ -85,20 +86,20 @@ Checks check(const Connection &c, const Record &r, DialogMode mode)
 
 QString save(Connection &c, const Record &r, DialogMode mode)
 {
-    const QString code = text(r, s("PARENT")) + text(r, s("OWN"));
-    const Params p{{s(":PC_CODE"), code},
-                   {s(":PC_TYPE"), QString::number(code.size() / 2)},
-                   {s(":PC_NAME"), text(r, s("PC_NAME"))},
-                   {s(":PC_REM"), text(r, s("PC_REM"))}};
+    const QString code = text(r, u"PARENT"_s) + text(r, u"OWN"_s);
+    const Params p{{u":PC_CODE"_s, code},
+                   {u":PC_TYPE"_s, QString::number(code.size() / 2)},
+                   {u":PC_NAME"_s, text(r, u"PC_NAME"_s)},
+                   {u":PC_REM"_s, text(r, u"PC_REM"_s)}};
     if (mode == DialogMode::New) {
         // The parent may have gone since the checks.
-        if (!parentValid(c, text(r, s("PARENT"))))
-            throw SaveRefused(s("상위코드를 정확히 입력하세요."));
-        c.exec(s("INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME, PC_REM) VALUES (:PC_CODE, :PC_TYPE, :PC_NAME, :PC_REM)"), p);
+        if (!parentValid(c, text(r, u"PARENT"_s)))
+            throw SaveRefused(u"상위코드를 정확히 입력하세요."_s);
+        c.exec(u"INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME, PC_REM) VALUES (:PC_CODE, :PC_TYPE, :PC_NAME, :PC_REM)"_s, p);
     } else {
-        QSqlQuery q = c.exec(s("UPDATE SSMOT_CATE SET PC_TYPE = :PC_TYPE, PC_NAME = :PC_NAME, PC_REM = :PC_REM WHERE PC_CODE = :PC_CODE"), p);
+        QSqlQuery q = c.exec(u"UPDATE SSMOT_CATE SET PC_TYPE = :PC_TYPE, PC_NAME = :PC_NAME, PC_REM = :PC_REM WHERE PC_CODE = :PC_CODE"_s, p);
         if (q.numRowsAffected() == 0)
-            throw SaveRefused(s("수정할 분류가 없습니다: ") + code);
+            throw SaveRefused(u"수정할 분류가 없습니다: "_s + code);
     }
     return code;
 }

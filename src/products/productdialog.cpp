@@ -22,10 +22,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace ProductLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 const QString kSale = QStringLiteral("판매");
 } // namespace
 
@@ -34,26 +35,26 @@ const QString kSale = QStringLiteral("판매");
 StyleSlotEditor::StyleSlotEditor(int slot, const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
 {
     const QString n = QString::number(slot + 1);
-    setObjectName(s("P_Type") + n);
+    setObjectName(u"P_Type"_s + n);
     m_kind = new TComboBoxQel(this);
-    m_kind->setObjectName(s("cb_Type") + n);
-    m_values = new DataGrid(s("grd_TypeSrc") + n, this);
-    m_values->setObjectName(s("TypeSrc") + n);
-    m_values->setColumns({GridColumn::text(s("코드"), s("Q_CODE"), 60), GridColumn::text(s("종류명"), s("Q_KNAME"), 150)});
+    m_kind->setObjectName(u"cb_Type"_s + n);
+    m_values = new DataGrid(u"grd_TypeSrc"_s + n, this);
+    m_values->setObjectName(u"TypeSrc"_s + n);
+    m_values->setColumns({GridColumn::text(u"코드"_s, u"Q_CODE"_s, 60), GridColumn::text(u"종류명"_s, u"Q_KNAME"_s, 150)});
     m_values->unboundModel();
     m_values->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_chosen = new DataGrid(s("grd_Type") + n, this);
-    m_chosen->setObjectName(s("Type") + n);
-    m_chosen->setColumns({GridColumn::number(s("No"), s("NO"), 40, {}), GridColumn::text(s("코드"), s("Q_CODE"), 60),
-                          GridColumn::text(s("종류명"), s("Q_KNAME"), 150)});
+    m_chosen = new DataGrid(u"grd_Type"_s + n, this);
+    m_chosen->setObjectName(u"Type"_s + n);
+    m_chosen->setColumns({GridColumn::number(u"No"_s, u"NO"_s, 40, {}), GridColumn::text(u"코드"_s, u"Q_CODE"_s, 60),
+                          GridColumn::text(u"종류명"_s, u"Q_KNAME"_s, 150)});
     m_chosen->unboundModel();
-    auto *add = Ui::button(this, qPrintable(s("btn_TypeAdd") + n), s(">"));
-    auto *remove = Ui::button(this, qPrintable(s("btn_TypeDel") + n), s("<"));
+    auto *add = Ui::button(this, qPrintable(u"btn_TypeAdd"_s + n), u">"_s);
+    auto *remove = Ui::button(this, qPrintable(u"btn_TypeDel"_s + n), u"<"_s);
     for (QPushButton *b : {add, remove})
         b->setFixedWidth(36);
 
     auto *top = new QHBoxLayout;
-    auto *label = new QLabel(s("종류명"), this);
+    auto *label = new QLabel(u"종류명"_s, this);
     top->addWidget(label);
     top->addWidget(m_kind, 1);
     top->addStretch(2);
@@ -141,7 +142,7 @@ void StyleSlotEditor::addSelected()
         rows << m_values->currentRow();
     std::sort(rows.begin(), rows.end());
     for (int r : rows)
-        picked << StyleValue{m_values->value(r, s("Q_CODE")).toString(), m_values->value(r, s("Q_KNAME")).toString()};
+        picked << StyleValue{m_values->value(r, u"Q_CODE"_s).toString(), m_values->value(r, u"Q_KNAME"_s).toString()};
     m_slot.add(picked);
     showChosen();
 }
@@ -158,119 +159,119 @@ void StyleSlotEditor::removeFocused()
 
 // ---- product dialog --------------------------------------------------------
 
-ProductDialog::ProductDialog(QWidget *parent) : EditDialog(s("FRMGOOD01A"), s("상품등록"), parent)
+ProductDialog::ProductDialog(QWidget *parent) : EditDialog(u"FRMGOOD01A"_s, u"상품등록"_s, parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
+    title->setObjectName(u"L_Title"_s);
     setTitleLabel(title);
     m_form = new Form(this, ProductLogic::fields(), messageCaption());
     using FF = FormField;
-    const QList<FF::Choice> yesNo = {{s("rb_StatusY"), s("예"), s("Y")}, {s("rb_StatusN"), s("아니요"), s("N")}};
+    const QList<FF::Choice> yesNo = {{u"rb_StatusY"_s, u"예"_s, u"Y"_s}, {u"rb_StatusN"_s, u"아니요"_s, u"N"_s}};
     m_form->add({
-        FF::readOnly(s("G_PCODE"), s("edt_Code")),
-        FF::text(s("G_NAME"), s("edt_Name")),
-        FF::text(s("G_KEY"), s("edt_Key")),
-        FF::radio(s("G_STATUS"), yesNo),
-        FF::number(s("G_PRICE1"), s("edt_Price1")),
-        FF::number(s("G_PRICE2"), s("edt_Price2")),
-        FF::number(s("G_PRICE3"), s("edt_Price3")),
-        FF::number(s("G_PRICE4"), s("edt_Price4")),
-        FF::number(s("G_PRICE5"), s("edt_Price5")),
-        FF::check(s("G_VATYN"), s("chk_Vat"), s("부가세포함")),
-        FF::number(s("G_PV"), s("edt_PV")),
-        FF::number(s("G_BV"), s("edt_BV")),
-        FF::number(s("G_MINQTY"), s("edt_MinQty")),
-        FF::combo(s("G_ACCCHECK"), QString(), s("cb_AccCheck"),
-                  [] { return CodeList::fixed({s("1.직접"), s("2.택배"), s("3.본사")}, {s("1"), s("2"), s("3")}); }),
-        FF::text(s("G_SPCODE"), s("edt_SpCode")),
-        FF::text(s("G_MAKER"), s("edt_Maker")),
-        FF::combo(s("G_COM"), s("G_COM_NAME"), s("cb_Com"), [] { return ProductLogic::suppliers(Db::main()); }).typed(),
-        FF::text(s("G_VOLUME"), s("edt_Volume")),
-        FF::text(s("G_ORIGIN"), s("edt_Origin")),
-        FF::date(s("G_SDATE"), s("edt_SDate")),
-        FF::date(s("G_EDATE"), s("edt_EDate")),
-        FF::combo(s("G_UNIT"), QString(), s("cb_Unit"), [] { return CodeLists::group(s("72")); }),
-        FF::radio(s("G_SETYN"), {{s("rb_SetY"), s("예"), s("Y")}, {s("rb_SetN"), s("아니요"), s("N")}}),
-        FF::combo(s("G_DELICHECK"), QString(), s("cb_DeliCheck"), [] { return CodeLists::group(s("31")); }),
-        FF::text(s("G_EXTCODE"), s("edt_ExtCode")),
-        FF::radio(s("G_CHULGODIV"), {{s("rb_ChulgoY"), s("예"), s("Y")}, {s("rb_ChulgoN"), s("아니요"), QString()}}),
-        FF::readOnly(s("CATE1"), s("edt_Cate1")),
-        FF::readOnly(s("CATE2"), s("edt_Cate2")),
-        FF::readOnly(s("CATE3"), s("edt_Cate3")),
-        FF::text(s("G_NAME2"), s("edt_Name2")),
-        FF::text(s("G_JEGOCODE"), s("edt_JegoCode")),
-        FF::readOnly(s("JEGO_NAME"), s("edt_JegoName")),
-        FF::check(s("G_VIEW"), s("chk_View"), s("상품보여주기"), QString()).labelled(s("센터장보기")),
+        FF::readOnly(u"G_PCODE"_s, u"edt_Code"_s),
+        FF::text(u"G_NAME"_s, u"edt_Name"_s),
+        FF::text(u"G_KEY"_s, u"edt_Key"_s),
+        FF::radio(u"G_STATUS"_s, yesNo),
+        FF::number(u"G_PRICE1"_s, u"edt_Price1"_s),
+        FF::number(u"G_PRICE2"_s, u"edt_Price2"_s),
+        FF::number(u"G_PRICE3"_s, u"edt_Price3"_s),
+        FF::number(u"G_PRICE4"_s, u"edt_Price4"_s),
+        FF::number(u"G_PRICE5"_s, u"edt_Price5"_s),
+        FF::check(u"G_VATYN"_s, u"chk_Vat"_s, u"부가세포함"_s),
+        FF::number(u"G_PV"_s, u"edt_PV"_s),
+        FF::number(u"G_BV"_s, u"edt_BV"_s),
+        FF::number(u"G_MINQTY"_s, u"edt_MinQty"_s),
+        FF::combo(u"G_ACCCHECK"_s, QString(), u"cb_AccCheck"_s,
+                  [] { return CodeList::fixed({u"1.직접"_s, u"2.택배"_s, u"3.본사"_s}, {u"1"_s, u"2"_s, u"3"_s}); }),
+        FF::text(u"G_SPCODE"_s, u"edt_SpCode"_s),
+        FF::text(u"G_MAKER"_s, u"edt_Maker"_s),
+        FF::combo(u"G_COM"_s, u"G_COM_NAME"_s, u"cb_Com"_s, [] { return ProductLogic::suppliers(Db::main()); }).typed(),
+        FF::text(u"G_VOLUME"_s, u"edt_Volume"_s),
+        FF::text(u"G_ORIGIN"_s, u"edt_Origin"_s),
+        FF::date(u"G_SDATE"_s, u"edt_SDate"_s),
+        FF::date(u"G_EDATE"_s, u"edt_EDate"_s),
+        FF::combo(u"G_UNIT"_s, QString(), u"cb_Unit"_s, [] { return CodeLists::group(u"72"_s); }),
+        FF::radio(u"G_SETYN"_s, {{u"rb_SetY"_s, u"예"_s, u"Y"_s}, {u"rb_SetN"_s, u"아니요"_s, u"N"_s}}),
+        FF::combo(u"G_DELICHECK"_s, QString(), u"cb_DeliCheck"_s, [] { return CodeLists::group(u"31"_s); }),
+        FF::text(u"G_EXTCODE"_s, u"edt_ExtCode"_s),
+        FF::radio(u"G_CHULGODIV"_s, {{u"rb_ChulgoY"_s, u"예"_s, u"Y"_s}, {u"rb_ChulgoN"_s, u"아니요"_s, QString()}}),
+        FF::readOnly(u"CATE1"_s, u"edt_Cate1"_s),
+        FF::readOnly(u"CATE2"_s, u"edt_Cate2"_s),
+        FF::readOnly(u"CATE3"_s, u"edt_Cate3"_s),
+        FF::text(u"G_NAME2"_s, u"edt_Name2"_s),
+        FF::text(u"G_JEGOCODE"_s, u"edt_JegoCode"_s),
+        FF::readOnly(u"JEGO_NAME"_s, u"edt_JegoName"_s),
+        FF::check(u"G_VIEW"_s, u"chk_View"_s, u"상품보여주기"_s, QString()).labelled(u"센터장보기"_s),
     });
     // The category's code sits behind its names.
-    m_form->add(FF::readOnly(s("G_CATE"), s("edt_Cate")));
-    m_form->widgetOf(s("G_CATE"))->hide();
-    auto *findCate = Ui::button(this, "btn_FindCate", s("분류 찾기"));
-    auto *findJego = Ui::button(this, "btn_FindJego", s("찾기"));
-    m_form->attach(s("CATE3"), findCate);
-    m_form->attach(s("G_JEGOCODE"), findJego);
-    m_form->attach(s("G_JEGOCODE"), m_form->widgetOf(s("JEGO_NAME")));
-    m_form->attach(s("G_PV"), m_form->widgetOf(s("G_BV")));
-    m_form->row({s("G_PCODE"), s("G_SDATE")})
-        .row({s("G_NAME"), s("G_EDATE")})
-        .row({s("G_KEY"), s("G_UNIT")})
-        .row({s("G_STATUS"), s("G_SETYN")})
-        .row({s("G_PRICE1"), s("G_DELICHECK")})
-        .row({s("G_PRICE2"), s("G_EXTCODE")})
-        .row({s("G_PRICE3"), s("G_CHULGODIV")})
-        .row({s("G_PRICE4"), s("CATE1")})
-        .row({s("G_PRICE5"), s("CATE2")})
-        .row({s("G_VATYN"), s("CATE3")})
-        .row({s("G_PV"), s("G_NAME2")})
-        .row({s("G_MINQTY"), s("G_JEGOCODE")})
-        .row({s("G_ACCCHECK"), s("G_VIEW")})
-        .row({s("G_SPCODE"), s("G_MAKER")})
-        .row({s("G_COM"), s("G_VOLUME")})
-        .row({s("G_ORIGIN")});
-    m_form->labelOf(s("G_PV"))->setText(s("P V / B V"));
-    m_form->labelOf(s("G_VATYN"))->setText(QString());
+    m_form->add(FF::readOnly(u"G_CATE"_s, u"edt_Cate"_s));
+    m_form->widgetOf(u"G_CATE"_s)->hide();
+    auto *findCate = Ui::button(this, "btn_FindCate", u"분류 찾기"_s);
+    auto *findJego = Ui::button(this, "btn_FindJego", u"찾기"_s);
+    m_form->attach(u"CATE3"_s, findCate);
+    m_form->attach(u"G_JEGOCODE"_s, findJego);
+    m_form->attach(u"G_JEGOCODE"_s, m_form->widgetOf(u"JEGO_NAME"_s));
+    m_form->attach(u"G_PV"_s, m_form->widgetOf(u"G_BV"_s));
+    m_form->row({u"G_PCODE"_s, u"G_SDATE"_s})
+        .row({u"G_NAME"_s, u"G_EDATE"_s})
+        .row({u"G_KEY"_s, u"G_UNIT"_s})
+        .row({u"G_STATUS"_s, u"G_SETYN"_s})
+        .row({u"G_PRICE1"_s, u"G_DELICHECK"_s})
+        .row({u"G_PRICE2"_s, u"G_EXTCODE"_s})
+        .row({u"G_PRICE3"_s, u"G_CHULGODIV"_s})
+        .row({u"G_PRICE4"_s, u"CATE1"_s})
+        .row({u"G_PRICE5"_s, u"CATE2"_s})
+        .row({u"G_VATYN"_s, u"CATE3"_s})
+        .row({u"G_PV"_s, u"G_NAME2"_s})
+        .row({u"G_MINQTY"_s, u"G_JEGOCODE"_s})
+        .row({u"G_ACCCHECK"_s, u"G_VIEW"_s})
+        .row({u"G_SPCODE"_s, u"G_MAKER"_s})
+        .row({u"G_COM"_s, u"G_VOLUME"_s})
+        .row({u"G_ORIGIN"_s});
+    m_form->labelOf(u"G_PV"_s)->setText(u"P V / B V"_s);
+    m_form->labelOf(u"G_VATYN"_s)->setText(QString());
 
     // Set composition.
-    m_set = new DataGrid(s("grd_Set"), this);
-    m_set->setObjectName(s("Set"));
+    m_set = new DataGrid(u"grd_Set"_s, this);
+    m_set->setObjectName(u"Set"_s);
     QList<GridColumn> cols{
-        GridColumn::number(s("No"), s("S_SN"), 40, {}),
-        GridColumn::text(s("상품코드"), s("S_GOOD"), 80).footerText(s("합계")),
-        GridColumn::text(s("상품명"), s("G_NAME"), 200).footerCount(s("#,##0")),
-        GridColumn::number(s("수량"), s("S_QTY"), 60).footerSum(),
-        GridColumn::number(s("소비자가"), s("S_PRICE1"), 90).footerSum(),
-        GridColumn::number(s("PV"), s("S_PV"), 70).footerSum(),
-        GridColumn::number(s("BV"), s("S_BV"), 70).footerSum(),
+        GridColumn::number(u"No"_s, u"S_SN"_s, 40, {}),
+        GridColumn::text(u"상품코드"_s, u"S_GOOD"_s, 80).footerText(u"합계"_s),
+        GridColumn::text(u"상품명"_s, u"G_NAME"_s, 200).footerCount(u"#,##0"_s),
+        GridColumn::number(u"수량"_s, u"S_QTY"_s, 60).footerSum(),
+        GridColumn::number(u"소비자가"_s, u"S_PRICE1"_s, 90).footerSum(),
+        GridColumn::number(u"PV"_s, u"S_PV"_s, 70).footerSum(),
+        GridColumn::number(u"BV"_s, u"S_BV"_s, 70).footerSum(),
     };
     for (int t = 2; t <= 5; ++t)
-        cols << GridColumn::number(QString(), s("S_PRICE") + QString::number(t)).hidden();
+        cols << GridColumn::number(QString(), u"S_PRICE"_s + QString::number(t)).hidden();
     for (const char *f : {"S_TYPE1", "S_TYPE1_NAME", "S_TYPE2", "S_TYPE2_NAME"})
-        cols << GridColumn::text(QString(), s(f)).hidden();
+        cols << GridColumn::text(QString(), QString::fromUtf8(f)).hidden();
     for (GridColumn &c : cols)
-        c.editable = c.field == s("S_GOOD") || c.field == s("S_QTY") || c.field == s("S_PRICE1") || c.field == s("S_PV") || c.field == s("S_BV");
+        c.editable = c.field == u"S_GOOD"_s || c.field == u"S_QTY"_s || c.field == u"S_PRICE1"_s || c.field == u"S_PV"_s || c.field == u"S_BV"_s;
     m_set->setColumns(cols);
     m_set->unboundModel();
     m_set->setEditable(true);
     m_set->setClearOnEdit(true);
     m_set->setCellCheck(messageCaption(), [](int, const QString &field, const QString &, QVariant &value) -> QString {
-        if (field == s("S_QTY"))
+        if (field == u"S_QTY"_s)
             return partQuantityRefusal(value.toDouble());
-        if (field == s("S_PRICE1") || field == s("S_PV"))
+        if (field == u"S_PRICE1"_s || field == u"S_PV"_s)
             return partAmountRefusal(value.toDouble());
         return {};
     });
     connect(m_set, &DataGrid::cellCommitted, this, [this](int row, const QString &field) {
-        if (field == s("S_GOOD"))
+        if (field == u"S_GOOD"_s)
             partCodeTyped(row);
         m_set->refreshFooter();
     });
     m_set->view()->installEventFilter(this);
-    auto *addPartButton = Ui::button(this, "btn_AddPart", s("단품추가"));
-    auto *removePartButton = Ui::button(this, "btn_DelPart", s("단품삭제"));
+    auto *addPartButton = Ui::button(this, "btn_AddPart", u"단품추가"_s);
+    auto *removePartButton = Ui::button(this, "btn_DelPart", u"단품삭제"_s);
     connect(addPartButton, &QPushButton::clicked, this, &ProductDialog::addPart);
     connect(removePartButton, &QPushButton::clicked, this, &ProductDialog::removePart);
     auto *setPage = new QWidget(this);
-    setPage->setObjectName(s("tab_Set"));
+    setPage->setObjectName(u"tab_Set"_s);
     auto *setButtons = new QHBoxLayout;
     setButtons->addWidget(addPartButton);
     setButtons->addWidget(removePartButton);
@@ -280,11 +281,11 @@ ProductDialog::ProductDialog(QWidget *parent) : EditDialog(s("FRMGOOD01A"), s("�
     setLay->addWidget(m_set, 1);
 
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(s("tab_Pages"));
-    m_tabs->addTab(setPage, s("세트구성"));
+    m_tabs->setObjectName(u"tab_Pages"_s);
+    m_tabs->addTab(setPage, u"세트구성"_s);
     for (int slot = 0; slot < 2; ++slot) {
         m_styles[slot] = new StyleSlotEditor(slot, messageCaption(), this);
-        m_tabs->addTab(m_styles[slot], slot == 0 ? s("종류1설정") : s("종류2설정"));
+        m_tabs->addTab(m_styles[slot], slot == 0 ? u"종류1설정"_s : u"종류2설정"_s);
     }
 
     m_audit1 = Ui::named(new QLabel(this), "L_Audit1");
@@ -302,18 +303,18 @@ ProductDialog::ProductDialog(QWidget *parent) : EditDialog(s("FRMGOOD01A"), s("�
     // Field behaviour.
     connect(findCate, &QPushButton::clicked, this, &ProductDialog::findCategory);
     connect(findJego, &QPushButton::clicked, this, [this] { findStockProduct(false); });
-    auto *jego = m_form->control<QLineEdit>(s("G_JEGOCODE"));
-    connect(jego, &QLineEdit::textEdited, this, [this] { m_form->setValue(s("JEGO_NAME"), QString()); });
+    auto *jego = m_form->control<QLineEdit>(u"G_JEGOCODE"_s);
+    connect(jego, &QLineEdit::textEdited, this, [this] { m_form->setValue(u"JEGO_NAME"_s, QString()); });
     FieldNav::NextPos(jego, [this] { findStockProduct(false); });
     FieldNav::NextReturn(jego, [this] { findStockProduct(true); });
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("G_ORIGIN")), [save] { save->setFocus(); });
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"G_ORIGIN"_s), [save] { save->setFocus(); });
     for (const char *c : {"G_NAME", "G_KEY", "G_PRICE1", "G_PRICE2", "G_PRICE3", "G_PRICE4", "G_PRICE5", "G_PV", "G_BV", "G_MINQTY",
                           "G_SPCODE", "G_MAKER", "G_VOLUME", "G_SDATE", "G_EDATE", "G_EXTCODE", "G_NAME2"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
     // The set flag is refused for other units as soon as it is clicked.
     for (const char *b : {"rb_SetY", "rb_SetN", "rb_ChulgoY", "rb_ChulgoN"})
-        connect(findChild<QRadioButton *>(s(b)), &QRadioButton::clicked, this, &ProductDialog::setFlagClicked);
+        connect(findChild<QRadioButton *>(QString::fromUtf8(b)), &QRadioButton::clicked, this, &ProductDialog::setFlagClicked);
 }
 
 void ProductDialog::fillChoices()
@@ -328,7 +329,10 @@ void ProductDialog::clearInputs()
 {
     runGuarded(messageCaption(), [this] { fillChoices(); });
     EditDialog::clearInputs();
-    m_form->load(blank());
+    // a new product's own starting values; the lists keep their first item
+    const Record start = blank();
+    for (auto it = start.cbegin(); it != start.cend(); ++it)
+        m_form->setValue(it.key(), it.value().toString());
     showParts({});
     for (StyleSlotEditor *e : m_styles)
         e->clear();
@@ -342,10 +346,10 @@ QString ProductDialog::proposeKey()
 {
     QString code;
     runGuarded(messageCaption(), [&] { code = nextCode(Db::main()); });
-    m_form->setValue(s("G_PCODE"), code);
+    m_form->setValue(u"G_PCODE"_s, code);
     runGuarded(messageCaption(), [&] { m_proposedKey = nextKeyword(Db::main()); });
-    m_form->setValue(s("G_KEY"), m_proposedKey);
-    m_form->focus(s("G_NAME"));
+    m_form->setValue(u"G_KEY"_s, m_proposedKey);
+    m_form->focus(u"G_NAME"_s);
     return code;
 }
 
@@ -358,28 +362,29 @@ bool ProductDialog::loadRecord(const QString &key)
     showParts(p.parts);
     for (int slot = 0; slot < 2; ++slot)
         m_styles[slot]->setSlot(p.styles[slot]);
-    m_audit1->setText(text(p.header, s("AUDIT1")));
-    m_audit2->setText(text(p.header, s("AUDIT2")));
-    m_form->focus(s("G_NAME"));
+    m_audit1->setText(text(p.header, u"AUDIT1"_s));
+    m_audit2->setText(text(p.header, u"AUDIT2"_s));
+    m_form->focus(u"G_NAME"_s);
     return true;
 }
 
 bool ProductDialog::validate()
 {
-    m_set->commitEdit();
+    if (!m_set->commitEdit())
+        return false;
     m_product.header = m_form->collect();
-    m_product.header.insert(s("KEY_PROPOSED"), m_proposedKey);
+    m_product.header.insert(u"KEY_PROPOSED"_s, m_proposedKey);
     m_product.parts = parts();
     for (int slot = 0; slot < 2; ++slot)
         m_product.styles[slot] = m_styles[slot]->slot();
     return runChecks(check(Db::main(), m_product, dialogMode()), [this](const QString &column) {
-        if (column == s("PARTS")) {
+        if (column == u"PARTS"_s) {
             m_tabs->setCurrentIndex(0);
             m_set->setFocus();
-        } else if (column == s("G_TYPE1") || column == s("G_TYPE2")) {
-            m_tabs->setCurrentIndex(column == s("G_TYPE1") ? 1 : 2);
-        } else if (column == s("G_SETYN")) {
-            findChild<QRadioButton *>(s("rb_SetY"))->setFocus();
+        } else if (column == u"G_TYPE1"_s || column == u"G_TYPE2"_s) {
+            m_tabs->setCurrentIndex(column == u"G_TYPE1"_s ? 1 : 2);
+        } else if (column == u"G_SETYN"_s) {
+            findChild<QRadioButton *>(u"rb_SetY"_s)->setFocus();
         } else {
             m_form->focus(column);
         }
@@ -389,13 +394,13 @@ bool ProductDialog::validate()
 void ProductDialog::writeRecord(Connection &c)
 {
     const QString code = ProductLogic::save(c, m_product, dialogMode(), AppContext().UserNo);
-    m_product.header.insert(s("G_PCODE"), code);
+    m_product.header.insert(u"G_PCODE"_s, code);
 }
 
 void ProductDialog::afterSaved()
 {
-    setKey(text(m_product.header, s("G_PCODE")));
-    m_savedName = text(m_product.header, s("G_NAME"));
+    setKey(text(m_product.header, u"G_PCODE"_s));
+    m_savedName = text(m_product.header, u"G_NAME"_s);
 }
 
 void ProductDialog::setFlagClicked()
@@ -411,24 +416,24 @@ void ProductDialog::findCategory()
         const QString code = Lookup::FindCategory(QString());
         if (code.isEmpty())
             return;
-        m_form->setValue(s("G_CATE"), code);
+        m_form->setValue(u"G_CATE"_s, code);
         const CategoryNames::Path path = CategoryNames::of(Db::main(), code);
-        m_form->setValue(s("CATE1"), path.major);
-        m_form->setValue(s("CATE2"), path.middle);
-        m_form->setValue(s("CATE3"), path.minor);
-        m_form->focus(s("G_SPCODE"));
+        m_form->setValue(u"CATE1"_s, path.major);
+        m_form->setValue(u"CATE2"_s, path.middle);
+        m_form->setValue(u"CATE3"_s, path.minor);
+        m_form->focus(u"G_SPCODE"_s);
     });
 }
 
 void ProductDialog::findStockProduct(bool typed)
 {
     runGuarded(messageCaption(), [&] {
-        const QString text = typed ? m_form->control<QLineEdit>(s("G_JEGOCODE"))->text() : QString();
+        const QString text = typed ? m_form->control<QLineEdit>(u"G_JEGOCODE"_s)->text() : QString();
         const QString code = Lookup::FindProduct(kSale, QString(), text);
         if (code.isEmpty())
             return;
-        m_form->setValue(s("G_JEGOCODE"), code);
-        m_form->setValue(s("JEGO_NAME"), AppContext().Lookup[2]);
+        m_form->setValue(u"G_JEGOCODE"_s, code);
+        m_form->setValue(u"JEGO_NAME"_s, AppContext().Lookup[2]);
         focusNextChild();
     });
 }
@@ -440,13 +445,13 @@ QList<SetPart> ProductDialog::parts() const
     QList<SetPart> out;
     for (int r = 0; r < m_set->rowCount(); ++r) {
         SetPart p;
-        p.code = m_set->value(r, s("S_GOOD")).toString().trimmed();
-        p.name = m_set->value(r, s("G_NAME")).toString();
-        p.qty = m_set->value(r, s("S_QTY")).toDouble();
+        p.code = m_set->value(r, u"S_GOOD"_s).toString().trimmed();
+        p.name = m_set->value(r, u"G_NAME"_s).toString();
+        p.qty = m_set->value(r, u"S_QTY"_s).toDouble();
         for (int t = 0; t < 5; ++t)
-            p.price[t] = m_set->value(r, s("S_PRICE") + QString::number(t + 1)).toDouble();
-        p.pv = m_set->value(r, s("S_PV")).toDouble();
-        p.bv = m_set->value(r, s("S_BV")).toDouble();
+            p.price[t] = m_set->value(r, u"S_PRICE"_s + QString::number(t + 1)).toDouble();
+        p.pv = m_set->value(r, u"S_PV"_s).toDouble();
+        p.bv = m_set->value(r, u"S_BV"_s).toDouble();
         out << p;
     }
     return out;
@@ -465,22 +470,22 @@ void ProductDialog::showParts(const QList<SetPart> &list)
 int ProductDialog::appendBlankPart()
 {
     const int row = m_set->addRow({});
-    const int previous = row > 0 ? m_set->value(row - 1, s("S_SN")).toInt() : 0;
-    m_set->setValue(row, s("S_SN"), previous + 1);
+    const int previous = row > 0 ? m_set->value(row - 1, u"S_SN"_s).toInt() : 0;
+    m_set->setValue(row, u"S_SN"_s, previous + 1);
     return row;
 }
 
 void ProductDialog::fillPart(int row, const SetPart &p)
 {
-    m_set->setValue(row, s("S_GOOD"), p.code);
-    m_set->setValue(row, s("G_NAME"), p.name);
-    m_set->setValue(row, s("S_QTY"), p.qty);
+    m_set->setValue(row, u"S_GOOD"_s, p.code);
+    m_set->setValue(row, u"G_NAME"_s, p.name);
+    m_set->setValue(row, u"S_QTY"_s, p.qty);
     for (int t = 0; t < 5; ++t)
-        m_set->setValue(row, s("S_PRICE") + QString::number(t + 1), p.price[t]);
-    m_set->setValue(row, s("S_PV"), p.pv);
-    m_set->setValue(row, s("S_BV"), p.bv);
+        m_set->setValue(row, u"S_PRICE"_s + QString::number(t + 1), p.price[t]);
+    m_set->setValue(row, u"S_PV"_s, p.pv);
+    m_set->setValue(row, u"S_BV"_s, p.bv);
     for (const char *f : {"S_TYPE1", "S_TYPE1_NAME", "S_TYPE2", "S_TYPE2_NAME"})
-        m_set->setValue(row, s(f), QString());
+        m_set->setValue(row, QString::fromUtf8(f), QString());
 }
 
 void ProductDialog::clearPart(int row) { fillPart(row, SetPart{}); }
@@ -488,25 +493,25 @@ void ProductDialog::clearPart(int row) { fillPart(row, SetPart{}); }
 void ProductDialog::searchPart(int row, const QString &text)
 {
     runGuarded(messageCaption(), [&] {
-        const QString code = Lookup::FindProduct(kSale, s("N"), text);
+        const QString code = Lookup::FindProduct(kSale, u"N"_s, text);
         if (code.isEmpty()) {
             if (!text.isEmpty())
                 clearPart(row);
             return;
         }
         fillPart(row, partOf(Db::main(), code));
-        if (m_set->value(row, s("S_SN")).toString().isEmpty())
-            m_set->setValue(row, s("S_SN"), row > 0 ? m_set->value(row - 1, s("S_SN")).toInt() + 1 : 1);
+        if (m_set->value(row, u"S_SN"_s).toString().isEmpty())
+            m_set->setValue(row, u"S_SN"_s, row > 0 ? m_set->value(row - 1, u"S_SN"_s).toInt() + 1 : 1);
         m_set->refreshFooter();
         // on to the quantity
-        m_set->setCurrentCell(row, s("S_QTY"));
+        m_set->setCurrentCell(row, u"S_QTY"_s);
         m_set->view()->setFocus();
     });
 }
 
 void ProductDialog::partCodeTyped(int row)
 {
-    const QString typed = m_set->value(row, s("S_GOOD")).toString().trimmed();
+    const QString typed = m_set->value(row, u"S_GOOD"_s).toString().trimmed();
     if (typed.isEmpty()) {
         clearPart(row);
         return;
@@ -517,7 +522,7 @@ void ProductDialog::partCodeTyped(int row)
 void ProductDialog::addPart()
 {
     int row = m_set->currentRow();
-    if (row < 0 || !m_set->value(row, s("S_GOOD")).toString().isEmpty())
+    if (row < 0 || !m_set->value(row, u"S_GOOD"_s).toString().isEmpty())
         row = appendBlankPart();
     m_set->setCurrentRow(row);
     searchPart(row, QString());
@@ -526,7 +531,7 @@ void ProductDialog::addPart()
 void ProductDialog::removePart()
 {
     const int row = m_set->currentRow();
-    if (row < 0 || m_set->value(row, s("S_GOOD")).toString().isEmpty())
+    if (row < 0 || m_set->value(row, u"S_GOOD"_s).toString().isEmpty())
         return;
     m_set->unboundModel()->removeRow(row);
     if (m_set->rowCount() == 0)
@@ -540,7 +545,7 @@ bool ProductDialog::eventFilter(QObject *o, QEvent *e)
     // F1 or Space on a product code opens the product search.
     if (o == m_set->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        const bool onCode = m_set->currentField() == s("S_GOOD");
+        const bool onCode = m_set->currentField() == u"S_GOOD"_s;
         if (onCode && (key == Qt::Key_F1 || key == Qt::Key_Space) && !m_set->editing()) {
             searchPart(m_set->currentRow(), QString());
             return true;

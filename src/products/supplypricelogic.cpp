@@ -6,23 +6,21 @@
 
 #include <QSqlQuery>
 
-namespace SupplyPriceLogic {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+namespace SupplyPriceLogic {
 
 SearchSpec listSpec()
 {
-    return SearchSpec(s("SELECT A.*, B.G_NAME, C.C_NAME FROM SSMOT_PRICE A LEFT JOIN SSMOT B ON (A.P_CODE = B.G_PCODE) "
-                        "LEFT JOIN CENTER C ON (A.P_CENTER = C.C_CODE)"))
-        .criterion(s("edt_Name"), s("B.G_NAME"), Match::Contains)
-        .criterion(s("edt_Code"), s("A.P_CODE"), Match::StartsWith)
-        .criterion(s("cb_Center"), s("A.P_CENTER"), Match::Equals)
-        .scopeCenter(s("A.P_CENTER"))
-        .sorts(s("cb_Sort"), {{s("1"), s("A.P_CENTER, B.G_NAME, A.P_CODE")},
-                              {s("2"), s("A.P_CENTER, A.P_CODE")},
-                              {s("3"), s("A.P_CENTER, B.G_KEY, A.P_CODE")}});
+    return SearchSpec(u"SELECT A.*, B.G_NAME, C.C_NAME FROM SSMOT_PRICE A LEFT JOIN SSMOT B ON (A.P_CODE = B.G_PCODE) "
+                        "LEFT JOIN CENTER C ON (A.P_CENTER = C.C_CODE)"_s)
+        .criterion(u"edt_Name"_s, u"B.G_NAME"_s, Match::Contains)
+        .criterion(u"edt_Code"_s, u"A.P_CODE"_s, Match::StartsWith)
+        .criterion(u"cb_Center"_s, u"A.P_CENTER"_s, Match::Equals)
+        .scopeCenter(u"A.P_CENTER"_s)
+        .sorts(u"cb_Sort"_s, {{u"1"_s, u"A.P_CENTER, B.G_NAME, A.P_CODE"_s},
+                              {u"2"_s, u"A.P_CENTER, A.P_CODE"_s},
+                              {u"3"_s, u"A.P_CENTER, B.G_KEY, A.P_CODE"_s}});
 }
 
 bool PriceRow::deviates() const
@@ -35,14 +33,14 @@ bool PriceRow::deviates() const
 
 Statement priceListStatement(const QString &center)
 {
-    QStringList cols{s("A.G_PCODE"), s("A.G_NAME")};
+    QStringList cols{u"A.G_PCODE"_s, u"A.G_NAME"_s};
     for (int t = 1; t <= 5; ++t)
-        cols << PriceTier::column(s("A.G_"), t);
+        cols << PriceTier::column(u"A.G_"_s, t);
     for (int t = 1; t <= 5; ++t)
-        cols << s("COALESCE(B.%1, A.%2) %1").arg(PriceTier::column(s("P_"), t), PriceTier::column(s("G_"), t));
-    return {s("SELECT ") + cols.join(s(", ")) + s(" FROM SSMOT A LEFT JOIN SSMOT_PRICE B ON (A.G_PCODE = B.P_CODE AND B.P_CENTER = :CENTER) "
-                                                   "ORDER BY A.G_PCODE"),
-            {{s(":CENTER"), center}}};
+        cols << u"COALESCE(B.%1, A.%2) %1"_s.arg(PriceTier::column(u"P_"_s, t), PriceTier::column(u"G_"_s, t));
+    return {u"SELECT "_s + cols.join(u", "_s) + u" FROM SSMOT A LEFT JOIN SSMOT_PRICE B ON (A.G_PCODE = B.P_CODE AND B.P_CENTER = :CENTER) "
+                                                   "ORDER BY A.G_PCODE"_s,
+            {{u":CENTER"_s, center}}};
 }
 
 QList<PriceRow> load(const Connection &c, const QString &center)
@@ -68,7 +66,7 @@ QString priceRefusal(int tier, double value)
 {
     if (value >= 0 || !PriceTier::valid(tier))
         return {};
-    return PriceTier::name(tier) + s("를 정확히 입력하세요.");
+    return PriceTier::name(tier) + u"를 정확히 입력하세요."_s;
 }
 
 void setPrice(PriceRow &row, int tier, double value)
@@ -89,19 +87,19 @@ void resetToBase(QList<PriceRow> &rows)
 int save(Connection &c, const QString &center, const QList<PriceRow> &rows)
 {
     // One save of a center at a time: the center's row is held until the end.
-    QSqlQuery held = c.exec(s("UPDATE CENTER SET C_CODE = C_CODE WHERE C_CODE = :CD"), {{s(":CD"), center}});
+    QSqlQuery held = c.exec(u"UPDATE CENTER SET C_CODE = C_CODE WHERE C_CODE = :CD"_s, {{u":CD"_s, center}});
     if (held.numRowsAffected() == 0)
-        throw SaveRefused(s("센터가 없습니다: ") + center);
+        throw SaveRefused(u"센터가 없습니다: "_s + center);
     held.finish();
-    const QString today = c.scalar(s("SELECT ") + c.dialect().today()).toString();
-    c.exec(s("DELETE FROM SSMOT_PRICE WHERE P_CENTER = :CD"), {{s(":CD"), center}});
-    QStringList columns{s("P_CODE"), s("P_CENTER"), s("P_DATE1"), s("P_DATE2")};
+    const QString today = c.scalar(u"SELECT "_s + c.dialect().today()).toString();
+    c.exec(u"DELETE FROM SSMOT_PRICE WHERE P_CENTER = :CD"_s, {{u":CD"_s, center}});
+    QStringList columns{u"P_CODE"_s, u"P_CENTER"_s, u"P_DATE1"_s, u"P_DATE2"_s};
     for (int t = 1; t <= 5; ++t)
-        columns << PriceTier::column(s("P_"), t);
+        columns << PriceTier::column(u"P_"_s, t);
     for (int t = 1; t <= 5; ++t)
-        columns << PriceTier::column(s("P_"), t) + s("X");
+        columns << PriceTier::column(u"P_"_s, t) + u"X"_s;
     // Rows of a hundred: as quick as single prepared inserts on both engines, fewer round trips.
-    BulkInsert insert(c, s("SSMOT_PRICE"), columns, 100);
+    BulkInsert insert(c, u"SSMOT_PRICE"_s, columns, 100);
     for (const PriceRow &r : rows) {
         if (!r.ticked || r.code.isEmpty() || !r.deviates())
             continue;
@@ -118,7 +116,7 @@ int save(Connection &c, const QString &center, const QList<PriceRow> &rows)
 
 void remove(Connection &c, const QString &code, const QString &center)
 {
-    c.exec(s("DELETE FROM SSMOT_PRICE WHERE P_CODE = :P_CODE AND P_CENTER = :P_CENTER"), {{s(":P_CODE"), code}, {s(":P_CENTER"), center}});
+    c.exec(u"DELETE FROM SSMOT_PRICE WHERE P_CODE = :P_CODE AND P_CENTER = :P_CENTER"_s, {{u":P_CODE"_s, code}, {u":P_CENTER"_s, center}});
 }
 
 // Columns: 0 SEL_DATA, 1 G_PCODE, 2 G_NAME, 3..7 G_PRICE1..5, 8..12 P_PRICE1..5.
@@ -146,7 +144,7 @@ QVariant PriceListModel::data(const QModelIndex &index, int role) const
     const PriceRow &r = m_rows.at(index.row());
     const int c = index.column();
     if (c == 0)
-        return r.ticked ? s("Y") : s("N");
+        return r.ticked ? u"Y"_s : u"N"_s;
     if (c == 1)
         return r.code;
     if (c == 2)
@@ -175,12 +173,12 @@ QVariant PriceListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || (role != Qt::UserRole && role != Qt::DisplayRole))
         return {};
     if (section == 0)
-        return s("SEL_DATA");
+        return u"SEL_DATA"_s;
     if (section == 1)
-        return s("G_PCODE");
+        return u"G_PCODE"_s;
     if (section == 2)
-        return s("G_NAME");
-    return PriceTier::column(section < 8 ? s("G_") : s("P_"), section < 8 ? section - 2 : section - 7);
+        return u"G_NAME"_s;
+    return PriceTier::column(section < 8 ? u"G_"_s : u"P_"_s, section < 8 ? section - 2 : section - 7);
 }
 
 Qt::ItemFlags PriceListModel::flags(const QModelIndex &index) const

@@ -17,43 +17,41 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-using namespace SupplyPriceLogic;
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace SupplyPriceLogic;
 
 // ---- list -----------------------------------------------------------------
 
-SupplyPriceList::SupplyPriceList(QWidget *parent) : ListScreen(s("FRMGOOD05"), s("공급가설정"), listSpec(), parent)
+SupplyPriceList::SupplyPriceList(QWidget *parent) : ListScreen(u"FRMGOOD05"_s, u"공급가설정"_s, listSpec(), parent)
 {
     using F = CriteriaField;
     setCriteria({
-        F::combo(s("cb_Center"), s("센 터 명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::text(s("edt_Name"), s("상 품 명")).searching(),
-        F::text(s("edt_Code"), s("상 품 No")).searching(),
-        F::combo(s("cb_Sort"), s("정렬방법"),
-                 [] { return CodeList::fixed({s("상품명"), s("상품No"), s("키워드")}, {s("1"), s("2"), s("3")}); }),
+        F::combo(u"cb_Center"_s, u"센 터 명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+        F::text(u"edt_Name"_s, u"상 품 명"_s).searching(),
+        F::text(u"edt_Code"_s, u"상 품 No"_s).searching(),
+        F::combo(u"cb_Sort"_s, u"정렬방법"_s,
+                 [] { return CodeList::fixed({u"상품명"_s, u"상품No"_s, u"키워드"_s}, {u"1"_s, u"2"_s, u"3"_s}); }),
     });
     commands({Command::Search, Command::New, Command::View, Command::Modify, Command::Delete, Command::Excel, Command::Print,
               Command::Close});
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     QList<GridColumn> cols{
-        GridColumn::text(s("센터No"), s("P_CENTER"), 60).centered(),
-        GridColumn::text(s("센터명"), s("C_NAME"), 100),
-        GridColumn::text(s("상품No"), s("P_CODE"), 70).footerText(s("합계")),
-        GridColumn::text(s("상품명"), s("G_NAME"), 200).footerCount(),
+        GridColumn::text(u"센터No"_s, u"P_CENTER"_s, 60).centered(),
+        GridColumn::text(u"센터명"_s, u"C_NAME"_s, 100),
+        GridColumn::text(u"상품No"_s, u"P_CODE"_s, 70).footerText(u"합계"_s),
+        GridColumn::text(u"상품명"_s, u"G_NAME"_s, 200).footerCount(),
     };
     for (int t = 1; t <= 5; ++t)
-        cols << GridColumn::number(PriceTier::name(t), PriceTier::column(s("P_"), t));
+        cols << GridColumn::number(PriceTier::name(t), PriceTier::column(u"P_"_s, t));
     for (int t = 1; t <= 5; ++t)
-        cols << GridColumn::number(QString(), PriceTier::column(s("P_"), t) + s("X")).hidden();
-    cols << GridColumn::date(s("시작일"), s("P_DATE1")) << GridColumn::date(s("종료일"), s("P_DATE2"));
+        cols << GridColumn::number(QString(), PriceTier::column(u"P_"_s, t) + u"X"_s).hidden();
+    cols << GridColumn::date(u"시작일"_s, u"P_DATE1"_s) << GridColumn::date(u"종료일"_s, u"P_DATE2"_s);
     grid()->setColumns(cols);
     setEditor([](QWidget *parent) { return new SupplyPriceDialog(parent); });
     setDeleteQuestion([this](int row) {
-        return s("[") + grid()->value(row, s("C_NAME")).toString() + s("] 의 ") + grid()->value(row, s("G_NAME")).toString()
-            + s("공급가를 ") + s("삭제하시겠습니까?");
+        return u"["_s + grid()->value(row, u"C_NAME"_s).toString() + u"] 의 "_s + grid()->value(row, u"G_NAME"_s).toString()
+            + u"공급가를 "_s + u"삭제하시겠습니까?"_s;
     });
     setDeleting(QString(), {}, [](Connection &c, const QString &key) {
         SupplyPriceLogic::remove(c, key.section(QLatin1Char('\t'), 1), key.section(QLatin1Char('\t'), 0, 0));
@@ -62,7 +60,7 @@ SupplyPriceList::SupplyPriceList(QWidget *parent) : ListScreen(s("FRMGOOD05"), s
 
 QString SupplyPriceList::keyOfRow(int row) const
 {
-    return grid()->value(row, s("P_CENTER")).toString() + QLatin1Char('\t') + grid()->value(row, s("P_CODE")).toString();
+    return grid()->value(row, u"P_CENTER"_s).toString() + QLatin1Char('\t') + grid()->value(row, u"P_CODE"_s).toString();
 }
 
 void SupplyPriceList::fixScope()
@@ -76,44 +74,44 @@ void SupplyPriceList::fixScope()
 
 // ---- dialog ---------------------------------------------------------------
 
-SupplyPriceDialog::SupplyPriceDialog(QWidget *parent) : EditDialog(s("FRMGOOD05A"), s("공급가등록"), parent)
+SupplyPriceDialog::SupplyPriceDialog(QWidget *parent) : EditDialog(u"FRMGOOD05A"_s, u"공급가등록"_s, parent)
 {
     auto *title = new TLabelEffect(this);
-    title->setObjectName(s("L_Title"));
+    title->setObjectName(u"L_Title"_s);
     setTitleLabel(title);
     m_center = Ui::named(new TEditColor(this), "edt_Center");
     m_center->setMaxLength(10);
     m_centerName = Ui::named(new TEditColor(this), "edt_CenterName");
     m_centerName->setReadOnly(true);
     m_centerName->setMaxLength(20);
-    m_find = Ui::button(this, "btn_FindCenter", s("찾기"));
-    m_search = Ui::button(this, "btn_Search", s("검색"));
-    m_default = Ui::button(this, "btn_Default", s("기본설정"));
+    m_find = Ui::button(this, "btn_FindCenter", u"찾기"_s);
+    m_search = Ui::button(this, "btn_Search", u"검색"_s);
+    m_default = Ui::button(this, "btn_Default", u"기본설정"_s);
     auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(s("센터No"), this));
+    head->addWidget(new QLabel(u"센터No"_s, this));
     head->addWidget(m_center);
     head->addWidget(m_find);
     head->addSpacing(12);
-    head->addWidget(new QLabel(s("센터명"), this));
+    head->addWidget(new QLabel(u"센터명"_s, this));
     head->addWidget(m_centerName, 1);
     head->addSpacing(12);
     head->addWidget(m_search);
     head->addWidget(m_default);
 
-    m_grid = new DataGrid(s("TV"), this);
-    m_grid->setObjectName(s("Prices"));
-    GridColumn tick = GridColumn::text(QString(), s("SEL_DATA"), 30).centered();
+    m_grid = new DataGrid(u"TV"_s, this);
+    m_grid->setObjectName(u"Prices"_s);
+    GridColumn tick = GridColumn::text(QString(), u"SEL_DATA"_s, 30).centered();
     tick.tick = true;
     tick.editable = true;
-    QList<GridColumn> cols{tick, GridColumn::text(s("상품No"), s("G_PCODE"), 70), GridColumn::text(s("상품명"), s("G_NAME"), 200)};
+    QList<GridColumn> cols{tick, GridColumn::text(u"상품No"_s, u"G_PCODE"_s, 70), GridColumn::text(u"상품명"_s, u"G_NAME"_s, 200)};
     for (int t = 1; t <= 5; ++t) {
-        GridColumn c = GridColumn::number(s("기본") + PriceTier::name(t), PriceTier::column(s("G_"), t), 92);
+        GridColumn c = GridColumn::number(u"기본"_s + PriceTier::name(t), PriceTier::column(u"G_"_s, t), 92);
         if (t < 3)
             c.hidden();
         cols << c;
     }
     for (int t = 1; t <= 5; ++t) {
-        GridColumn c = GridColumn::number(PriceTier::name(t), PriceTier::column(s("P_"), t), 88);
+        GridColumn c = GridColumn::number(PriceTier::name(t), PriceTier::column(u"P_"_s, t), 88);
         if (t < 3)
             c.hidden();
         c.editable = t >= 3;
@@ -130,7 +128,7 @@ SupplyPriceDialog::SupplyPriceDialog(QWidget *parent) : EditDialog(s("FRMGOOD05A
 
     QHBoxLayout *buttons = standardButtons();
     for (const char *n : {"btn_Prev", "btn_Next"})
-        findChild<QPushButton *>(s(n))->hide();
+        findChild<QPushButton *>(QString::fromUtf8(n))->hide();
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
     lay->addLayout(head);
@@ -150,8 +148,8 @@ SupplyPriceDialog::SupplyPriceDialog(QWidget *parent) : EditDialog(s("FRMGOOD05A
     FieldNav::NextReturn(m_center, [this] { findCenter(true); });
 }
 
-QString SupplyPriceDialog::failurePrefix() const { return s("수정 실패"); }
-QString SupplyPriceDialog::savedMessage() const { return s("자료가 등록되었습니다."); }
+QString SupplyPriceDialog::failurePrefix() const { return u"수정 실패"_s; }
+QString SupplyPriceDialog::savedMessage() const { return u"자료가 등록되었습니다."_s; }
 
 void SupplyPriceDialog::clearPrices()
 {
@@ -163,13 +161,13 @@ void SupplyPriceDialog::clearInputs()
 {
     EditDialog::clearInputs();
     clearPrices();
-    const bool isNew = mode() == 0;
+    const bool isNew = mode() == DialogMode::New;
     m_center->setReadOnly(!isNew);
     m_find->setEnabled(isNew);
-    m_grid->setEditable(mode() != 2);
-    if (QPushButton *save = findChild<QPushButton *>(s("btn_Save")))
-        save->setVisible(mode() != 2);
-    m_default->setEnabled(mode() != 2);
+    m_grid->setEditable(mode() != DialogMode::View);
+    if (QPushButton *save = findChild<QPushButton *>(u"btn_Save"_s))
+        save->setVisible(mode() != DialogMode::View);
+    m_default->setEnabled(mode() != DialogMode::View);
     m_center->setFocus();
 }
 
@@ -204,7 +202,7 @@ bool SupplyPriceDialog::searchPrices()
 {
     if (m_center->text().isEmpty() || m_centerName->text().isEmpty()) {
         m_center->setFocus();
-        MsgBox::warn(s("센터No를 입력하세요"), messageCaption());
+        MsgBox::warn(u"센터No를 입력하세요"_s, messageCaption());
         return false;
     }
     bool ok = false;
@@ -221,11 +219,12 @@ void SupplyPriceDialog::resetToBase() { m_model->resetToBase(); }
 
 bool SupplyPriceDialog::validate()
 {
-    m_grid->commitEdit();
+    if (!m_grid->commitEdit())
+        return false;
     if (m_center->text().isEmpty() || m_centerName->text().isEmpty()) {
         if (!m_center->isReadOnly())
             m_center->setFocus();
-        MsgBox::info(s("센터No를 입력하세요."), messageCaption());
+        MsgBox::info(u"센터No를 입력하세요."_s, messageCaption());
         return false;
     }
     return true;
@@ -240,7 +239,7 @@ void SupplyPriceDialog::writeRecord(Connection &c)
 void SupplyPriceDialog::afterSaved()
 {
     m_savedName = m_centerName->text();
-    if (mode() == 1)
+    if (mode() == DialogMode::Modify)
         searchPrices();
     m_center->setFocus();
 }

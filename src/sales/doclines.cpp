@@ -18,18 +18,16 @@
 #include <QPushButton>
 #include <QTableView>
 
-using Document::Line;
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using Document::Line;
 
 DocumentLines::DocumentLines(const Document::Kind &kind, const QString &caption, Options options, const QList<GridColumn> &columns,
                              QWidget *owner)
     : QObject(owner), m_kind(kind), m_caption(caption), m_options(std::move(options)), m_owner(owner)
 {
-    m_grid = new DataGrid(s("TV"), owner);
-    m_grid->setObjectName(s("Lines"));
+    m_grid = new DataGrid(u"TV"_s, owner);
+    m_grid->setObjectName(u"Lines"_s);
     QList<GridColumn> cols = columns;
     for (GridColumn &c : cols)
         if (c.field == QLatin1String("D_GCODE") || c.field == QLatin1String("D_QTY"))
@@ -80,7 +78,7 @@ DocumentLines::DocumentLines(const Document::Kind &kind, const QString &caption,
     for (const auto &c : commands) {
         if (!c.shown)
             continue;
-        auto *b = Ui::button(owner, c.name, s(c.caption));
+        auto *b = Ui::button(owner, c.name, QString::fromUtf8(c.caption));
         connect(b, &QPushButton::clicked, this, c.run);
         m_buttons->addWidget(b);
     }
@@ -92,7 +90,7 @@ void DocumentLines::setLines(const QList<Line> &lines)
     m_model->setLines(lines);
     if (lines.isEmpty())
         m_model->appendBlank();
-    m_grid->setCurrentCell(0, s("D_GCODE"));
+    m_grid->setCurrentCell(0, u"D_GCODE"_s);
     emit changed();
 }
 
@@ -113,7 +111,7 @@ void DocumentLines::pickProduct(int row, const QString &typed)
         Line l = Document::lineFromProduct(Db::main(), m_kind, code, m_options.tier(), m_options.center ? m_options.center() : QString());
         l.serial = old.serial > 0 ? old.serial : Document::nextSerial(m_model->lines(), row);
         m_model->setLine(row, l);
-        m_grid->setCurrentCell(row, s("D_QTY"));
+        m_grid->setCurrentCell(row, u"D_QTY"_s);
         m_grid->view()->setFocus();
         emit productChosen();
     });
@@ -137,7 +135,7 @@ void DocumentLines::addLine()
     int row = m_grid->currentRow();
     if (row < 0 || !m_model->line(row).code.isEmpty())
         row = m_model->appendBlank();
-    m_grid->setCurrentCell(row, s("D_GCODE"));
+    m_grid->setCurrentCell(row, u"D_GCODE"_s);
     pickProduct(row, QString());
 }
 
@@ -147,15 +145,15 @@ void DocumentLines::removeLine()
     if (row < 0 || m_model->line(row).code.isEmpty())
         return;
     if (locked(row)) {
-        MsgBox::info(s("출고,취소가 되어 삭제할수 없습니다."), m_caption);
+        MsgBox::info(u"출고,취소가 되어 삭제할수 없습니다."_s, m_caption);
         return;
     }
-    if (!MsgBox::confirm(s("[") + m_model->line(row).name + s("] 상품을 ") + s("삭제하시겠습니까?")))
+    if (!MsgBox::confirm(u"["_s + m_model->line(row).name + u"] 상품을 "_s + u"삭제하시겠습니까?"_s))
         return;
     m_model->removeLine(row);
     if (m_model->rowCount() == 0)
         m_model->appendBlank();
-    m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), s("D_GCODE"));
+    m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), u"D_GCODE"_s);
     emit changed();
 }
 
@@ -209,7 +207,8 @@ void DocumentLines::pickStyle(int group)
 
 void DocumentLines::reprice()
 {
-    m_grid->commitEdit();
+    if (!m_grid->commitEdit())
+        return;
     m_model->reprice();
     emit changed();
 }
@@ -255,9 +254,9 @@ bool DocumentLines::eventFilter(QObject *o, QEvent *e)
     return false;
 }
 
-DocumentTotals::DocumentTotals(QWidget *parent) : QGroupBox(s("합계"), parent)
+DocumentTotals::DocumentTotals(QWidget *parent) : QGroupBox(u"합계"_s, parent)
 {
-    setObjectName(s("P_Totals"));
+    setObjectName(u"P_Totals"_s);
     auto *tg = new QGridLayout(this);
     const struct
     {
@@ -273,7 +272,7 @@ DocumentTotals::DocumentTotals(QWidget *parent) : QGroupBox(s("합계"), parent)
             (*t.edit)->setReadOnly(true);
             (*t.edit)->setFocusPolicy(Qt::NoFocus);
         }
-        auto *l = new QLabel(s(t.caption), this);
+        auto *l = new QLabel(QString::fromUtf8(t.caption), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tg->addWidget(l, i, 0);
         tg->addWidget(*t.edit, i, 1);
@@ -298,14 +297,14 @@ DocumentDialog::DocumentDialog(const QString &windowName, const QString &caption
     : EditDialog(windowName, caption, parent), m_kind(kind)
 {
     m_titleLabel = new TLabelEffect(this);
-    m_titleLabel->setObjectName(s("L_Title"));
+    m_titleLabel->setObjectName(u"L_Title"_s);
     setTitleLabel(m_titleLabel);
     m_form = new Form(this, fields, messageCaption());
     m_outStatus = Ui::named(new TComboBoxQel(this), "cb_OutStatus");
-    m_outStatus->setItems({s("0.미입금"), s("1.입금")}, {s("0"), s("1")});
+    m_outStatus->setItems({u"0.미입금"_s, u"1.입금"_s}, {u"0"_s, u"1"_s});
     m_outStatus->setEnabled(false);
     m_use = Ui::named(new TComboBoxQel(this), "cb_Use");
-    m_use->setItems({s("0.미승인"), s("1.승인")}, {s("0"), s("1")});
+    m_use->setItems({u"0.미승인"_s, u"1.승인"_s}, {u"0"_s, u"1"_s});
     m_use->setEnabled(false);
     m_totals = new DocumentTotals(this);
     m_fee = m_totals->fee();
@@ -326,7 +325,7 @@ void DocumentDialog::addStates(QGridLayout *layout, bool approvalFirst)
         : QList<std::pair<const char *, TComboBoxQel *>>{{"입금유무", m_outStatus}, {"승인여부", m_use}};
     int col = 0;
     for (const auto &[caption, combo] : states) {
-        auto *l = new QLabel(s(caption), this);
+        auto *l = new QLabel(QString::fromUtf8(caption), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(l, r, col);
         layout->addWidget(combo, r, col + 1);
@@ -345,21 +344,21 @@ QHBoxLayout *DocumentDialog::documentButtons()
 void DocumentDialog::wirePostalSearch(QPushButton *find)
 {
     connect(find, &QPushButton::clicked, this, [this] { findAddress(false); });
-    QWidget *addr1 = m_form->widgetOf(s("O_RADDR1"));
+    QWidget *addr1 = m_form->widgetOf(u"O_RADDR1"_s);
     FieldNav::NextPos(addr1, [this] { findAddress(false); });
     FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    FieldNav::NextPos(m_form->widgetOf(s("O_RPOST")), [this] { findAddress(false); });
+    FieldNav::NextPos(m_form->widgetOf(u"O_RPOST"_s), [this] { findAddress(false); });
 }
 
 void DocumentDialog::findAddress(bool withText)
 {
     runGuarded(messageCaption(), [&] {
-        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(s("O_RADDR1"))->text() : QString());
+        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(u"O_RADDR1"_s)->text() : QString());
         if (!a)
             return;
-        m_form->setValue(s("O_RPOST"), a->code);
-        m_form->setValue(s("O_RADDR1"), a->address);
-        m_form->focus(s("O_RADDR2"));
+        m_form->setValue(u"O_RPOST"_s, a->code);
+        m_form->setValue(u"O_RADDR1"_s, a->address);
+        m_form->focus(u"O_RADDR2"_s);
     });
 }
 
@@ -374,21 +373,21 @@ void DocumentDialog::clearDocument()
 
 bool DocumentDialog::showDocument(const QString &key, const Record &header, double deliveryFee, const QList<Document::Line> &lines)
 {
-    QPushButton *save = findChild<QPushButton *>(s("btn_Save"));
+    QPushButton *save = findChild<QPushButton *>(u"btn_Save"_s);
     if (header.isEmpty()) {
-        MsgBox::info(m_kind.noun + s(" No[") + key + s("]가 없습니다."), messageCaption());
+        MsgBox::info(m_kind.noun + u" No["_s + key + u"]가 없습니다."_s, messageCaption());
         save->setEnabled(false);
         return false;
     }
-    const bool approved = text(header, s("O_USE")) == QLatin1String("1");
+    const bool approved = text(header, u"O_USE"_s) == QLatin1String("1");
     m_form->load(header);
-    m_use->SetItemKey(approved ? s("1") : s("0"));
+    m_use->SetItemKey(approved ? u"1"_s : u"0"_s);
     m_fee->setValue(deliveryFee);
     m_doc->setLines(lines);
-    m_audit1->setText(text(header, s("AUDIT1")));
-    m_audit2->setText(text(header, s("AUDIT2")));
+    m_audit1->setText(text(header, u"AUDIT1"_s));
+    m_audit2->setText(text(header, u"AUDIT2"_s));
     // an approved document is no longer changed here
-    save->setEnabled(mode() != 2 && !approved);
+    save->setEnabled(mode() != DialogMode::View && !approved);
     return true;
 }
 
@@ -396,17 +395,17 @@ void DocumentDialog::showBalance(double rest) { m_outStatus->setCurrentIndex(res
 
 bool DocumentDialog::afterCommit()
 {
-    m_form->setValue(s("O_ONO"), m_savedNo);
+    m_form->setValue(u"O_ONO"_s, m_savedNo);
     setKey(m_savedNo);
     int result = 0;
     try {
         result = runProcedures(Db::main());
     } catch (const DbError &e) {
-        MsgBox::error(s("실패\r\n\r\n") + e.text(), messageCaption());
+        MsgBox::error(u"실패\r\n\r\n"_s + e.text(), messageCaption());
         result = -1;
     }
     if (result > 0)
-        MsgBox::warn(s("프로시져실행 실패"), messageCaption());
+        MsgBox::warn(u"프로시져실행 실패"_s, messageCaption());
     if (result != 0) {
         // The document is stored: from now on it is changed, never added
         // twice; its next save runs the procedures again.
@@ -420,18 +419,18 @@ bool DocumentDialog::storedDespiteFailure()
 {
     // The statements ran and the commit's answer was lost: the number says
     // whether the new document is there.
-    return mode() == 0 && !m_savedNo.isEmpty() && isStored(Db::main(), m_savedNo);
+    return mode() == DialogMode::New && !m_savedNo.isEmpty() && isStored(Db::main(), m_savedNo);
 }
 
 void DocumentDialog::afterSaved()
 {
     // A new document's dialog starts the next one afresh.
-    setKey(mode() == 0 ? QString() : m_savedNo);
+    setKey(mode() == DialogMode::New ? QString() : m_savedNo);
 }
 
 QString DocumentDialog::savedMessage() const
 {
-    if (mode() == 0)
-        return m_kind.noun + s(" No[") + m_savedNo + s("]로 ") + s("자료가 등록되었습니다.");
+    if (mode() == DialogMode::New)
+        return m_kind.noun + u" No["_s + m_savedNo + u"]로 "_s + u"자료가 등록되었습니다."_s;
     return EditDialog::savedMessage();
 }

@@ -10,11 +10,12 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace Document {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString v(const QSqlQuery &q, const char *column) { return Helpers::VarToText(q.value(s(column))); }
+QString v(const QSqlQuery &q, const char *column) { return Helpers::VarToText(q.value(QString::fromUtf8(column))); }
 QString date(const QSqlQuery &q, const char *column) { return Helpers::FormatStoredDate(v(q, column)); }
 
 struct Movement
@@ -24,26 +25,26 @@ struct Movement
 };
 } // namespace
 
-QString Kind::goneMessage(const QString &no) const { return noun + s(" No[") + no + s("]가 삭제되어 저장할 수 없습니다."); }
+QString Kind::goneMessage(const QString &no) const { return noun + u" No["_s + no + u"]가 삭제되어 저장할 수 없습니다."_s; }
 QString Kind::approvedMessage() const
 {
-    return noun == s("판매") ? s("승인처리된 판매는 수정할 수 없습니다.") : s("승인처리된 주문은 수정할 수 없습니다.");
+    return noun == u"판매"_s ? u"승인처리된 판매는 수정할 수 없습니다."_s : u"승인처리된 주문은 수정할 수 없습니다."_s;
 }
 QString Kind::movedMessage() const
 {
-    return noun == s("판매") ? s("출고,취소가 바뀌었습니다. 판매를 다시 불러오세요.")
-                                          : s("출고,취소가 바뀌었습니다. 주문을 다시 불러오세요.");
+    return noun == u"판매"_s ? u"출고,취소가 바뀌었습니다. 판매를 다시 불러오세요."_s
+                                          : u"출고,취소가 바뀌었습니다. 주문을 다시 불러오세요."_s;
 }
 
 const Kind &sale()
 {
-    static const Kind k{s("SSOMT"), s("SSODT"), s("SSODTADDR"), s("SA"), 4, s("판매"), true};
+    static const Kind k{u"SSOMT"_s, u"SSODT"_s, u"SSODTADDR"_s, u"SA"_s, 4, u"판매"_s, true};
     return k;
 }
 
 const Kind &order()
 {
-    static const Kind k{s("ORDER_M"), s("ORDER_D"), s("ORDER_DADDR"), s("OR"), 5, s("주문"), false};
+    static const Kind k{u"ORDER_M"_s, u"ORDER_D"_s, u"ORDER_DADDR"_s, u"OR"_s, 5, u"주문"_s, false};
     return k;
 }
 
@@ -54,92 +55,92 @@ QString kindNamesColumn(const QString &column, const QString &alias)
     const auto &names = AppContext().SalesKindNames;
     for (int k = 1; k <= 4; ++k)
         if (!names[k].isEmpty())
-            whens += s(" WHEN '%1' THEN '%2'").arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), s("''")));
-    return whens.isEmpty() ? s("'' ") + alias : s("CASE ") + column + whens + s(" ELSE '' END ") + alias;
+            whens += u" WHEN '%1' THEN '%2'"_s.arg(k).arg(QString(names[k]).replace(QLatin1Char('\''), u"''"_s));
+    return whens.isEmpty() ? u"'' "_s + alias : u"CASE "_s + column + whens + u" ELSE '' END "_s + alias;
 }
 
 QString deliveryNamesColumn(const QString &column, const QString &alias)
 {
-    return s("CASE %1 WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE %1 END %2").arg(column, alias);
+    return u"CASE %1 WHEN '1' THEN '직접' WHEN '2' THEN '택배' WHEN '3' THEN '본사' ELSE %1 END %2"_s.arg(column, alias);
 }
 
 void addPeriodAndProducts(SearchSpec &spec, const Kind &k, bool lines)
 {
-    spec.columnChoice(s("cb_DateType"), {s("O_DATE"), s("O_JUNGDATE")})
-        .criterion(s("edt_SDate1"), s("B.{cb_DateType}"), Match::From)
-        .criterion(s("edt_SDate2"), s("B.{cb_DateType}"), Match::To)
-        .criterion(s("edt_ONO"), lines ? s("A.D_ONO") : s("B.O_ONO"), Match::StartsWith);
+    spec.columnChoice(u"cb_DateType"_s, {u"O_DATE"_s, u"O_JUNGDATE"_s})
+        .criterion(u"edt_SDate1"_s, u"B.{cb_DateType}"_s, Match::From)
+        .criterion(u"edt_SDate2"_s, u"B.{cb_DateType}"_s, Match::To)
+        .criterion(u"edt_ONO"_s, lines ? u"A.D_ONO"_s : u"B.O_ONO"_s, Match::StartsWith);
     if (lines) {
-        spec.criterion(s("edt_GoodName"), s("A.D_GNAME"), Match::Contains).criterion(s("edt_GoodCode"), s("A.D_GCODE"), Match::Equals);
+        spec.criterion(u"edt_GoodName"_s, u"A.D_GNAME"_s, Match::Contains).criterion(u"edt_GoodCode"_s, u"A.D_GCODE"_s, Match::Equals);
         return;
     }
     // the lines table is one of the program's own names
-    const QString ofLines = s("B.O_ONO IN (SELECT D_ONO FROM %1 WHERE %2)").arg(k.lines, s("%1"));
-    spec.criterion(s("edt_GoodName"), s("D_GNAME"), Match::Contains)
+    const QString ofLines = u"B.O_ONO IN (SELECT D_ONO FROM %1 WHERE %2)"_s.arg(k.lines, u"%1"_s);
+    spec.criterion(u"edt_GoodName"_s, u"D_GNAME"_s, Match::Contains)
         .within(ofLines)
-        .criterion(s("edt_GoodCode"), s("D_GCODE"), Match::Equals)
+        .criterion(u"edt_GoodCode"_s, u"D_GCODE"_s, Match::Equals)
         .within(ofLines);
 }
 
 QString outStatusCondition(const QVariant &v, Binder &, const Dialect &)
 {
-    return v.toString() == QLatin1String("1") ? s("B.O_OUTSTATUS = '0'") : v.toString() == QLatin1String("2") ? s("B.O_OUTSTATUS <> '0'") : QString();
+    return v.toString() == QLatin1String("1") ? u"B.O_OUTSTATUS = '0'"_s : v.toString() == QLatin1String("2") ? u"B.O_OUTSTATUS <> '0'"_s : QString();
 }
 
 QString settledCondition(const QVariant &v, Binder &, const Dialect &)
 {
-    return v.toString() == QLatin1String("1") ? s("COALESCE(B.O_PAYED, '') = ''")
-         : v.toString() == QLatin1String("2") ? s("COALESCE(B.O_PAYED, '') <> ''")
+    return v.toString() == QLatin1String("1") ? u"COALESCE(B.O_PAYED, '') = ''"_s
+         : v.toString() == QLatin1String("2") ? u"COALESCE(B.O_PAYED, '') <> ''"_s
                                               : QString();
 }
 
 FieldSet headerFields(const QString &table, const HeaderCaptions &c)
 {
     return FieldSet(table, {
-        Field::code(s("O_ONO"), s(c.number)),
-        Field::code(s("O_DNO"), s(c.party)),
-        Field::text(s("O_DNAME"), s(c.partyName)),
-        Field::code(s("O_ACCNO"), s("고객No")),
-        Field::text(s("O_ACCNAME"), s("고객명")),
-        Field::date(s("O_DATE"), s(c.date), s(c.dateRequired)),
-        Field::date(s("O_JUNGDATE"), s("정산일"), s("정산일을 입력하세요.")),
-        Field::code(s("O_CENCODE"), s(c.center)),
-        Field::text(s("O_CENNAME"), s(c.center)),
-        Field::code(s("O_OFF"), s("구매구분")),
-        Field::code(s("O_SELLGUBUN"), s("판매구분")),
-        Field::code(s("O_ACCCHECK"), s("배송구분")),
-        Field::code(s("O_PAYGUBUN"), s("결재유형")),
-        Field::text(s("O_REM"), s("비고사항")),
-        Field::text(s("O_RNAME"), s("수취인")),
-        Field::date(s("O_RDATE"), s("배송일")),
-        Field::text(s("O_RTEL"), s("전화")),
-        Field::text(s("O_RHP"), s("핸드폰")),
-        Field::code(s("O_RPOST"), s("우편번호")),
-        Field::text(s("O_RADDR1"), s("주소(동)")),
-        Field::text(s("O_RADDR2"), s("주소(번지)")),
+        Field::code(u"O_ONO"_s, QString::fromUtf8(c.number)),
+        Field::code(u"O_DNO"_s, QString::fromUtf8(c.party)),
+        Field::text(u"O_DNAME"_s, QString::fromUtf8(c.partyName)),
+        Field::code(u"O_ACCNO"_s, u"고객No"_s),
+        Field::text(u"O_ACCNAME"_s, u"고객명"_s),
+        Field::date(u"O_DATE"_s, QString::fromUtf8(c.date), QString::fromUtf8(c.dateRequired)),
+        Field::date(u"O_JUNGDATE"_s, u"정산일"_s, u"정산일을 입력하세요."_s),
+        Field::code(u"O_CENCODE"_s, QString::fromUtf8(c.center)),
+        Field::text(u"O_CENNAME"_s, QString::fromUtf8(c.center)),
+        Field::code(u"O_OFF"_s, u"구매구분"_s),
+        Field::code(u"O_SELLGUBUN"_s, u"판매구분"_s),
+        Field::code(u"O_ACCCHECK"_s, u"배송구분"_s),
+        Field::code(u"O_PAYGUBUN"_s, u"결재유형"_s),
+        Field::text(u"O_REM"_s, u"비고사항"_s),
+        Field::text(u"O_RNAME"_s, u"수취인"_s),
+        Field::date(u"O_RDATE"_s, u"배송일"_s),
+        Field::text(u"O_RTEL"_s, u"전화"_s),
+        Field::text(u"O_RHP"_s, u"핸드폰"_s),
+        Field::code(u"O_RPOST"_s, u"우편번호"_s),
+        Field::text(u"O_RADDR1"_s, u"주소(동)"_s),
+        Field::text(u"O_RADDR2"_s, u"주소(번지)"_s),
     });
 }
 
 const QStringList &headerColumns()
 {
-    static const QStringList c{s("O_DNO"), s("O_DNAME"), s("O_ACCNO"), s("O_ACCNAME"), s("O_CENCODE"), s("O_CENNAME"), s("O_DATE"),
-                               s("O_JUNGDATE"), s("O_RDATE"), s("O_RNAME"), s("O_RTEL"), s("O_RHP"), s("O_RPOST"), s("O_RADDR1"),
-                               s("O_RADDR2"), s("O_REM"), s("O_OFF"), s("O_SELLGUBUN"), s("O_ACCCHECK"), s("O_PAYGUBUN")};
+    static const QStringList c{u"O_DNO"_s, u"O_DNAME"_s, u"O_ACCNO"_s, u"O_ACCNAME"_s, u"O_CENCODE"_s, u"O_CENNAME"_s, u"O_DATE"_s,
+                               u"O_JUNGDATE"_s, u"O_RDATE"_s, u"O_RNAME"_s, u"O_RTEL"_s, u"O_RHP"_s, u"O_RPOST"_s, u"O_RADDR1"_s,
+                               u"O_RADDR2"_s, u"O_REM"_s, u"O_OFF"_s, u"O_SELLGUBUN"_s, u"O_ACCCHECK"_s, u"O_PAYGUBUN"_s};
     return c;
 }
 
 bool loadHeader(const Connection &c, const Kind &k, const FieldSet &fields, const QString &no, Record &header, QVariantMap *row)
 {
     // the table is one of the program's own names
-    QSqlQuery q = c.exec(s("SELECT * FROM %1 WHERE O_ONO = :CODE").arg(k.header), {{s(":CODE"), no}});
+    QSqlQuery q = c.exec(u"SELECT * FROM %1 WHERE O_ONO = :CODE"_s.arg(k.header), {{u":CODE"_s, no}});
     if (!q.next())
         return false;
     const QSqlRecord rec = q.record();
     header = fields.read(rec);
-    header.insert(s("O_ONO"), v(q, "O_ONO").trimmed());
+    header.insert(u"O_ONO"_s, v(q, "O_ONO").trimmed());
     for (const char *extra : {"O_USE", "O_OUTSTATUS", "O_PAYED"})
-        header.insert(s(extra), v(q, extra));
-    readAudit(rec, s("O_"), header);
+        header.insert(QString::fromUtf8(extra), v(q, extra));
+    readAudit(rec, u"O_"_s, header);
     if (row)
         for (int i = 0; i < rec.count(); ++i)
             row->insert(rec.fieldName(i).toUpper(), q.value(i));
@@ -148,11 +149,11 @@ bool loadHeader(const Connection &c, const Kind &k, const FieldSet &fields, cons
 
 Checks deliveryChecks(const FieldSet &fields, const Record &r)
 {
-    if (text(r, s("O_ACCCHECK")) == QLatin1String("2")) {
-        if (text(r, s("O_RNAME")).isEmpty())
-            return {Check::refuse(s("인수자를 입력하세요."), s("O_RNAME"))};
-        if (text(r, s("O_RADDR1")).isEmpty() || text(r, s("O_RADDR2")).isEmpty())
-            return {Check::refuse(s("배달 주소를 입력하세요."), s("O_RADDR1"))};
+    if (text(r, u"O_ACCCHECK"_s) == QLatin1String("2")) {
+        if (text(r, u"O_RNAME"_s).isEmpty())
+            return {Check::refuse(u"인수자를 입력하세요."_s, u"O_RNAME"_s)};
+        if (text(r, u"O_RADDR1"_s).isEmpty() || text(r, u"O_RADDR2"_s).isEmpty())
+            return {Check::refuse(u"배달 주소를 입력하세요."_s, u"O_RADDR1"_s)};
     }
     if (const Checks f = fields.requiredChecks(r); !f.isEmpty())
         return {f.first()};
@@ -219,22 +220,22 @@ Line lineFromProduct(const Connection &c, const Kind &k, const QString &code, co
 {
     Line l;
     QSqlQuery q = center.isEmpty()
-        ? c.exec(s("SELECT A.*, A.G_PRICE3 G_PRICE3X, A.G_PRICE4 G_PRICE4X, A.G_PRICE5 G_PRICE5X FROM SSMOT A WHERE G_PCODE = :CD"),
-                 {{s(":CD"), code}})
-        : c.exec(s("SELECT A.*, CASE WHEN B.P_PRICE3 IS NULL THEN A.G_PRICE3 ELSE B.P_PRICE3 END G_PRICE3X, "
+        ? c.exec(u"SELECT A.*, A.G_PRICE3 G_PRICE3X, A.G_PRICE4 G_PRICE4X, A.G_PRICE5 G_PRICE5X FROM SSMOT A WHERE G_PCODE = :CD"_s,
+                 {{u":CD"_s, code}})
+        : c.exec(u"SELECT A.*, CASE WHEN B.P_PRICE3 IS NULL THEN A.G_PRICE3 ELSE B.P_PRICE3 END G_PRICE3X, "
                    "CASE WHEN B.P_PRICE4 IS NULL THEN A.G_PRICE4 ELSE B.P_PRICE4 END G_PRICE4X, "
                    "CASE WHEN B.P_PRICE5 IS NULL THEN A.G_PRICE5 ELSE B.P_PRICE5 END G_PRICE5X "
-                   "FROM SSMOT A LEFT JOIN SSMOT_PRICE B ON (A.G_PCODE = B.P_CODE AND B.P_CENTER = :P_CENTER) WHERE A.G_PCODE = :CD"),
-                 {{s(":CD"), code}, {s(":P_CENTER"), center}});
+                   "FROM SSMOT A LEFT JOIN SSMOT_PRICE B ON (A.G_PCODE = B.P_CODE AND B.P_CENTER = :P_CENTER) WHERE A.G_PCODE = :CD"_s,
+                 {{u":CD"_s, code}, {u":P_CENTER"_s, center}});
     if (!q.next())
         return l;
     l.code = v(q, "G_PCODE");
     l.name = v(q, "G_NAME");
     l.vatyn = v(q, "G_VATYN");
-    l.pv = q.value(s("G_PV")).toDouble();
-    l.bv = q.value(s("G_BV")).toDouble();
+    l.pv = q.value(u"G_PV"_s).toDouble();
+    l.bv = q.value(u"G_BV"_s).toDouble();
     for (int t = 0; t < k.tiers; ++t)
-        l.tiers[t] = q.value(t < 2 ? s("G_PRICE%1").arg(t + 1) : s("G_PRICE%1X").arg(t + 1)).toDouble();
+        l.tiers[t] = q.value(t < 2 ? u"G_PRICE%1"_s.arg(t + 1) : u"G_PRICE%1X"_s.arg(t + 1)).toDouble();
     l.deliCheck = v(q, "G_DELICHECK");
     l.reprice(tier);
     return l;
@@ -242,7 +243,7 @@ Line lineFromProduct(const Connection &c, const Kind &k, const QString &code, co
 
 QString quantityRefusal(const QString &typed, qint64 *qty)
 {
-    const QString refusal = s("수량을 정확히 입력하세요.");
+    const QString refusal = u"수량을 정확히 입력하세요."_s;
     double value = 0;
     try {
         value = Helpers::ParseAmount(typed);
@@ -259,39 +260,39 @@ QString quantityRefusal(const QString &typed, qint64 *qty)
 
 const FieldSet &addressFields()
 {
-    static const FieldSet f(s("SSODTADDR"), {Field::code(s("SD_RPOST"), s("우편번호")), Field::text(s("SD_RADDR1"), s("주소(동)")),
-                                             Field::text(s("SD_RADDR2"), s("주소(번지)")), Field::text(s("SD_RTEL"), s("전화번호")),
-                                             Field::text(s("SD_RHP"), s("핸드폰")), Field::text(s("SD_RNAME"), s("수취인")),
-                                             Field::date(s("SD_RDATE"), s("배 송 일"))});
+    static const FieldSet f(u"SSODTADDR"_s, {Field::code(u"SD_RPOST"_s, u"우편번호"_s), Field::text(u"SD_RADDR1"_s, u"주소(동)"_s),
+                                             Field::text(u"SD_RADDR2"_s, u"주소(번지)"_s), Field::text(u"SD_RTEL"_s, u"전화번호"_s),
+                                             Field::text(u"SD_RHP"_s, u"핸드폰"_s), Field::text(u"SD_RNAME"_s, u"수취인"_s),
+                                             Field::date(u"SD_RDATE"_s, u"배 송 일"_s)});
     return f;
 }
 
 Record addressRecord(const Address &a)
 {
-    return {{s("SD_RDATE"), a.rdate}, {s("SD_RNAME"), a.rname}, {s("SD_RTEL"), a.rtel}, {s("SD_RHP"), a.rhp},
-            {s("SD_RPOST"), a.rpost}, {s("SD_RADDR1"), a.raddr1}, {s("SD_RADDR2"), a.raddr2}};
+    return {{u"SD_RDATE"_s, a.rdate}, {u"SD_RNAME"_s, a.rname}, {u"SD_RTEL"_s, a.rtel}, {u"SD_RHP"_s, a.rhp},
+            {u"SD_RPOST"_s, a.rpost}, {u"SD_RADDR1"_s, a.raddr1}, {u"SD_RADDR2"_s, a.raddr2}};
 }
 
 Address addressOf(const Record &r)
 {
-    return {text(r, s("SD_RDATE")), text(r, s("SD_RNAME")), text(r, s("SD_RTEL")), text(r, s("SD_RHP")),
-            text(r, s("SD_RPOST")), text(r, s("SD_RADDR1")), text(r, s("SD_RADDR2"))};
+    return {text(r, u"SD_RDATE"_s), text(r, u"SD_RNAME"_s), text(r, u"SD_RTEL"_s), text(r, u"SD_RHP"_s),
+            text(r, u"SD_RPOST"_s), text(r, u"SD_RADDR1"_s), text(r, u"SD_RADDR2"_s)};
 }
 
 QList<Line> loadLines(const Connection &c, const Kind &k, const QString &no)
 {
     QList<Line> lines;
     // table names are the program's own
-    QSqlQuery l = c.exec(s("SELECT A.*, B.PS_NAME D_TYPE1NM, C.PS_NAME D_TYPE2NM, D.SD_RDATE, D.SD_RNAME, D.SD_RTEL, D.SD_RHP, D.SD_RPOST, "
+    QSqlQuery l = c.exec(u"SELECT A.*, B.PS_NAME D_TYPE1NM, C.PS_NAME D_TYPE2NM, D.SD_RDATE, D.SD_RNAME, D.SD_RTEL, D.SD_RHP, D.SD_RPOST, "
                            "D.SD_RADDR1, D.SD_RADDR2 FROM %1 A "
                            "LEFT JOIN SSMOT_ST B ON (A.D_GCODE = B.PS_PCODE AND B.PS_STGRP = '1' AND A.D_TYPE1 = B.PS_CODE) "
                            "LEFT JOIN SSMOT_ST C ON (A.D_GCODE = C.PS_PCODE AND C.PS_STGRP = '2' AND A.D_TYPE2 = C.PS_CODE) "
-                           "LEFT JOIN %2 D ON (A.D_ONOSN = D.SD_NO) WHERE A.D_ONO = :CD ORDER BY A.D_SERIALNO")
+                           "LEFT JOIN %2 D ON (A.D_ONOSN = D.SD_NO) WHERE A.D_ONO = :CD ORDER BY A.D_SERIALNO"_s
                              .arg(k.lines, k.addresses),
-                         {{s(":CD"), no}});
+                         {{u":CD"_s, no}});
     while (l.next()) {
         Line line;
-        line.serial = l.value(s("D_SERIALNO")).toInt();
+        line.serial = l.value(u"D_SERIALNO"_s).toInt();
         line.code = v(l, "D_GCODE");
         line.name = v(l, "D_GNAME");
         line.vatyn = v(l, "D_VATYN");
@@ -300,17 +301,17 @@ QList<Line> loadLines(const Connection &c, const Kind &k, const QString &no)
         line.type1Name = v(l, "D_TYPE1NM");
         line.type2Name = v(l, "D_TYPE2NM");
         line.deliCheck = v(l, "D_DELICHECK");
-        line.qty = l.value(s("D_QTY")).toLongLong();
-        line.price = l.value(s("D_PRICE")).toDouble();
-        line.pv = l.value(s("D_PV")).toDouble();
-        line.bv = l.value(s("D_BV")).toDouble();
+        line.qty = l.value(u"D_QTY"_s).toLongLong();
+        line.price = l.value(u"D_PRICE"_s).toDouble();
+        line.pv = l.value(u"D_PV"_s).toDouble();
+        line.bv = l.value(u"D_BV"_s).toDouble();
         for (int t = 0; t < k.tiers; ++t)
-            line.tiers[t] = l.value(s("D_PRICE") + QString::number(t + 1)).toDouble();
-        line.gqty = l.value(s("D_GQTY")).toLongLong();
-        line.oqty = l.value(s("D_OQTY")).toLongLong();
-        line.cqty = l.value(s("D_CQTY")).toLongLong();
-        line.dqty = l.value(s("D_DQTY")).toLongLong();
-        line.bqty = l.value(s("D_BQTY")).toLongLong();
+            line.tiers[t] = l.value(u"D_PRICE"_s + QString::number(t + 1)).toDouble();
+        line.gqty = l.value(u"D_GQTY"_s).toLongLong();
+        line.oqty = l.value(u"D_OQTY"_s).toLongLong();
+        line.cqty = l.value(u"D_CQTY"_s).toLongLong();
+        line.dqty = l.value(u"D_DQTY"_s).toLongLong();
+        line.bqty = l.value(u"D_BQTY"_s).toLongLong();
         line.outDate = v(l, "D_OUTDATE");
         line.cDate = v(l, "D_CDATE");
         line.outStatus = v(l, "D_OUTSTATUS");
@@ -325,10 +326,10 @@ QList<Line> loadLines(const Connection &c, const Kind &k, const QString &no)
 Checks productChecks(const QList<Line> &lines)
 {
     if (lines.isEmpty() || lines.first().code.isEmpty())
-        return {Check::refuse(s("상품을 입력하세요."), s("LINES"))};
+        return {Check::refuse(u"상품을 입력하세요."_s, u"LINES"_s)};
     for (const Line &l : lines)
         if (l.hasProduct() && l.qty == 0)
-            return {Check::refuse(s("수량을 정확히 입력하세요."), s("LINES"))};
+            return {Check::refuse(u"수량을 정확히 입력하세요."_s, u"LINES"_s)};
     return {};
 }
 
@@ -338,23 +339,23 @@ Checks addressChecks(const QList<Line> &lines)
         if (l.address.isEmpty() || !l.hasProduct())
             continue;
         if (const Checks f = addressFields().formatChecks(addressRecord(l.address)); !f.isEmpty())
-            return {Check::refuse(QString::number(l.serial) + s("번 상품의 배송지: ") + f.first().message, s("LINES"))};
+            return {Check::refuse(QString::number(l.serial) + u"번 상품의 배송지: "_s + f.first().message, u"LINES"_s)};
     }
     return {};
 }
 
 void holdForModify(Connection &c, const Kind &k, const QString &no, const QList<Line> &shown)
 {
-    const Params key{{s(":O"), no}};
+    const Params key{{u":O"_s, no}};
     // The document as another workstation may have left it: held, then compared.
-    saveStep(s("수정 실패"), [&] {
-        if (c.execKept(s("UPDATE %1 SET O_ONO = O_ONO WHERE O_ONO = :O").arg(k.header), key) == 0)
+    saveStep(u"수정 실패"_s, [&] {
+        if (c.execKept(u"UPDATE %1 SET O_ONO = O_ONO WHERE O_ONO = :O"_s.arg(k.header), key) == 0)
             throw SaveRefused(k.goneMessage(no));
     });
-    if (c.scalar(s("SELECT O_USE FROM %1 WHERE O_ONO = :O").arg(k.header), key).toString() == QLatin1String("1"))
+    if (c.scalar(u"SELECT O_USE FROM %1 WHERE O_ONO = :O"_s.arg(k.header), key).toString() == QLatin1String("1"))
         throw SaveRefused(k.approvedMessage());
     QHash<int, Movement> stored;
-    QSqlQuery m = c.exec(s("SELECT D_SERIALNO, D_GQTY, D_OQTY, D_CQTY, D_DQTY, D_BQTY FROM %1 WHERE D_ONO = :O").arg(k.lines), key);
+    QSqlQuery m = c.exec(u"SELECT D_SERIALNO, D_GQTY, D_OQTY, D_CQTY, D_DQTY, D_BQTY FROM %1 WHERE D_ONO = :O"_s.arg(k.lines), key);
     while (m.next())
         stored.insert(m.value(0).toInt(), Movement{m.value(1).toLongLong(), m.value(2).toLongLong(), m.value(3).toLongLong(),
                                                    m.value(4).toLongLong(), m.value(5).toLongLong()});
@@ -376,96 +377,96 @@ void holdForModify(Connection &c, const Kind &k, const QString &no, const QList<
 void write(Connection &c, const Kind &k, const FieldSet &fields, const QStringList &columns, const Record &header, const QString &no,
            const QList<Line> &lines, const Totals &t, double deliveryFee, bool isNew, const QString &userNo)
 {
-    const QString failed = isNew ? s("등록 실패") : s("수정 실패");
+    const QString failed = isNew ? u"등록 실패"_s : u"수정 실패"_s;
     Params p = fields.bind(header, columns);
-    p.insert(s(":O_ONO"), no);
-    p.insert(s(":O_VAT"), t.vat);
-    p.insert(s(":O_PRICE"), t.price);
-    p.insert(s(":O_AMOUNT"), t.amount);
-    p.insert(s(":O_DELIAMT"), deliveryFee);
-    p.insert(s(":O_PV"), t.pv);
-    p.insert(s(":O_BV"), t.bv);
-    p.insert(s(":O_REST"), t.rest);
-    p.insert(s(":O_CASH"), t.cash);
-    p.insert(s(":O_BAMOUNT"), t.bank);
-    p.insert(s(":O_CAMOUNT"), t.card);
-    p.insert(s(":O_PAYTYPE"), t.payType);
-    p.insert(s(":O_IUSER"), userNo);
-    const QStringList written = QStringList{s("O_ONO")} + columns
-        + QStringList{s("O_VAT"), s("O_PRICE"), s("O_AMOUNT"), s("O_DELIAMT"), s("O_PV"), s("O_BV"), s("O_REST"), s("O_CASH"), s("O_BAMOUNT"),
-                      s("O_CAMOUNT"), s("O_PAYTYPE")};
+    p.insert(u":O_ONO"_s, no);
+    p.insert(u":O_VAT"_s, t.vat);
+    p.insert(u":O_PRICE"_s, t.price);
+    p.insert(u":O_AMOUNT"_s, t.amount);
+    p.insert(u":O_DELIAMT"_s, deliveryFee);
+    p.insert(u":O_PV"_s, t.pv);
+    p.insert(u":O_BV"_s, t.bv);
+    p.insert(u":O_REST"_s, t.rest);
+    p.insert(u":O_CASH"_s, t.cash);
+    p.insert(u":O_BAMOUNT"_s, t.bank);
+    p.insert(u":O_CAMOUNT"_s, t.card);
+    p.insert(u":O_PAYTYPE"_s, t.payType);
+    p.insert(u":O_IUSER"_s, userNo);
+    const QStringList written = QStringList{u"O_ONO"_s} + columns
+        + QStringList{u"O_VAT"_s, u"O_PRICE"_s, u"O_AMOUNT"_s, u"O_DELIAMT"_s, u"O_PV"_s, u"O_BV"_s, u"O_REST"_s, u"O_CASH"_s, u"O_BAMOUNT"_s,
+                      u"O_CAMOUNT"_s, u"O_PAYTYPE"_s};
     const QString now = c.dialect().now();
     saveStep(failed, [&] {
         if (isNew)
-            c.execKept(FieldSet(k.header, {}).insertSql(written + QStringList{s("O_IUSER")}, {{s("O_IDATE"), now}}), p);
-        else if (c.execKept(FieldSet(k.header, {}).updateSql(written, {s("O_ONO")}, {{s("O_UUSER"), s(":O_IUSER")}, {s("O_UDATE"), now}}), p) != 1)
+            c.execKept(FieldSet(k.header, {}).insertSql(written + QStringList{u"O_IUSER"_s}, {{u"O_IDATE"_s, now}}), p);
+        else if (c.execKept(FieldSet(k.header, {}).updateSql(written, {u"O_ONO"_s}, {{u"O_UUSER"_s, u":O_IUSER"_s}, {u"O_UDATE"_s, now}}), p) != 1)
             throw SaveRefused(k.goneMessage(no));
     });
 
-    const Params key{{s(":CD"), no}};
-    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM %1 WHERE D_ONO = :CD").arg(k.lines), key); });
+    const Params key{{u":CD"_s, no}};
+    saveStep(u"삭제 실패"_s, [&] { c.execKept(u"DELETE FROM %1 WHERE D_ONO = :CD"_s.arg(k.lines), key); });
     QString tierColumns, tierValues;
     for (int t = 1; t <= k.tiers; ++t) {
-        tierColumns += s(", D_PRICE%1").arg(t);
-        tierValues += s(", :D_PRICE%1").arg(t);
+        tierColumns += u", D_PRICE%1"_s.arg(t);
+        tierValues += u", :D_PRICE%1"_s.arg(t);
     }
-    const QString insertLine = s("INSERT INTO %1 (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT")
+    const QString insertLine = u"INSERT INTO %1 (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_VATYN, D_QTY, D_PV, D_BV, D_PRICE, D_AMOUNT"_s
                                    .arg(k.lines)
         + tierColumns
-        + s(", D_CDATE, D_OUTDATE, D_GQTY, D_CQTY, D_DQTY, D_BQTY, D_OQTY, D_OUTSTATUS, D_DELICHECK, D_TYPE1, D_TYPE2) VALUES (:D_ONO, "
-            ":D_SERIALNO, :D_ONOSN, :D_GCODE, :D_GNAME, :D_VATYN, :D_QTY, :D_PV, :D_BV, :D_PRICE, :D_AMOUNT")
+        + u", D_CDATE, D_OUTDATE, D_GQTY, D_CQTY, D_DQTY, D_BQTY, D_OQTY, D_OUTSTATUS, D_DELICHECK, D_TYPE1, D_TYPE2) VALUES (:D_ONO, "
+            ":D_SERIALNO, :D_ONOSN, :D_GCODE, :D_GNAME, :D_VATYN, :D_QTY, :D_PV, :D_BV, :D_PRICE, :D_AMOUNT"_s
         + tierValues
-        + s(", :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, :D_DQTY, :D_BQTY, :D_OQTY, :D_OUTSTATUS, :D_DELICHECK, :D_TYPE1, :D_TYPE2)");
+        + u", :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, :D_DQTY, :D_BQTY, :D_OQTY, :D_OUTSTATUS, :D_DELICHECK, :D_TYPE1, :D_TYPE2)"_s;
     saveStep(failed, [&] {
         for (const Line &l : lines) {
             if (!l.hasProduct())
                 continue;
-            Params lp{{s(":D_ONO"), no},
-                      {s(":D_SERIALNO"), l.serial},
-                      {s(":D_ONOSN"), no + Helpers::ZeroPad(l.serial, 2)},
-                      {s(":D_GCODE"), l.code},
-                      {s(":D_GNAME"), l.name},
-                      {s(":D_VATYN"), l.vatyn},
-                      {s(":D_QTY"), l.qty},
-                      {s(":D_PV"), l.pv},
-                      {s(":D_BV"), l.bv},
-                      {s(":D_PRICE"), l.price},
-                      {s(":D_AMOUNT"), l.amount()},
-                      {s(":D_CDATE"), l.cDate},
-                      {s(":D_OUTDATE"), l.outDate},
-                      {s(":D_GQTY"), l.gqty},
-                      {s(":D_CQTY"), l.cqty},
-                      {s(":D_DQTY"), l.dqty},
-                      {s(":D_BQTY"), l.bqty},
-                      {s(":D_OQTY"), l.oqty},
-                      {s(":D_OUTSTATUS"), l.outStatus},
-                      {s(":D_DELICHECK"), l.deliCheck},
-                      {s(":D_TYPE1"), l.type1},
-                      {s(":D_TYPE2"), l.type2}};
+            Params lp{{u":D_ONO"_s, no},
+                      {u":D_SERIALNO"_s, l.serial},
+                      {u":D_ONOSN"_s, no + Helpers::ZeroPad(l.serial, 2)},
+                      {u":D_GCODE"_s, l.code},
+                      {u":D_GNAME"_s, l.name},
+                      {u":D_VATYN"_s, l.vatyn},
+                      {u":D_QTY"_s, l.qty},
+                      {u":D_PV"_s, l.pv},
+                      {u":D_BV"_s, l.bv},
+                      {u":D_PRICE"_s, l.price},
+                      {u":D_AMOUNT"_s, l.amount()},
+                      {u":D_CDATE"_s, l.cDate},
+                      {u":D_OUTDATE"_s, l.outDate},
+                      {u":D_GQTY"_s, l.gqty},
+                      {u":D_CQTY"_s, l.cqty},
+                      {u":D_DQTY"_s, l.dqty},
+                      {u":D_BQTY"_s, l.bqty},
+                      {u":D_OQTY"_s, l.oqty},
+                      {u":D_OUTSTATUS"_s, l.outStatus},
+                      {u":D_DELICHECK"_s, l.deliCheck},
+                      {u":D_TYPE1"_s, l.type1},
+                      {u":D_TYPE2"_s, l.type2}};
             for (int t = 0; t < k.tiers; ++t)
-                lp.insert(s(":D_PRICE") + QString::number(t + 1), l.tiers[t]);
+                lp.insert(u":D_PRICE"_s + QString::number(t + 1), l.tiers[t]);
             c.execKept(insertLine, lp);
         }
     });
-    saveStep(s("삭제 실패"), [&] { c.execKept(s("DELETE FROM %1 WHERE SD_ONO = :CD").arg(k.addresses), key); });
+    saveStep(u"삭제 실패"_s, [&] { c.execKept(u"DELETE FROM %1 WHERE SD_ONO = :CD"_s.arg(k.addresses), key); });
     saveStep(failed, [&] {
         for (const Line &l : lines) {
             if (!l.hasProduct() || l.address.isEmpty())
                 continue;
             const Address &a = l.address;
-            c.execKept(s("INSERT INTO %1 (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
-                         "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)")
+            c.execKept(u"INSERT INTO %1 (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
+                         "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"_s
                            .arg(k.addresses),
-                       {{s(":SD_ONO"), no},
-                        {s(":SD_NO"), no + Helpers::ZeroPad(l.serial, 2)},
-                        {s(":SD_RDATE"), Helpers::StripDateSeparators(a.rdate)},
-                        {s(":SD_RNAME"), a.rname},
-                        {s(":SD_RTEL"), a.rtel},
-                        {s(":SD_RHP"), a.rhp},
-                        {s(":SD_RPOST"), a.rpost},
-                        {s(":SD_RADDR1"), a.raddr1},
-                        {s(":SD_RADDR2"), a.raddr2},
-                        {s(":SD_EQUAL"), s("")}});
+                       {{u":SD_ONO"_s, no},
+                        {u":SD_NO"_s, no + Helpers::ZeroPad(l.serial, 2)},
+                        {u":SD_RDATE"_s, Helpers::StripDateSeparators(a.rdate)},
+                        {u":SD_RNAME"_s, a.rname},
+                        {u":SD_RTEL"_s, a.rtel},
+                        {u":SD_RHP"_s, a.rhp},
+                        {u":SD_RPOST"_s, a.rpost},
+                        {u":SD_RADDR1"_s, a.raddr1},
+                        {u":SD_RADDR2"_s, a.raddr2},
+                        {u":SD_EQUAL"_s, u""_s}});
         }
     });
 }
@@ -476,21 +477,21 @@ QString settlementRefusal(const Connection &c, const QString &payed, bool *runni
         *running = false;
     if (payed.isEmpty())
         return {};
-    const QVariant status = c.scalar(s("SELECT SU_STATUS FROM SU_STATUS WHERE SU_WEEK = :SU_WEEK AND SU_ISWEEK = :SU_ISWEEK"),
-                                     {{s(":SU_WEEK"), payed}, {s(":SU_ISWEEK"), s("M")}});
+    const QVariant status = c.scalar(u"SELECT SU_STATUS FROM SU_STATUS WHERE SU_WEEK = :SU_WEEK AND SU_ISWEEK = :SU_ISWEEK"_s,
+                                     {{u":SU_WEEK"_s, payed}, {u":SU_ISWEEK"_s, u"M"_s}});
     if (status.toString() == QLatin1String("0"))
-        return s("정산에 반영이 되어서 삭제할수 없습니다.");
+        return u"정산에 반영이 되어서 삭제할수 없습니다."_s;
     if (running)
         *running = true;
     return {};
 }
 
-QString runningSettlementQuestion() { return s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"); }
+QString runningSettlementQuestion() { return u"정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"_s; }
 
 QStringList LinesModel::fieldNames()
 {
-    return {s("D_SERIALNO"), s("D_GCODE"), s("D_GNAME"), s("D_QTY"), s("D_PRICE"), s("D_AMOUNT"), s("D_PV"), s("D_BV"),
-            s("D_TYPE1NM"), s("D_TYPE2NM"), s("SD_RADDR1"), s("D_PVSUM"), s("D_BVSUM")};
+    return {u"D_SERIALNO"_s, u"D_GCODE"_s, u"D_GNAME"_s, u"D_QTY"_s, u"D_PRICE"_s, u"D_AMOUNT"_s, u"D_PV"_s, u"D_BV"_s,
+            u"D_TYPE1NM"_s, u"D_TYPE2NM"_s, u"SD_RADDR1"_s, u"D_PVSUM"_s, u"D_BVSUM"_s};
 }
 
 void LinesModel::setLines(QList<Line> lines)

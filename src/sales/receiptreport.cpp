@@ -3,26 +3,24 @@
 #include "sales/salebatchlogic.h"
 #include "sales/statementreport.h"
 
-namespace ReceiptReport {
+using namespace Qt::StringLiterals;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+namespace ReceiptReport {
 
 Report::Layout layout(const Connection &c)
 {
     StatementReport::Options o;
-    o.heading = s("구 매 내 역 서");
-    o.dateCaption = s("구매년월일:");
-    o.numberCaption = s("판매 No   :");
-    o.numberField = s("O_ONO");
-    o.buyerRows = {{s("고 객 No"), s("O_ACCNO")}, {s("고 객 명"), s("O_ACCNAME")}, {s("주    소"), s("O_RADDR")},
-                   {s("연 락 처"), s("O_RTEL")},  {s("핸 드 폰"), s("O_RHP")}};
+    o.heading = u"구 매 내 역 서"_s;
+    o.dateCaption = u"구매년월일:"_s;
+    o.numberCaption = u"판매 No   :"_s;
+    o.numberField = u"O_ONO"_s;
+    o.buyerRows = {{u"고 객 No"_s, u"O_ACCNO"_s}, {u"고 객 명"_s, u"O_ACCNAME"_s}, {u"주    소"_s, u"O_RADDR"_s},
+                   {u"연 락 처"_s, u"O_RTEL"_s},  {u"핸 드 폰"_s, u"O_RHP"_s}};
     // the selling center supplies
-    o.supplier = {s("공급자"), {s("C_CO_ID"), s("C_CO_NAME"), s("C_CO_CAP"), s("C_CO_ADDR"), s("C_CO_UPTAE"), s("C_CO_JONG")}};
+    o.supplier = {u"공급자"_s, {u"C_CO_ID"_s, u"C_CO_NAME"_s, u"C_CO_CAP"_s, u"C_CO_ADDR"_s, u"C_CO_UPTAE"_s, u"C_CO_JONG"_s}};
     o.lines = [&c](const Report::Row &sale) {
         QList<Report::Row> out;
-        for (const QVariantMap &line : SaleBatch::statementLines(c, sale.value(s("P_KEY")).toString()))
+        for (const QVariantMap &line : SaleBatch::statementLines(c, sale.value(u"P_KEY"_s).toString()))
             out << line;
         return out;
     };

@@ -11,63 +11,64 @@
 
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 using SaleLogic::SaleSearch;
 } // namespace
 
 SaleBatchScreen::SaleBatchScreen(SaleSearch kind, QWidget *parent)
-    : ListScreen(kind == SaleSearch::Receipt ? s("FRMSALE04") : s("FRMSALE03"),
-                 kind == SaleSearch::Receipt ? s("영수증출력") : s("판매승인"), SaleLogic::searchSpec(kind), parent),
+    : ListScreen(kind == SaleSearch::Receipt ? u"FRMSALE04"_s : u"FRMSALE03"_s,
+                 kind == SaleSearch::Receipt ? u"영수증출력"_s : u"판매승인"_s, SaleLogic::searchSpec(kind), parent),
       m_kind(kind)
 {
     const bool receipt = kind == SaleSearch::Receipt;
     setCriteria(saleCriteria(kind));
-    setFirstInput(criteria()->widget(s("edt_SName")));
+    setFirstInput(criteria()->widget(u"edt_SName"_s));
     commands({Command::Search});
     if (receipt) {
-        addCommand("btn_Cancel", s("취소(F6)"), Qt::Key_F6, Right::Delete, [this] { clearPrinted(); });
+        addCommand("btn_Cancel", u"취소(F6)"_s, Qt::Key_F6, Right::Delete, [this] { clearPrinted(); });
         commands({Command::Excel});
         // 출력 from its button only
-        addCommand("btn_Print", s("출력(F9)"), 0, Right::Print, [this] { printReceipts(); });
+        addCommand("btn_Print", u"출력(F9)"_s, 0, Right::Print, [this] { printReceipts(); });
         commands({Command::Close});
     } else {
-        addCommand("btn_Approve", s("승인(F4)"), Qt::Key_F4, Right::Modify, [this] { approve(); });
-        addCommand("btn_Cancel", s("취소(F6)"), Qt::Key_F6, Right::Delete, [this] { withdraw(); });
+        addCommand("btn_Approve", u"승인(F4)"_s, Qt::Key_F4, Right::Modify, [this] { approve(); });
+        addCommand("btn_Cancel", u"취소(F6)"_s, Qt::Key_F6, Right::Delete, [this] { withdraw(); });
         commands({Command::Excel, Command::Print, Command::Close});
         button(Command::Print)->hide(); // no printout behind it
     }
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
 
-    const QString ymd = s("9999-99-99");
+    const QString ymd = u"9999-99-99"_s;
     auto date = [&](const char *caption, const char *field) {
-        GridColumn c = GridColumn::text(s(caption), s(field), 80).centered();
+        GridColumn c = GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), 80).centered();
         c.format = ymd;
         return c;
     };
-    GridColumn tick = GridColumn::text(QString(), s("CHK"), 26).centered();
+    GridColumn tick = GridColumn::text(QString(), u"CHK"_s, 26).centered();
     tick.tick = true;
     QList<GridColumn> columns{tick};
     if (receipt)
-        columns << GridColumn::text(s("출력"), s("O_PRNYN"), 36).centered();
-    columns << GridColumn::text(s("승인"), s("O_USENM"), 36).centered() << GridColumn::text(s("입금"), s("O_OUTSTATUSNM"), 36).centered()
-            << GridColumn::text(s("판매No"), s("O_ONO"), 90) << date("정산일", "O_JUNGDATE") << date("등록일", "O_DATE")
-            << GridColumn::text(s("회원No"), s("O_DNO"), 60) << GridColumn::text(s("회원명"), s("O_DNAME"), 70)
-            << GridColumn::number(s("판매액"), s("O_AMOUNT"), 80) << GridColumn::number(s("결재액"), s("PAYAMT"), 80)
-            << GridColumn::number(s("잔액"), s("O_REST"), 80) << GridColumn::text(s("고객No"), s("O_ACCNO"), 60)
-            << GridColumn::text(s("고객명"), s("O_ACCNAME"), 70) << GridColumn::text(s("센터명"), s("O_CENNAME"), 80)
-            << GridColumn::text(s("배송"), s("O_ACCCHECKNM"), 40).centered() << GridColumn::text(s("판매구분"), s("O_SELLGUBUNNM"), 60).centered()
-            << GridColumn::text(s("승인여부"), s("O_USE"), 30).hidden();
+        columns << GridColumn::text(u"출력"_s, u"O_PRNYN"_s, 36).centered();
+    columns << GridColumn::text(u"승인"_s, u"O_USENM"_s, 36).centered() << GridColumn::text(u"입금"_s, u"O_OUTSTATUSNM"_s, 36).centered()
+            << GridColumn::text(u"판매No"_s, u"O_ONO"_s, 90) << date("정산일", "O_JUNGDATE") << date("등록일", "O_DATE")
+            << GridColumn::text(u"회원No"_s, u"O_DNO"_s, 60) << GridColumn::text(u"회원명"_s, u"O_DNAME"_s, 70)
+            << GridColumn::number(u"판매액"_s, u"O_AMOUNT"_s, 80) << GridColumn::number(u"결재액"_s, u"PAYAMT"_s, 80)
+            << GridColumn::number(u"잔액"_s, u"O_REST"_s, 80) << GridColumn::text(u"고객No"_s, u"O_ACCNO"_s, 60)
+            << GridColumn::text(u"고객명"_s, u"O_ACCNAME"_s, 70) << GridColumn::text(u"센터명"_s, u"O_CENNAME"_s, 80)
+            << GridColumn::text(u"배송"_s, u"O_ACCCHECKNM"_s, 40).centered() << GridColumn::text(u"판매구분"_s, u"O_SELLGUBUNNM"_s, 60).centered()
+            << GridColumn::text(u"승인여부"_s, u"O_USE"_s, 30).hidden();
     grid()->setColumns(columns);
-    setKeyField(s("O_ONO"));
+    setKeyField(u"O_ONO"_s);
 
-    m_lines = addDetail(s("TV_Lines"), SaleGrids::approvalLines(true), [](const QString &ono) { return SaleLogic::linesStatement(ono); });
-    m_payments = addDetail(s("TV_Pays"), SaleGrids::payments(), &SaleLogic::paymentsStatement, nullptr, {}, true);
+    m_lines = addDetail(u"TV_Lines"_s, SaleGrids::approvalLines(true), [](const QString &ono) { return SaleLogic::linesStatement(ono); });
+    m_payments = addDetail(u"TV_Pays"_s, SaleGrids::payments(), &SaleLogic::paymentsStatement, nullptr, {}, true);
     if (!receipt) {
         // a double click on the focused sale's lines or payments approves
         for (DataGrid *g : {m_lines, m_payments})
             connect(g, &DataGrid::doubleClicked, this, [this] {
-                if (QPushButton *b = findChild<QPushButton *>(s("btn_Approve")); b && b->isEnabled())
+                if (QPushButton *b = findChild<QPushButton *>(u"btn_Approve"_s); b && b->isEnabled())
                     b->click();
             });
     }
@@ -78,14 +79,14 @@ void SaleBatchScreen::fixScope()
     ListScreen::fixScope();
     resetSaleCriteria(criteria());
     if (m_kind == SaleSearch::Receipt) {
-        criteria()->setValue(s("cb_Prn"), s("1"));
-        criteria()->setValue(s("cb_Use"), s("1"));
+        criteria()->setValue(u"cb_Prn"_s, u"1"_s);
+        criteria()->setValue(u"cb_Use"_s, u"1"_s);
     } else {
-        criteria()->setValue(s("cb_OutStatus"), s("2"));
-        criteria()->setValue(s("cb_Use"), s("0"));
+        criteria()->setValue(u"cb_OutStatus"_s, u"2"_s);
+        criteria()->setValue(u"cb_Use"_s, u"0"_s);
         if (AppContext().edition() == Edition::Member)
             for (const char *name : {"btn_Approve", "btn_Cancel"})
-                if (QPushButton *b = findChild<QPushButton *>(s(name)))
+                if (QPushButton *b = findChild<QPushButton *>(QString::fromUtf8(name)))
                     b->setEnabled(false);
     }
 }
@@ -93,7 +94,7 @@ void SaleBatchScreen::fixScope()
 QStringList SaleBatchScreen::ticked(bool marked) const
 {
     QList<SaleBatch::Row> rows;
-    const QString mark = m_kind == SaleSearch::Receipt ? s("O_PRNYN") : s("O_USENM");
+    const QString mark = m_kind == SaleSearch::Receipt ? u"O_PRNYN"_s : u"O_USENM"_s;
     const QList<int> tickedRows = grid()->tickedRows();
     for (int r : tickedRows)
         rows << SaleBatch::Row{keyOfRow(r), true, grid()->value(r, mark).toString()};
@@ -102,7 +103,7 @@ QStringList SaleBatchScreen::ticked(bool marked) const
 
 void SaleBatchScreen::approve()
 {
-    if (!MsgBox::confirm(s("판매를 승인 하시겠습니까?")))
+    if (!MsgBox::confirm(u"판매를 승인 하시겠습니까?"_s))
         return;
     const QStringList onos = ticked(false);
     if (runWork([&](Connection &c) { SaleBatch::setApproval(c, onos, true, AppContext().UserNo); }))
@@ -111,7 +112,7 @@ void SaleBatchScreen::approve()
 
 void SaleBatchScreen::withdraw()
 {
-    if (!MsgBox::confirm(s("판매를 승인취소 하시겠습니까?")))
+    if (!MsgBox::confirm(u"판매를 승인취소 하시겠습니까?"_s))
         return;
     const QStringList onos = ticked(true);
     if (runWork([&](Connection &c) { SaleBatch::setApproval(c, onos, false, AppContext().UserNo); }))
@@ -120,7 +121,7 @@ void SaleBatchScreen::withdraw()
 
 void SaleBatchScreen::printReceipts()
 {
-    if (!MsgBox::confirm(s("영수증을 출력 하시겠습니까?")))
+    if (!MsgBox::confirm(u"영수증을 출력 하시겠습니까?"_s))
         return;
     QStringList onos;
     for (int r : grid()->tickedRows())
@@ -132,7 +133,7 @@ void SaleBatchScreen::printReceipts()
     if (!runWork([&](Connection &c) { rows = SaleBatch::fillBuffer(c, key, onos, &gone); }))
         return;
     if (!gone.isEmpty())
-        MsgBox::info(s("다음 판매는 삭제되어 출력하지 않습니다.\r\n\r\n") + gone.join(s(", ")), caption());
+        MsgBox::info(u"다음 판매는 삭제되어 출력하지 않습니다.\r\n\r\n"_s + gone.join(u", "_s), caption());
     const QList<Report::Row> reportRows = rows;
     runGuarded(caption(), [&] { Report::preview(ReceiptReport::layout(Db::main()), reportRows, this); });
     // marked whether the user printed from the preview or not
@@ -142,7 +143,7 @@ void SaleBatchScreen::printReceipts()
 
 void SaleBatchScreen::clearPrinted()
 {
-    if (!MsgBox::confirm(s("출력을 취소 하시겠습니까?")))
+    if (!MsgBox::confirm(u"출력을 취소 하시겠습니까?"_s))
         return;
     const QStringList onos = ticked(true);
     if (runWork([&](Connection &c) { SaleBatch::clearPrinted(c, onos); }))

@@ -6,12 +6,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace SaleBatch {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
-QString goneText(const QString &ono) { return s("[") + ono + s("] 판매가 삭제되었습니다."); }
+QString goneText(const QString &ono) { return u"["_s + ono + u"] 판매가 삭제되었습니다."_s; }
 } // namespace
 
 QStringList targets(const QList<Row> &rows, bool marked)
@@ -27,8 +28,8 @@ void setApproval(Connection &c, const QStringList &onos, bool approve, const QSt
 {
     inTransaction(c, [&] {
         for (const QString &ono : onos)
-            if (c.execKept(s("UPDATE SSOMT SET O_USE = :O_USE, O_OKUSER = :O_OKUSER WHERE O_ONO = :O_ONO"),
-                           {{s(":O_USE"), approve ? s("1") : s("0")}, {s(":O_OKUSER"), user}, {s(":O_ONO"), ono}})
+            if (c.execKept(u"UPDATE SSOMT SET O_USE = :O_USE, O_OKUSER = :O_OKUSER WHERE O_ONO = :O_ONO"_s,
+                           {{u":O_USE"_s, approve ? u"1"_s : u"0"_s}, {u":O_OKUSER"_s, user}, {u":O_ONO"_s, ono}})
                 == 0)
                 throw DbError(goneText(ono));
     });
@@ -48,23 +49,23 @@ QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringLi
         // Read inside the transaction: what this client put there, whatever
         // another client of the same key does next.
         out = c.rows(
-            s("SELECT A.P_IP, A.P_SN, A.P_KEY, B.O_ONO, B.O_CENCODE, B.O_ACCNO, B.O_ACCNAME, "
+            u"SELECT A.P_IP, A.P_SN, A.P_KEY, B.O_ONO, B.O_CENCODE, B.O_ACCNO, B.O_ACCNAME, "
               "COALESCE(B.O_RADDR1, '') || ' ' || COALESCE(B.O_RADDR2, '') O_RADDR, B.O_RTEL, B.O_RHP, B.O_PRICE, B.O_VAT, B.O_AMOUNT "
-              "FROM PRN_BUFFER A LEFT JOIN SSOMT B ON (A.P_KEY = B.O_ONO) WHERE A.P_IP = :P_IP ORDER BY A.P_SN"),
-            {{s(":P_IP"), key}});
+              "FROM PRN_BUFFER A LEFT JOIN SSOMT B ON (A.P_KEY = B.O_ONO) WHERE A.P_IP = :P_IP ORDER BY A.P_SN"_s,
+            {{u":P_IP"_s, key}});
     });
     QList<QVariantMap> kept;
     QHash<QString, QVariantMap> centers;
     for (QVariantMap &r : out) {
-        if (r.value(s("O_ONO")).isNull()) {
+        if (r.value(u"O_ONO"_s).isNull()) {
             if (gone)
-                *gone << r.value(s("P_KEY")).toString();
+                *gone << r.value(u"P_KEY"_s).toString();
             continue;
         }
-        const QString center = r.value(s("O_CENCODE")).toString();
+        const QString center = r.value(u"O_CENCODE"_s).toString();
         if (!centers.contains(center)) {
-            const QList<QVariantMap> found = c.rows(s("SELECT C_CO_ID, C_CO_NAME, C_CO_CAP, C_CO_ADDR, C_CO_UPTAE, C_CO_JONG FROM CENTER WHERE C_CODE = :C_CODE"),
-                                 {{s(":C_CODE"), center}});
+            const QList<QVariantMap> found = c.rows(u"SELECT C_CO_ID, C_CO_NAME, C_CO_CAP, C_CO_ADDR, C_CO_UPTAE, C_CO_JONG FROM CENTER WHERE C_CODE = :C_CODE"_s,
+                                 {{u":C_CODE"_s, center}});
             centers.insert(center, found.value(0));
         }
         const QVariantMap &co = centers.value(center);
@@ -77,31 +78,31 @@ QList<QVariantMap> fillBuffer(Connection &c, const QString &key, const QStringLi
 
 void writeBuffer(const Connection &c, const QString &key, const QStringList &onos)
 {
-    c.exec(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"), {{s(":P_IP"), key}});
+    c.exec(u"DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP"_s, {{u":P_IP"_s, key}});
     int sn = 0;
     for (const QString &ono : onos)
-        c.execKept(s("INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES (:P_IP, :P_SN, :P_KEY)"),
-                   {{s(":P_IP"), key}, {s(":P_SN"), ++sn}, {s(":P_KEY"), ono}});
+        c.execKept(u"INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES (:P_IP, :P_SN, :P_KEY)"_s,
+                   {{u":P_IP"_s, key}, {u":P_SN"_s, ++sn}, {u":P_KEY"_s, ono}});
 }
 
 QList<QVariantMap> statementLines(const Connection &c, const QString &ono, const QString &linesTable)
 {
-    return c.rows(s("SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, ") + StyledProductName::expression(s("A"))
-                             + s(", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, P.G_VOLUME, U.Q_KNAME UNITNM FROM ")
+    return c.rows(u"SELECT A.D_ONO, A.D_SERIALNO, A.D_GCODE, "_s + StyledProductName::expression(u"A"_s)
+                             + u", A.D_QTY, A.D_PRICE, A.D_AMOUNT, A.D_QTY * A.D_PV D_PV, A.D_QTY * A.D_BV D_BV, P.G_VOLUME, U.Q_KNAME UNITNM FROM "_s
                              // the lines table is one of the program's own names
                              + linesTable
-                             + s(" A LEFT JOIN SSMOT P ON (A.D_GCODE = P.G_PCODE) "
-                                 "LEFT JOIN TETCCOD U ON (U.Q_GCODE = '72' AND P.G_UNIT = U.Q_CODE) ")
-                             + StyledProductName::joins(s("A")) + s(" WHERE A.D_ONO = :ONO ORDER BY A.D_ONO, A.D_SERIALNO"),
-                         {{s(":ONO"), ono}});
+                             + u" A LEFT JOIN SSMOT P ON (A.D_GCODE = P.G_PCODE) "
+                                 "LEFT JOIN TETCCOD U ON (U.Q_GCODE = '72' AND P.G_UNIT = U.Q_CODE) "_s
+                             + StyledProductName::joins(u"A"_s) + u" WHERE A.D_ONO = :ONO ORDER BY A.D_ONO, A.D_SERIALNO"_s,
+                         {{u":ONO"_s, ono}});
 }
 
 void markPrinted(Connection &c, const QString &key, const QStringList &onos)
 {
     inTransaction(c, [&] {
         for (const QString &ono : onos) {
-            c.execKept(s("UPDATE SSOMT SET O_PRNYN = 'Y' WHERE O_ONO = :O_ONO"), {{s(":O_ONO"), ono}});
-            c.execKept(s("DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP AND P_KEY = :P_KEY"), {{s(":P_IP"), key}, {s(":P_KEY"), ono}});
+            c.execKept(u"UPDATE SSOMT SET O_PRNYN = 'Y' WHERE O_ONO = :O_ONO"_s, {{u":O_ONO"_s, ono}});
+            c.execKept(u"DELETE FROM PRN_BUFFER WHERE P_IP = :P_IP AND P_KEY = :P_KEY"_s, {{u":P_IP"_s, key}, {u":P_KEY"_s, ono}});
         }
     });
 }
@@ -110,7 +111,7 @@ void clearPrinted(Connection &c, const QStringList &onos)
 {
     inTransaction(c, [&] {
         for (const QString &ono : onos)
-            c.execKept(s("UPDATE SSOMT SET O_PRNYN = '' WHERE O_ONO = :O_ONO"), {{s(":O_ONO"), ono}});
+            c.execKept(u"UPDATE SSOMT SET O_PRNYN = '' WHERE O_ONO = :O_ONO"_s, {{u":O_ONO"_s, ono}});
     });
 }
 

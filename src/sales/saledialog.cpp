@@ -8,6 +8,7 @@
 #include "kit/fieldnav.h"
 #include "kit/form.h"
 #include "kit/msgbox.h"
+#include "kit/pending.h"
 #include "sales/doclines.h"
 #include "sales/salesubdialogs.h"
 #include "server/procedures.h"
@@ -25,79 +26,80 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace SaleLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 const QString kSale = QStringLiteral("판매");
 
 
-QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
+QString today() { return QDate::currentDate().toString(u"yyyy/MM/dd"_s); }
 } // namespace
 
-SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판매등록"), Document::sale(), SaleLogic::fields(), parent)
+SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(u"FRMSALE01A"_s, u"판매등록"_s, Document::sale(), SaleLogic::fields(), parent)
 {
     using FF = FormField;
     m_form->add({
-        FF::readOnly(s("O_ONO"), s("edt_Code")),
-        FF::text(s("O_DNO"), s("edt_DNo")),
-        FF::readOnly(s("O_DNAME"), s("edt_DName")),
-        FF::text(s("O_ACCNO"), s("edt_AccNo")),
-        FF::text(s("O_ACCNAME"), s("edt_AccName")),
-        FF::dateOrToday(s("O_DATE"), s("edt_Date")),
-        FF::dateOrToday(s("O_JUNGDATE"), s("edt_JungDate")),
-        FF::combo(s("O_CENCODE"), s("O_CENNAME"), s("cb_Center"), [] { return CodeLists::centers(); }).typed(),
-        FF::combo(s("O_OFF"), QString(), s("cb_OnOff"), [] { return CodeList::fixed({s("0.OFF라인"), s("1.ON라인")}, {s("0"), s("1")}); }),
-        FF::combo(s("O_SELLGUBUN"), QString(), s("cb_SaleGubun"), [] { return CodeLists::salesKinds(); }),
-        FF::combo(s("O_ACCCHECK"), QString(), s("cb_AccCheck"),
-                  [] { return CodeList::fixed({s("1.직접"), s("2.택배"), s("3.본사")}, {s("1"), s("2"), s("3")}); }),
-        FF::combo(s("O_PAYGUBUN"), QString(), s("cb_PayGubun"), [] { return CodeList::fixed({s("소비자가")}, {s("1")}); }),
-        FF::text(s("O_REM"), s("edt_Rem")),
-        FF::text(s("O_RNAME"), s("edt_RName")),
-        FF::date(s("O_RDATE"), s("edt_RDate")),
-        FF::text(s("O_RTEL"), s("edt_RTel")),
-        FF::text(s("O_RHP"), s("edt_RHP")),
-        FF::masked(s("O_RPOST"), s("edt_Post"), s("999-999")),
-        FF::text(s("O_RADDR1"), s("edt_Addr1")),
-        FF::text(s("O_RADDR2"), s("edt_Addr2")),
+        FF::readOnly(u"O_ONO"_s, u"edt_Code"_s),
+        FF::text(u"O_DNO"_s, u"edt_DNo"_s),
+        FF::readOnly(u"O_DNAME"_s, u"edt_DName"_s),
+        FF::text(u"O_ACCNO"_s, u"edt_AccNo"_s),
+        FF::text(u"O_ACCNAME"_s, u"edt_AccName"_s),
+        FF::dateOrToday(u"O_DATE"_s, u"edt_Date"_s),
+        FF::dateOrToday(u"O_JUNGDATE"_s, u"edt_JungDate"_s),
+        FF::combo(u"O_CENCODE"_s, u"O_CENNAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }).typed(),
+        FF::combo(u"O_OFF"_s, QString(), u"cb_OnOff"_s, [] { return CodeList::fixed({u"0.OFF라인"_s, u"1.ON라인"_s}, {u"0"_s, u"1"_s}); }),
+        FF::combo(u"O_SELLGUBUN"_s, QString(), u"cb_SaleGubun"_s, [] { return CodeLists::salesKinds(); }),
+        FF::combo(u"O_ACCCHECK"_s, QString(), u"cb_AccCheck"_s,
+                  [] { return CodeList::fixed({u"1.직접"_s, u"2.택배"_s, u"3.본사"_s}, {u"1"_s, u"2"_s, u"3"_s}); }),
+        FF::combo(u"O_PAYGUBUN"_s, QString(), u"cb_PayGubun"_s, [] { return CodeList::fixed({u"소비자가"_s}, {u"1"_s}); }),
+        FF::text(u"O_REM"_s, u"edt_Rem"_s),
+        FF::text(u"O_RNAME"_s, u"edt_RName"_s),
+        FF::date(u"O_RDATE"_s, u"edt_RDate"_s),
+        FF::text(u"O_RTEL"_s, u"edt_RTel"_s),
+        FF::text(u"O_RHP"_s, u"edt_RHP"_s),
+        FF::masked(u"O_RPOST"_s, u"edt_Post"_s, u"999-999"_s),
+        FF::text(u"O_RADDR1"_s, u"edt_Addr1"_s),
+        FF::text(u"O_RADDR2"_s, u"edt_Addr2"_s),
     });
-    m_form->control<QLineEdit>(s("O_ACCNAME"))->setMaxLength(20);
-    m_form->control<QLineEdit>(s("O_DNAME"))->setMaxLength(20);
-    m_form->attach(s("O_DNO"), m_form->widgetOf(s("O_DNAME")));
-    m_form->attach(s("O_ACCNO"), m_form->widgetOf(s("O_ACCNAME")));
-    auto *findPost = Ui::button(this, "btn_FindPost", s("찾기"));
-    m_form->attach(s("O_RPOST"), findPost);
+    m_form->control<QLineEdit>(u"O_ACCNAME"_s)->setMaxLength(20);
+    m_form->control<QLineEdit>(u"O_DNAME"_s)->setMaxLength(20);
+    m_form->attach(u"O_DNO"_s, m_form->widgetOf(u"O_DNAME"_s));
+    m_form->attach(u"O_ACCNO"_s, m_form->widgetOf(u"O_ACCNAME"_s));
+    auto *findPost = Ui::button(this, "btn_FindPost", u"찾기"_s);
+    m_form->attach(u"O_RPOST"_s, findPost);
 
-    auto *head = Ui::named(new QGroupBox(s("판매"), this), "P_Head");
+    auto *head = Ui::named(new QGroupBox(u"판매"_s, this), "P_Head");
     auto *hg = new QGridLayout(head);
-    m_form->row({s("O_ONO"), s("O_DATE")}, hg).row({s("O_DNO"), s("O_JUNGDATE")}, hg).row({s("O_ACCNO"), s("O_CENCODE")}, hg)
-        .row({s("O_OFF"), s("O_SELLGUBUN")}, hg).row({s("O_ACCCHECK"), s("O_PAYGUBUN")}, hg);
-    m_form->row({s("O_REM")}, hg);
+    m_form->row({u"O_ONO"_s, u"O_DATE"_s}, hg).row({u"O_DNO"_s, u"O_JUNGDATE"_s}, hg).row({u"O_ACCNO"_s, u"O_CENCODE"_s}, hg)
+        .row({u"O_OFF"_s, u"O_SELLGUBUN"_s}, hg).row({u"O_ACCCHECK"_s, u"O_PAYGUBUN"_s}, hg);
+    m_form->row({u"O_REM"_s}, hg);
     addStates(hg, false);
-    m_form->labelOf(s("O_DNO"))->setText(s("회원No/명"));
-    m_form->labelOf(s("O_ACCNO"))->setText(s("고객No/명"));
-    auto *delivery = Ui::named(new QGroupBox(s("배송지"), this), "P_Delivery");
+    m_form->labelOf(u"O_DNO"_s)->setText(u"회원No/명"_s);
+    m_form->labelOf(u"O_ACCNO"_s)->setText(u"고객No/명"_s);
+    auto *delivery = Ui::named(new QGroupBox(u"배송지"_s, this), "P_Delivery");
     auto *dg = new QGridLayout(delivery);
-    m_form->row({s("O_RNAME")}, dg).row({s("O_RDATE")}, dg).row({s("O_RTEL")}, dg).row({s("O_RHP")}, dg).row({s("O_RPOST")}, dg)
-        .row({s("O_RADDR1")}, dg).row({s("O_RADDR2")}, dg);
+    m_form->row({u"O_RNAME"_s}, dg).row({u"O_RDATE"_s}, dg).row({u"O_RTEL"_s}, dg).row({u"O_RHP"_s}, dg).row({u"O_RPOST"_s}, dg)
+        .row({u"O_RADDR1"_s}, dg).row({u"O_RADDR2"_s}, dg);
 
     // Lines.
     DocumentLines::Options lineOptions;
     lineOptions.purpose = kSale;
-    lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(s("O_PAYGUBUN"))->GetItemKey(); };
+    lineOptions.tier = [this] { return m_form->control<TComboBoxQel>(u"O_PAYGUBUN"_s)->GetItemKey(); };
     setLines(lineOptions,
                               {
-                                  GridColumn::number(s("No"), s("D_SERIALNO"), 36, {}),
-                                  GridColumn::text(s("상품코드"), s("D_GCODE"), 70).footerText(s("합계")),
-                                  GridColumn::text(s("상품명"), s("D_GNAME"), 170).footerCount(),
-                                  GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
-                                  GridColumn::number(s("단가"), s("D_PRICE"), 70),
-                                  GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-                                  GridColumn::number(s("PV"), s("D_PV"), 50),
-                                  GridColumn::number(s("BV"), s("D_BV"), 50),
-                                  GridColumn::text(s("종류1"), s("D_TYPE1NM"), 60),
-                                  GridColumn::text(s("종류2"), s("D_TYPE2NM"), 60),
-                                  GridColumn::text(s("배송지"), s("SD_RADDR1"), 120),
+                                  GridColumn::number(u"No"_s, u"D_SERIALNO"_s, 36, {}),
+                                  GridColumn::text(u"상품코드"_s, u"D_GCODE"_s, 70).footerText(u"합계"_s),
+                                  GridColumn::text(u"상품명"_s, u"D_GNAME"_s, 170).footerCount(),
+                                  GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum(),
+                                  GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70),
+                                  GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum(),
+                                  GridColumn::number(u"PV"_s, u"D_PV"_s, 50),
+                                  GridColumn::number(u"BV"_s, u"D_BV"_s, 50),
+                                  GridColumn::text(u"종류1"_s, u"D_TYPE1NM"_s, 60),
+                                  GridColumn::text(u"종류2"_s, u"D_TYPE2NM"_s, 60),
+                                  GridColumn::text(u"배송지"_s, u"SD_RADDR1"_s, 120),
                               });
     m_lines = m_doc->grid();
     m_model = m_doc->model();
@@ -106,22 +108,22 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판
     QHBoxLayout *lineButtons = m_doc->buttons();
 
     // Payments.
-    m_paymentGrid = new DataGrid(s("TV"), this);
-    m_paymentGrid->setObjectName(s("Payments"));
+    m_paymentGrid = new DataGrid(u"TV"_s, this);
+    m_paymentGrid->setObjectName(u"Payments"_s);
     m_paymentGrid->setColumns({
-        GridColumn::number(s("No"), s("C_SEQ"), 36, {}),
-        GridColumn::text(s("취소"), s("C_DEL"), 36).centered(),
-        GridColumn::text(s("종류"), s("C_TYPENM"), 50).footerText(s("합계")),
-        GridColumn::text(s("유형"), s("C_GUBUNNM"), 70),
-        GridColumn::date(s("입금일"), s("C_DATE"), 80),
-        GridColumn::number(s("결재액"), s("C_AMOUNT"), 80).footerSum(),
-        GridColumn::text(s("은행명"), s("BANKNM"), 70),
-        GridColumn::text(s("카드사"), s("CARDNM"), 70),
-        GridColumn::text(s("비고"), s("C_REM"), 90),
-        GridColumn::text(s("카드번호"), s("C_CARDNO"), 100),
-        GridColumn::text(s("승인번호"), s("C_COKNO"), 80),
-        GridColumn::text(s("할부"), s("C_CMONTH"), 36),
-        GridColumn::date(s("승인일"), s("C_COKDATE"), 80),
+        GridColumn::number(u"No"_s, u"C_SEQ"_s, 36, {}),
+        GridColumn::text(u"취소"_s, u"C_DEL"_s, 36).centered(),
+        GridColumn::text(u"종류"_s, u"C_TYPENM"_s, 50).footerText(u"합계"_s),
+        GridColumn::text(u"유형"_s, u"C_GUBUNNM"_s, 70),
+        GridColumn::date(u"입금일"_s, u"C_DATE"_s, 80),
+        GridColumn::number(u"결재액"_s, u"C_AMOUNT"_s, 80).footerSum(),
+        GridColumn::text(u"은행명"_s, u"BANKNM"_s, 70),
+        GridColumn::text(u"카드사"_s, u"CARDNM"_s, 70),
+        GridColumn::text(u"비고"_s, u"C_REM"_s, 90),
+        GridColumn::text(u"카드번호"_s, u"C_CARDNO"_s, 100),
+        GridColumn::text(u"승인번호"_s, u"C_COKNO"_s, 80),
+        GridColumn::text(u"할부"_s, u"C_CMONTH"_s, 36),
+        GridColumn::date(u"승인일"_s, u"C_COKDATE"_s, 80),
     });
     m_paymentGrid->unboundModel();
     connect(m_paymentGrid, &DataGrid::doubleClicked, this, [this] { changePayment(); });
@@ -136,7 +138,7 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판
                        {"btn_PayDel", "결재삭제", [this] { removePayment(); }},
                        {"btn_PayCancel", "결재취소", [this] { cancelPayment(); }}};
     for (const auto &c : payCommands) {
-        auto *b = Ui::button(this, c.name, s(c.caption));
+        auto *b = Ui::button(this, c.name, QString::fromUtf8(c.caption));
         connect(b, &QPushButton::clicked, this, c.run);
         payButtons->addWidget(b);
         if (!payAdd)
@@ -162,15 +164,18 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판
     resize(1100, 780);
 
     // Field behaviour.
-    auto *dno = m_form->control<QLineEdit>(s("O_DNO"));
-    connect(dno, &QLineEdit::textEdited, this, [this] { m_form->setValue(s("O_DNAME"), QString()); });
+    auto *dno = m_form->control<QLineEdit>(u"O_DNO"_s);
+    connect(dno, &QLineEdit::textEdited, this, [this] { m_form->setValue(u"O_DNAME"_s, QString()); });
     FieldNav::NextPos(dno, [this] { findMember(false); });
     FieldNav::NextReturn(dno, [this] { findMember(true); });
-    auto *acc = m_form->control<QLineEdit>(s("O_ACCNO"));
-    connect(acc, &QLineEdit::textEdited, this, [this] { m_form->setValue(s("O_ACCNAME"), QString()); });
+    auto *acc = m_form->control<QLineEdit>(u"O_ACCNO"_s);
+    connect(acc, &QLineEdit::textEdited, this, [this] { m_form->setValue(u"O_ACCNAME"_s, QString()); });
     FieldNav::NextPos(acc, [this] { findCustomer(false); });
     FieldNav::NextReturn(acc, [this] { findCustomer(true); });
     acc->installEventFilter(this);
+    // A typed customer number is looked up before anything is saved; one
+    // that finds nobody is refused rather than replaced by the consumer.
+    Pending::attach(acc, [this] { return settleCustomer(); }, Pending::When::Always);
     wirePostalSearch(findPost);
     FieldNav::NextReturn(m_fee, [this] {
         m_fee->commitText();
@@ -178,20 +183,20 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(s("FRMSALE01A"), s("판
         focusNextChild();
     });
     connect(m_fee, &TNumEdit::valueCommitted, this, [this] { refreshTotals(); });
-    FieldNav::NextReturn(m_form->widgetOf(s("O_SELLGUBUN")), [this] {
-        m_lines->setCurrentCell(qMax(0, m_lines->currentRow()), s("D_GCODE"));
+    FieldNav::NextReturn(m_form->widgetOf(u"O_SELLGUBUN"_s), [this] {
+        m_lines->setCurrentCell(qMax(0, m_lines->currentRow()), u"D_GCODE"_s);
         m_lines->view()->setFocus();
     });
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("O_REM")), [save] { save->setFocus(); });
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"O_REM"_s), [save] { save->setFocus(); });
     for (const char *c : {"O_DATE", "O_JUNGDATE", "O_RNAME", "O_RDATE", "O_RTEL", "O_RHP", "O_RADDR2", "O_ACCNAME"})
-        FieldNav::NextReturn(m_form->widgetOf(s(c)));
+        FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));
     // The center must be open.
-    FieldNav::NextReturn(m_form->widgetOf(s("O_CENCODE")), [this] {
-        const QString key = m_form->control<TComboBoxQel>(s("O_CENCODE"))->GetItemKey();
+    FieldNav::NextReturn(m_form->widgetOf(u"O_CENCODE"_s), [this] {
+        const QString key = m_form->control<TComboBoxQel>(u"O_CENCODE"_s)->GetItemKey();
         runGuarded(messageCaption(), [&] {
             if (!key.isEmpty() && !centerOpen(Db::main(), key)) {
-                MsgBox::info(s("폐쇄된 센터입니다. 다른 센터를 입력하세요."), messageCaption());
+                MsgBox::info(u"폐쇄된 센터입니다. 다른 센터를 입력하세요."_s, messageCaption());
                 return;
             }
             focusNextChild();
@@ -224,26 +229,26 @@ void SaleDialog::clearInputs()
 {
     runGuarded(messageCaption(), [this] { m_form->fill(); });
     EditDialog::clearInputs();
-    Record defaults{{s("O_DATE"), today()}, {s("O_JUNGDATE"), today()}, {s("O_OFF"), s("0")}, {s("O_SELLGUBUN"), s("1")},
-                    {s("O_ACCCHECK"), s("1")}, {s("O_PAYGUBUN"), s("1")}};
+    Record defaults{{u"O_DATE"_s, today()}, {u"O_JUNGDATE"_s, today()}, {u"O_OFF"_s, u"0"_s}, {u"O_SELLGUBUN"_s, u"1"_s},
+                    {u"O_ACCCHECK"_s, u"1"_s}, {u"O_PAYGUBUN"_s, u"1"_s}};
     m_form->load(defaults);
     clearDocument();
     m_payments.clear();
     showPayments();
-    m_lines->setCurrentCell(0, s("D_GCODE"));
+    m_lines->setCurrentCell(0, u"D_GCODE"_s);
     const AppContextData &ctx = AppContext();
-    auto *center = m_form->control<TComboBoxQel>(s("O_CENCODE"));
+    auto *center = m_form->control<TComboBoxQel>(u"O_CENCODE"_s);
     center->setEnabled(!ctx.centerFixed());
     if (ctx.centerFixed())
         center->SetItemKey(ctx.UserCenter);
-    findChild<QPushButton *>(s("btn_Price"))->setVisible(!ctx.centerFixed());
+    findChild<QPushButton *>(u"btn_Price"_s)->setVisible(!ctx.centerFixed());
     if (ctx.edition() == Edition::Member) {
         Record r = m_form->collect();
         runGuarded(messageCaption(), [&] {
             if (pickMember(Db::main(), ctx.UserNo, r))
                 applyPick(r);
         });
-        m_form->widgetOf(s("O_DNO"))->setEnabled(false);
+        m_form->widgetOf(u"O_DNO"_s)->setEnabled(false);
     }
 }
 
@@ -251,24 +256,24 @@ QString SaleDialog::proposeKey()
 {
     const QString customer = key();
     QString preview;
-    runGuarded(messageCaption(), [&] { preview = previewNumber(Db::main(), text(m_form->collect(), s("O_DATE"))); });
-    m_form->setValue(s("O_ONO"), preview);
+    runGuarded(messageCaption(), [&] { preview = previewNumber(Db::main(), text(m_form->collect(), u"O_DATE"_s)); });
+    m_form->setValue(u"O_ONO"_s, preview);
     if (!m_startMember.isEmpty()) {
         Record r = m_form->collect();
         runGuarded(messageCaption(), [&] {
             if (pickMember(Db::main(), m_startMember, r))
                 applyPick(r);
         });
-        m_form->focus(s("O_ACCNO"));
+        m_form->focus(u"O_ACCNO"_s);
     } else if (!customer.isEmpty()) {
         Record r = m_form->collect();
         runGuarded(messageCaption(), [&] {
             if (pickCustomer(Db::main(), customer, r))
                 applyPick(r);
         });
-        m_form->focus(s("O_DATE"));
+        m_form->focus(u"O_DATE"_s);
     } else {
-        m_form->focus(AppContext().edition() == Edition::Member ? s("O_ACCNO") : s("O_DNO"));
+        m_form->focus(AppContext().edition() == Edition::Member ? u"O_ACCNO"_s : u"O_DNO"_s);
     }
     return preview;
 }
@@ -281,8 +286,8 @@ bool SaleDialog::loadRecord(const QString &key)
         return false;
     m_payments = m_sale.payments;
     showPayments();
-    m_lines->setCurrentCell(0, s("D_GCODE"));
-    m_form->focus(s("O_ACCNO"));
+    m_lines->setCurrentCell(0, u"D_GCODE"_s);
+    m_form->focus(u"O_ACCNO"_s);
     return true;
 }
 
@@ -296,13 +301,13 @@ void SaleDialog::applyPick(const Record &r)
 void SaleDialog::findMember(bool typed)
 {
     runGuarded(messageCaption(), [&] {
-        const auto m = Lookup::findMemberRow(typed ? m_form->control<QLineEdit>(s("O_DNO"))->text() : QString());
+        const auto m = Lookup::findMemberRow(typed ? m_form->control<QLineEdit>(u"O_DNO"_s)->text() : QString());
         if (!m)
             return;
         Record r = m_form->collect();
         if (pickMember(Db::main(), m->no, r))
             applyPick(r);
-        m_form->focus(s("O_ACCNO"));
+        m_form->focus(u"O_ACCNO"_s);
     });
 }
 
@@ -310,14 +315,27 @@ void SaleDialog::findCustomer(bool typed)
 {
     runGuarded(messageCaption(), [&] {
         const QString center = AppContext().centerFixed() ? AppContext().UserCenter : QString();
-        const QString no = Lookup::FindCustomer(center, QString(), typed ? m_form->control<QLineEdit>(s("O_ACCNO"))->text() : QString());
+        const QString no = Lookup::FindCustomer(center, QString(), typed ? m_form->control<QLineEdit>(u"O_ACCNO"_s)->text() : QString());
         if (no.isEmpty())
             return;
         Record r = m_form->collect();
         if (pickCustomer(Db::main(), no, r))
             applyPick(r);
-        m_form->focus(s("O_SELLGUBUN"));
+        m_form->focus(u"O_SELLGUBUN"_s);
     });
+}
+
+bool SaleDialog::settleCustomer()
+{
+    if (m_form->control<QLineEdit>(u"O_ACCNO"_s)->text().trimmed().isEmpty()
+        || !m_form->control<QLineEdit>(u"O_ACCNAME"_s)->text().isEmpty())
+        return true;
+    findCustomer(true);
+    if (!m_form->control<QLineEdit>(u"O_ACCNAME"_s)->text().isEmpty())
+        return true;
+    MsgBox::info(u"고객No를 정확히 입력하세요."_s, messageCaption());
+    m_form->focus(u"O_ACCNO"_s);
+    return false;
 }
 
 // ---- lines -----------------------------------------------------------------
@@ -335,7 +353,7 @@ bool SaleDialog::eventFilter(QObject *o, QEvent *e)
         addPayment();
         return true;
     }
-    if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(s("O_ACCNO"))) {
+    if (e->type() == QEvent::MouseButtonDblClick && o == m_form->widgetOf(u"O_ACCNO"_s)) {
         findCustomer(false);
         return true;
     }
@@ -346,13 +364,16 @@ bool SaleDialog::eventFilter(QObject *o, QEvent *e)
 
 void SaleDialog::focusSaveWhenPaid()
 {
-    QPushButton *save = findChild<QPushButton *>(s("btn_Save"));
+    QPushButton *save = findChild<QPushButton *>(u"btn_Save"_s);
     if (totals().rest == 0 && save->isVisible() && save->isEnabled())
         save->setFocus();
 }
 
 void SaleDialog::addPayment()
 {
+    // the amount paid against is that of the lines as typed
+    if (!Pending::settle(this))
+        return;
     m_fee->commitText();
     PaymentDialog d(m_payments, totals().amount, m_fee->value(), -1, this);
     d.exec();
@@ -380,7 +401,7 @@ void SaleDialog::removePayment()
     const int row = m_paymentGrid->currentRow();
     if (row < 0 || row >= m_payments.size() || m_payments.at(row).type.isEmpty())
         return;
-    if (!MsgBox::confirm(s("[") + m_payments.at(row).typeName + s("] 결재를 ") + s("삭제하시겠습니까?")))
+    if (!MsgBox::confirm(u"["_s + m_payments.at(row).typeName + u"] 결재를 "_s + u"삭제하시겠습니까?"_s))
         return;
     m_payments.removeAt(row);
     showPayments();
@@ -392,10 +413,10 @@ void SaleDialog::cancelPayment()
     const int row = m_paymentGrid->currentRow();
     if (row < 0 || row >= m_payments.size() || m_payments.at(row).type.isEmpty())
         return;
-    if (!MsgBox::confirm(s("[") + m_payments.at(row).typeName + s("] 결재를 취소하시겠습니까? ")))
+    if (!MsgBox::confirm(u"["_s + m_payments.at(row).typeName + u"] 결재를 취소하시겠습니까? "_s))
         return;
     Payment &p = m_payments[row];
-    p.del = p.cancelled() ? QString() : s("Y");
+    p.del = p.cancelled() ? QString() : u"Y"_s;
     showPayments();
     m_paymentGrid->setCurrentRow(row);
     focusSaveWhenPaid();
@@ -415,14 +436,15 @@ Sale SaleDialog::collect() const
 
 bool SaleDialog::validate()
 {
-    m_lines->commitEdit();
+    if (!m_lines->commitEdit())
+        return false;
     m_fee->commitText();
     refreshTotals();
     m_sale = collect();
     const Checks checks = check(Db::main(), m_sale, dialogMode());
     // The anonymous consumer shows as it is stored.
-    m_form->setValue(s("O_ACCNO"), text(m_sale.header, s("O_ACCNO")));
-    m_form->setValue(s("O_ACCNAME"), text(m_sale.header, s("O_ACCNAME")));
+    m_form->setValue(u"O_ACCNO"_s, text(m_sale.header, u"O_ACCNO"_s));
+    m_form->setValue(u"O_ACCNAME"_s, text(m_sale.header, u"O_ACCNAME"_s));
     return runChecks(checks, [this](const QString &column) {
         if (column == QLatin1String("LINES"))
             m_lines->view()->setFocus();
@@ -441,7 +463,7 @@ void SaleDialog::writeRecord(Connection &c)
 
 int SaleDialog::runProcedures(Connection &c)
 {
-    return inTransaction(c, [&] { return Procedures::SALE_CHECK(c, m_savedNo, mode() == 0 ? s("0") : s("1")); });
+    return inTransaction(c, [&] { return Procedures::SALE_CHECK(c, m_savedNo, mode() == DialogMode::New ? u"0"_s : u"1"_s); });
 }
 
 bool SaleDialog::isStored(const Connection &c, const QString &no) const { return saleExists(c, no); }

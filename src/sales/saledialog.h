@@ -49,6 +49,8 @@ protected:
 private:
     void findMember(bool typed);
     void findCustomer(bool typed);
+    // A customer number typed without its look-up: looked up now, or refused.
+    bool settleCustomer();
     void applyPick(const Record &r);
     void refreshTotals();
     void showPayments();

@@ -11,70 +11,68 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 namespace SaleGrids {
 
 GridColumn ymd(const char *caption, const char *field, int width)
 {
-    GridColumn c = GridColumn::text(s(caption), s(field), width).centered();
-    c.format = s("9999-99-99");
+    GridColumn c = GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), width).centered();
+    c.format = u"9999-99-99"_s;
     return c;
 }
 
-GridColumn moved(const char *caption, const char *field) { return GridColumn::number(s(caption), s(field), 56, s("#,###")); }
+GridColumn moved(const char *caption, const char *field) { return GridColumn::number(QString::fromUtf8(caption), QString::fromUtf8(field), 56, u"#,###"_s); }
 
 QList<GridColumn> partySales()
 {
     return {
-        GridColumn::text(s("입금"), s("O_OUTSTATUSNM"), 40).centered().footerText(s("합계")),
-        GridColumn::text(s("판매No"), s("O_ONO"), 90).footerCount(),
+        GridColumn::text(u"입금"_s, u"O_OUTSTATUSNM"_s, 40).centered().footerText(u"합계"_s),
+        GridColumn::text(u"판매No"_s, u"O_ONO"_s, 90).footerCount(),
         ymd("정산일", "O_JUNGDATE"),
-        GridColumn::number(s("판매액"), s("O_AMOUNT"), 80).footerSum(),
-        GridColumn::number(s("PV"), s("O_PV"), 60).footerSum(),
-        GridColumn::number(s("잔액"), s("O_REST"), 70).footerSum(),
+        GridColumn::number(u"판매액"_s, u"O_AMOUNT"_s, 80).footerSum(),
+        GridColumn::number(u"PV"_s, u"O_PV"_s, 60).footerSum(),
+        GridColumn::number(u"잔액"_s, u"O_REST"_s, 70).footerSum(),
         ymd("정산처리일", "O_PAYED"),
-        GridColumn::text(s("회원No"), s("O_DNO"), 60),
-        GridColumn::text(s("회원명"), s("O_DNAME"), 70),
-        GridColumn::number(s("단가"), s("O_PRICE"), 80).footerSum(),
-        GridColumn::number(s("VAT"), s("O_VAT"), 60).footerSum(),
-        GridColumn::number(s("결재액"), s("O_PAYAMT"), 80).footerSum(),
-        GridColumn::number(s("BV"), s("O_BV")).hidden().footerSum(),
-        GridColumn::number(s("현금결재"), s("O_CASH")).hidden(),
-        GridColumn::number(s("은행입금"), s("O_BAMOUNT")).hidden(),
-        GridColumn::number(s("카드결재"), s("O_CAMOUNT")).hidden(),
-        GridColumn::text(s("판매"), s("O_SELLGUBUNNM")).hidden(),
-        GridColumn::text(s("배송"), s("O_ACCCHECKNM")).hidden(),
-        GridColumn::text(s("판매일"), s("O_DATE")).hidden(),
-        GridColumn::text(s("입금여부"), s("O_OUTSTATUS")).hidden(),
-        GridColumn::text(s("주문"), s("O_USE")).hidden(),
-        GridColumn::text(s("센터No"), s("O_CENCODE")).hidden(),
-        GridColumn::text(s("센터명"), s("O_CENNAME")).hidden(),
+        GridColumn::text(u"회원No"_s, u"O_DNO"_s, 60),
+        GridColumn::text(u"회원명"_s, u"O_DNAME"_s, 70),
+        GridColumn::number(u"단가"_s, u"O_PRICE"_s, 80).footerSum(),
+        GridColumn::number(u"VAT"_s, u"O_VAT"_s, 60).footerSum(),
+        GridColumn::number(u"결재액"_s, u"O_PAYAMT"_s, 80).footerSum(),
+        GridColumn::number(u"BV"_s, u"O_BV"_s).hidden().footerSum(),
+        GridColumn::number(u"현금결재"_s, u"O_CASH"_s).hidden(),
+        GridColumn::number(u"은행입금"_s, u"O_BAMOUNT"_s).hidden(),
+        GridColumn::number(u"카드결재"_s, u"O_CAMOUNT"_s).hidden(),
+        GridColumn::text(u"판매"_s, u"O_SELLGUBUNNM"_s).hidden(),
+        GridColumn::text(u"배송"_s, u"O_ACCCHECKNM"_s).hidden(),
+        GridColumn::text(u"판매일"_s, u"O_DATE"_s).hidden(),
+        GridColumn::text(u"입금여부"_s, u"O_OUTSTATUS"_s).hidden(),
+        GridColumn::text(u"주문"_s, u"O_USE"_s).hidden(),
+        GridColumn::text(u"센터No"_s, u"O_CENCODE"_s).hidden(),
+        GridColumn::text(u"센터명"_s, u"O_CENNAME"_s).hidden(),
     };
 }
 
 QList<GridColumn> lines(bool bvShown)
 {
-    GridColumn bv = GridColumn::number(s("BV"), s("D_BV"), 60).footerSum();
+    GridColumn bv = GridColumn::number(u"BV"_s, u"D_BV"_s, 60).footerSum();
     if (!bvShown)
         bv = bv.hidden();
     return {
-        GridColumn::number(s("No"), s("D_SERIALNO"), 30, {}),
-        GridColumn::text(s("상품No"), s("D_GCODE"), 60).footerText(s("합계")),
-        GridColumn::text(s("상품명"), s("D_GNAME_F"), 170).footerCount(),
-        GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
-        GridColumn::number(s("단가"), s("D_PRICE"), 70),
-        GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-        GridColumn::number(s("PV"), s("D_PV"), 60).footerSum(),
+        GridColumn::number(u"No"_s, u"D_SERIALNO"_s, 30, {}),
+        GridColumn::text(u"상품No"_s, u"D_GCODE"_s, 60).footerText(u"합계"_s),
+        GridColumn::text(u"상품명"_s, u"D_GNAME_F"_s, 170).footerCount(),
+        GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum(),
+        GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70),
+        GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum(),
+        GridColumn::number(u"PV"_s, u"D_PV"_s, 60).footerSum(),
         bv,
         moved("취소", "D_CQTY"),
         moved("대체", "D_DQTY"),
         moved("반품", "D_BQTY"),
         moved("출고", "D_OQTY"),
         moved("본사출고", "D_GQTY"),
-        GridColumn::text(s("판매No"), s("D_ONO")).hidden(),
+        GridColumn::text(u"판매No"_s, u"D_ONO"_s).hidden(),
     };
 }
 
@@ -82,22 +80,22 @@ QList<GridColumn> periodLines()
 {
     return {
         ymd("정산일", "O_JUNGDATE"),
-        GridColumn::number(s("No"), s("D_SERIALNO"), 30, {}),
-        GridColumn::text(s("회원No"), s("O_DNO"), 60),
-        GridColumn::text(s("회원명"), s("O_DNAME"), 70),
-        GridColumn::text(s("상품No"), s("D_GCODE"), 60).footerText(s("합계")),
-        GridColumn::text(s("상품명"), s("D_GNAME_F"), 170).footerCount(),
-        GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum(),
-        GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum(),
-        GridColumn::number(s("PV"), s("D_PV"), 60).footerSum(),
-        GridColumn::number(s("단가"), s("D_PRICE"), 70),
-        GridColumn::text(s("판매No"), s("D_ONO"), 90),
+        GridColumn::number(u"No"_s, u"D_SERIALNO"_s, 30, {}),
+        GridColumn::text(u"회원No"_s, u"O_DNO"_s, 60),
+        GridColumn::text(u"회원명"_s, u"O_DNAME"_s, 70),
+        GridColumn::text(u"상품No"_s, u"D_GCODE"_s, 60).footerText(u"합계"_s),
+        GridColumn::text(u"상품명"_s, u"D_GNAME_F"_s, 170).footerCount(),
+        GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum(),
+        GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum(),
+        GridColumn::number(u"PV"_s, u"D_PV"_s, 60).footerSum(),
+        GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70),
+        GridColumn::text(u"판매No"_s, u"D_ONO"_s, 90),
         moved("취소", "D_CQTY"),
         moved("대체", "D_DQTY"),
         moved("반품", "D_BQTY"),
         moved("출고", "D_OQTY"),
         moved("본사출고", "D_GQTY"),
-        GridColumn::number(s("BV"), s("D_BV")).hidden().footerSum(),
+        GridColumn::number(u"BV"_s, u"D_BV"_s).hidden().footerSum(),
     };
 }
 
@@ -105,28 +103,28 @@ QList<GridColumn> approvalLines(bool withNumber)
 {
     QList<GridColumn> c;
     if (withNumber)
-        c << GridColumn::text(s("판매No"), s("D_ONO"), 90);
-    c << GridColumn::number(s("No"), s("D_SERIALNO"), 30, {}) << GridColumn::text(s("상품No"), s("D_GCODE"), 60).footerText(s("합계"))
-      << GridColumn::text(s("상품명"), s("D_GNAME_F"), 170).footerCount() << GridColumn::number(s("수량"), s("D_QTY"), 50).footerSum()
-      << GridColumn::number(s("단가"), s("D_PRICE"), 70) << GridColumn::number(s("금액"), s("D_AMOUNT"), 80).footerSum()
-      << GridColumn::number(s("PV"), s("D_PV"), 60).footerSum() << GridColumn::number(s("BV"), s("D_BV"), 60).footerSum()
-      << GridColumn::number(s("취소"), s("D_CQTY"), 44) << GridColumn::number(s("대체"), s("D_DQTY"), 44)
-      << GridColumn::number(s("반품"), s("D_BQTY"), 44) << GridColumn::number(s("출고"), s("D_OQTY"), 44);
+        c << GridColumn::text(u"판매No"_s, u"D_ONO"_s, 90);
+    c << GridColumn::number(u"No"_s, u"D_SERIALNO"_s, 30, {}) << GridColumn::text(u"상품No"_s, u"D_GCODE"_s, 60).footerText(u"합계"_s)
+      << GridColumn::text(u"상품명"_s, u"D_GNAME_F"_s, 170).footerCount() << GridColumn::number(u"수량"_s, u"D_QTY"_s, 50).footerSum()
+      << GridColumn::number(u"단가"_s, u"D_PRICE"_s, 70) << GridColumn::number(u"금액"_s, u"D_AMOUNT"_s, 80).footerSum()
+      << GridColumn::number(u"PV"_s, u"D_PV"_s, 60).footerSum() << GridColumn::number(u"BV"_s, u"D_BV"_s, 60).footerSum()
+      << GridColumn::number(u"취소"_s, u"D_CQTY"_s, 44) << GridColumn::number(u"대체"_s, u"D_DQTY"_s, 44)
+      << GridColumn::number(u"반품"_s, u"D_BQTY"_s, 44) << GridColumn::number(u"출고"_s, u"D_OQTY"_s, 44);
     return c;
 }
 
 QList<GridColumn> payments()
 {
-    return {GridColumn::number(s("SN"), s("C_SEQ"), 30, {}), GridColumn::text(s("유형"), s("C_TYPENM"), 40).centered(),
-            GridColumn::text(s("취소"), s("C_DEL"), 36).centered(), GridColumn::text(s("구분"), s("C_GUBUNNM"), 60),
-            GridColumn::text(s("회원No"), s("C_ACCNO"), 60).footerText(s("합계")),
-            GridColumn::text(s("회원명"), s("C_ACCNAME"), 70).footerCount(), ymd("등록일", "C_DATE"),
-            GridColumn::number(s("결재금액"), s("C_AMOUNT"), 80).footerSum(), GridColumn::text(s("은행명"), s("BANKNM"), 80),
-            GridColumn::text(s("입금자"), s("C_BSENDER"), 60), GridColumn::text(s("카드사명"), s("CARDNM"), 80),
-            GridColumn::text(s("카드번호"), s("C_CARDNO"), 120), GridColumn::text(s("할부"), s("C_CMONTH"), 36),
-            GridColumn::text(s("승인번호"), s("C_COKNO"), 80), ymd("승인일", "C_COKDATE"),
-            GridColumn::text(s("비고"), s("C_REM"), 120), GridColumn::text(QString(), s("C_BANKCD")).hidden(),
-            GridColumn::text(QString(), s("C_CARDCD")).hidden()};
+    return {GridColumn::number(u"SN"_s, u"C_SEQ"_s, 30, {}), GridColumn::text(u"유형"_s, u"C_TYPENM"_s, 40).centered(),
+            GridColumn::text(u"취소"_s, u"C_DEL"_s, 36).centered(), GridColumn::text(u"구분"_s, u"C_GUBUNNM"_s, 60),
+            GridColumn::text(u"회원No"_s, u"C_ACCNO"_s, 60).footerText(u"합계"_s),
+            GridColumn::text(u"회원명"_s, u"C_ACCNAME"_s, 70).footerCount(), ymd("등록일", "C_DATE"),
+            GridColumn::number(u"결재금액"_s, u"C_AMOUNT"_s, 80).footerSum(), GridColumn::text(u"은행명"_s, u"BANKNM"_s, 80),
+            GridColumn::text(u"입금자"_s, u"C_BSENDER"_s, 60), GridColumn::text(u"카드사명"_s, u"CARDNM"_s, 80),
+            GridColumn::text(u"카드번호"_s, u"C_CARDNO"_s, 120), GridColumn::text(u"할부"_s, u"C_CMONTH"_s, 36),
+            GridColumn::text(u"승인번호"_s, u"C_COKNO"_s, 80), ymd("승인일", "C_COKDATE"),
+            GridColumn::text(u"비고"_s, u"C_REM"_s, 120), GridColumn::text(QString(), u"C_BANKCD"_s).hidden(),
+            GridColumn::text(QString(), u"C_CARDCD"_s).hidden()};
 }
 
 } // namespace SaleGrids
@@ -135,12 +133,12 @@ SaleCommands::SaleCommands(ListScreen *screen, DataGrid *sales, DataGrid *lines,
     : m_screen(screen), m_sales(sales), m_lines(lines), m_movement(std::move(movementMessage))
 {
     m_buttons = new QWidget(screen);
-    m_buttons->setObjectName(s("P_SaleButtons"));
+    m_buttons->setObjectName(u"P_SaleButtons"_s);
     auto *col = new QVBoxLayout(m_buttons);
     col->setContentsMargins(4, 0, 0, 0);
-    QPushButton *add = Ui::button(m_buttons, "btn_SaleNew", s("판매등록"));
-    QPushButton *change = Ui::button(m_buttons, "btn_SaleModify", s("판매수정"));
-    QPushButton *remove = Ui::button(m_buttons, "btn_SaleDelete", s("판매삭제"));
+    QPushButton *add = Ui::button(m_buttons, "btn_SaleNew", u"판매등록"_s);
+    QPushButton *change = Ui::button(m_buttons, "btn_SaleModify", u"판매수정"_s);
+    QPushButton *remove = Ui::button(m_buttons, "btn_SaleDelete", u"판매삭제"_s);
     for (QPushButton *b : {add, change, remove})
         col->addWidget(b);
     col->addStretch();
@@ -161,12 +159,12 @@ void SaleCommands::setStart(std::function<QString()> member, std::function<QStri
 QString SaleCommands::focusedSale() const
 {
     const int row = m_sales->currentRow();
-    return row >= 0 && row < m_sales->rowCount() ? m_sales->value(row, s("O_ONO")).toString() : QString();
+    return row >= 0 && row < m_sales->rowCount() ? m_sales->value(row, u"O_ONO"_s).toString() : QString();
 }
 
 void SaleCommands::registerSale()
 {
-    if (!m_screen->checkRightOf(s("FRMSALE01"), Right::New))
+    if (!m_screen->checkRightOf(u"FRMSALE01"_s, Right::New))
         return;
     auto *d = new SaleDialog(m_screen);
     const QString member = m_member ? m_member() : QString();
@@ -183,7 +181,7 @@ void SaleCommands::registerSale()
 void SaleCommands::modifySale()
 {
     const QString ono = focusedSale();
-    if (ono.isEmpty() || !m_screen->checkRightOf(s("FRMSALE01"), Right::Modify))
+    if (ono.isEmpty() || !m_screen->checkRightOf(u"FRMSALE01"_s, Right::Modify))
         return;
     auto *d = new SaleDialog(m_screen);
     d->setup(DialogMode::Modify, ono);
@@ -197,9 +195,9 @@ void SaleCommands::modifySale()
 void SaleCommands::deleteSale()
 {
     const QString ono = focusedSale();
-    if (ono.isEmpty() || !m_screen->checkRightOf(s("FRMSALE01"), Right::Delete))
+    if (ono.isEmpty() || !m_screen->checkRightOf(u"FRMSALE01"_s, Right::Delete))
         return;
-    const QString name = m_sales->value(m_sales->currentRow(), s("O_DNAME")).toString();
+    const QString name = m_sales->value(m_sales->currentRow(), u"O_DNAME"_s).toString();
     QString refusal;
     bool unsettled = false, ok = false;
     runGuarded(m_screen->caption(), [&] {

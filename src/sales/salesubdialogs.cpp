@@ -15,18 +15,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace SaleLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // "저장(F2)" and "닫기(ESC)" of a small dialog, bound to their keys.
 QHBoxLayout *okCancel(QDialog *d, KeyMap *keys, const std::function<void()> &save)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    QPushButton *ok = Ui::button(d, "btn_Save", s("저장(F2)"));
-    QPushButton *close = Ui::button(d, "btn_Close", s("닫기(ESC)"));
+    QPushButton *ok = Ui::button(d, "btn_Save", u"저장(F2)"_s);
+    QPushButton *close = Ui::button(d, "btn_Close", u"닫기(ESC)"_s);
     row->addWidget(ok);
     row->addWidget(close);
     keys->bind(Qt::Key_F2, ok);
@@ -41,19 +42,19 @@ QHBoxLayout *okCancel(QDialog *d, KeyMap *keys, const std::function<void()> &sav
 
 LineAddressDialog::LineAddressDialog(const Address &address, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(s("FRMSALE01B"));
-    setWindowTitle(s("배송지입력"));
+    setObjectName(u"FRMSALE01B"_s);
+    setWindowTitle(u"배송지입력"_s);
     auto *keys = new KeyMap(this);
-    m_form = new Form(this, addressFields(), s("배송지"));
+    m_form = new Form(this, addressFields(), u"배송지"_s);
     using FF = FormField;
-    m_form->add({FF::masked(s("SD_RPOST"), s("edt_Post"), s("999-999")), FF::text(s("SD_RADDR1"), s("edt_Addr1")),
-                 FF::text(s("SD_RADDR2"), s("edt_Addr2")), FF::text(s("SD_RTEL"), s("edt_Tel")), FF::text(s("SD_RHP"), s("edt_Hp")),
-                 FF::text(s("SD_RNAME"), s("edt_Name")), FF::date(s("SD_RDATE"), s("edt_Date"))});
-    auto *find = Ui::button(this, "btn_Find", s("찾기"));
-    auto *clear = Ui::button(this, "btn_Clear", s("삭제"));
-    m_form->attach(s("SD_RPOST"), find);
-    m_form->row({s("SD_RPOST")}).row({s("SD_RADDR1")}).row({s("SD_RADDR2")}).row({s("SD_RTEL")}).row({s("SD_RHP")}).row({s("SD_RNAME")})
-        .row({s("SD_RDATE")});
+    m_form->add({FF::masked(u"SD_RPOST"_s, u"edt_Post"_s, u"999-999"_s), FF::text(u"SD_RADDR1"_s, u"edt_Addr1"_s),
+                 FF::text(u"SD_RADDR2"_s, u"edt_Addr2"_s), FF::text(u"SD_RTEL"_s, u"edt_Tel"_s), FF::text(u"SD_RHP"_s, u"edt_Hp"_s),
+                 FF::text(u"SD_RNAME"_s, u"edt_Name"_s), FF::date(u"SD_RDATE"_s, u"edt_Date"_s)});
+    auto *find = Ui::button(this, "btn_Find", u"찾기"_s);
+    auto *clear = Ui::button(this, "btn_Clear", u"삭제"_s);
+    m_form->attach(u"SD_RPOST"_s, find);
+    m_form->row({u"SD_RPOST"_s}).row({u"SD_RADDR1"_s}).row({u"SD_RADDR2"_s}).row({u"SD_RTEL"_s}).row({u"SD_RHP"_s}).row({u"SD_RNAME"_s})
+        .row({u"SD_RDATE"_s});
     QHBoxLayout *buttons = okCancel(this, keys, [this] { accept(); });
     buttons->insertWidget(0, clear);
     auto *lay = new QVBoxLayout(this);
@@ -65,24 +66,24 @@ LineAddressDialog::LineAddressDialog(const Address &address, QWidget *parent) : 
 
     connect(find, &QPushButton::clicked, this, [this] { findAddress(false); });
     connect(clear, &QPushButton::clicked, this, [this] { m_form->load({}); });
-    QWidget *addr1 = m_form->widgetOf(s("SD_RADDR1"));
+    QWidget *addr1 = m_form->widgetOf(u"SD_RADDR1"_s);
     FieldNav::NextPos(addr1, [this] { findAddress(false); });
     FieldNav::NextReturn(addr1, [this] { findAddress(true); });
-    FieldNav::NextPos(m_form->widgetOf(s("SD_RPOST")), [this] { findAddress(false); });
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
-    FieldNav::NextReturn(m_form->widgetOf(s("SD_RHP")), [save] { save->setFocus(); });
-    m_form->focus(s("SD_RADDR1"));
+    FieldNav::NextPos(m_form->widgetOf(u"SD_RPOST"_s), [this] { findAddress(false); });
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
+    FieldNav::NextReturn(m_form->widgetOf(u"SD_RHP"_s), [save] { save->setFocus(); });
+    m_form->focus(u"SD_RADDR1"_s);
 }
 
 void LineAddressDialog::findAddress(bool withText)
 {
-    runGuarded(s("배송지"), [&] {
-        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(s("SD_RADDR1"))->text() : QString());
+    runGuarded(u"배송지"_s, [&] {
+        const auto a = Lookup::findAddressRow(withText ? m_form->control<QLineEdit>(u"SD_RADDR1"_s)->text() : QString());
         if (!a)
             return;
-        m_form->setValue(s("SD_RPOST"), a->code);
-        m_form->setValue(s("SD_RADDR1"), a->address);
-        m_form->focus(s("SD_RADDR2"));
+        m_form->setValue(u"SD_RPOST"_s, a->code);
+        m_form->setValue(u"SD_RADDR1"_s, a->address);
+        m_form->focus(u"SD_RADDR2"_s);
     });
 }
 
@@ -90,7 +91,7 @@ Address LineAddressDialog::address() const { return addressOf(m_form->collect())
 
 void LineAddressDialog::hideDate()
 {
-    QWidget *date = m_form->widgetOf(s("SD_RDATE"));
+    QWidget *date = m_form->widgetOf(u"SD_RDATE"_s);
     QGridLayout *g = m_form->grid();
     const int at = g->indexOf(date);
     if (at < 0)
@@ -106,13 +107,13 @@ void LineAddressDialog::hideDate()
 
 LinePriceDialog::LinePriceDialog(double price, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(s("FRMSALE01D"));
-    setWindowTitle(s("단가입력"));
+    setObjectName(u"FRMSALE01D"_s);
+    setWindowTitle(u"단가입력"_s);
     auto *keys = new KeyMap(this);
     m_price = Ui::named(new TNumEdit(this), "edt_Price");
     m_price->setValue(price);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(s("단가"), this));
+    row->addWidget(new QLabel(u"단가"_s, this));
     row->addWidget(m_price, 1);
     QHBoxLayout *buttons = okCancel(this, keys, [this] {
         m_price->commitText();
@@ -121,7 +122,7 @@ LinePriceDialog::LinePriceDialog(double price, QWidget *parent) : QDialog(parent
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(row);
     lay->addLayout(buttons);
-    QWidget *save = findChild<QPushButton *>(s("btn_Save"));
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
     FieldNav::NextReturn(m_price, [save] { save->setFocus(); });
     resize(300, 110);
     m_price->setFocus();
@@ -135,44 +136,44 @@ double LinePriceDialog::price() const { return m_price->value(); }
 PaymentDialog::PaymentDialog(QList<Payment> &payments, double saleAmount, double deliveryFee, int row, QWidget *parent)
     : QDialog(parent), m_payments(payments), m_saleAmount(saleAmount), m_fee(deliveryFee), m_row(row)
 {
-    setObjectName(s("FRMSALE01C"));
-    setWindowTitle(s("결재등록"));
+    setObjectName(u"FRMSALE01C"_s);
+    setWindowTitle(u"결재등록"_s);
     auto *keys = new KeyMap(this);
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(s("tab_Kinds"));
+    m_tabs->setObjectName(u"tab_Kinds"_s);
     using FF = FormField;
-    const auto gubun = [] { return CodeLists::group(s("52")); };
+    const auto gubun = [] { return CodeLists::group(u"52"_s); };
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
         auto *page = new QWidget(this);
-        page->setObjectName(s("tab_Kind") + n);
-        m_forms[k] = new Form(page, paymentFields(), s("결재"));
+        page->setObjectName(u"tab_Kind"_s + n);
+        m_forms[k] = new Form(page, paymentFields(), u"결재"_s);
         Form *f = m_forms[k];
-        f->add(FF::combo(s("C_GUBUN"), s("C_GUBUNNM"), s("cb_Gubun") + n, gubun));
-        f->add(FF::number(s("C_AMOUNT"), s("edt_Amount") + n));
-        QStringList rows{s("C_GUBUN"), s("C_AMOUNT")};
+        f->add(FF::combo(u"C_GUBUN"_s, u"C_GUBUNNM"_s, u"cb_Gubun"_s + n, gubun));
+        f->add(FF::number(u"C_AMOUNT"_s, u"edt_Amount"_s + n));
+        QStringList rows{u"C_GUBUN"_s, u"C_AMOUNT"_s};
         if (k == 1) {
-            f->add(FF::combo(s("C_BANKCD"), s("BANKNM"), s("cb_Bank2"), [] { return CodeLists::banks(); }).typed());
-            f->add(FF::text(s("C_BSENDER"), s("edt_Sender2")));
-            rows << s("C_BANKCD") << s("C_BSENDER");
+            f->add(FF::combo(u"C_BANKCD"_s, u"BANKNM"_s, u"cb_Bank2"_s, [] { return CodeLists::banks(); }).typed());
+            f->add(FF::text(u"C_BSENDER"_s, u"edt_Sender2"_s));
+            rows << u"C_BANKCD"_s << u"C_BSENDER"_s;
         } else if (k == 2) {
-            f->add(FF::combo(s("C_CARDCD"), s("CARDNM"), s("cb_Card3"),
+            f->add(FF::combo(u"C_CARDCD"_s, u"CARDNM"_s, u"cb_Card3"_s,
                              [] { return cardCompanies(Db::main()); })
                        .typed());
-            f->add(FF::text(s("C_CMONTH"), s("edt_Month3")));
-            f->add(FF::text(s("C_CARDNO"), s("edt_CardNo3")));
-            f->add(FF::text(s("C_COKNO"), s("edt_CokNo3")).labelled(s("승인번호")));
-            rows << s("C_CARDCD") << s("C_CMONTH") << s("C_CARDNO") << s("C_COKNO");
+            f->add(FF::text(u"C_CMONTH"_s, u"edt_Month3"_s));
+            f->add(FF::text(u"C_CARDNO"_s, u"edt_CardNo3"_s));
+            f->add(FF::text(u"C_COKNO"_s, u"edt_CokNo3"_s).labelled(u"승인번호"_s));
+            rows << u"C_CARDCD"_s << u"C_CMONTH"_s << u"C_CARDNO"_s << u"C_COKNO"_s;
         }
-        f->add(FF::dateOrToday(s("C_DATE"), s("edt_Date") + n).labelled(k == 2 ? s("등록일") : s("입금일")));
-        f->add(FF::text(s("C_REM"), s("edt_Rem") + n));
-        rows << s("C_DATE") << s("C_REM");
+        f->add(FF::dateOrToday(u"C_DATE"_s, u"edt_Date"_s + n).labelled(k == 2 ? u"등록일"_s : u"입금일"_s));
+        f->add(FF::text(u"C_REM"_s, u"edt_Rem"_s + n));
+        rows << u"C_DATE"_s << u"C_REM"_s;
         if (k < 2) {
-            f->add(FF::text(s("C_COKNO"), s("edt_CokNo") + n).labelled(s("현금영수증")));
-            rows << s("C_COKNO");
+            f->add(FF::text(u"C_COKNO"_s, u"edt_CokNo"_s + n).labelled(u"현금영수증"_s));
+            rows << u"C_COKNO"_s;
         } else {
-            f->add(FF::date(s("C_COKDATE"), s("edt_CokDate3")));
-            rows << s("C_COKDATE");
+            f->add(FF::date(u"C_COKDATE"_s, u"edt_CokDate3"_s));
+            rows << u"C_COKDATE"_s;
         }
         for (const QString &r : rows)
             f->row({r});
@@ -180,18 +181,18 @@ PaymentDialog::PaymentDialog(QList<Payment> &payments, double saleAmount, double
         lay->addLayout(f->grid());
         lay->addStretch();
         static const char *captions[] = {"현금(F5)", "은행(F6)", "카드(F7)"};
-        m_tabs->addTab(page, s(captions[k]));
-        FieldNav::NextReturn(f->widgetOf(s("C_REM")), [this] {
-            if (QWidget *b = findChild<QPushButton *>(s("btn_Save")))
+        m_tabs->addTab(page, QString::fromUtf8(captions[k]));
+        FieldNav::NextReturn(f->widgetOf(u"C_REM"_s), [this] {
+            if (QWidget *b = findChild<QPushButton *>(u"btn_Save"_s))
                 b->setFocus();
         });
         // F5, F6, F7: to the kind's tab and its type.
-        auto *go = Ui::button(this, qPrintable(s("btn_Kind") + n), QString());
+        auto *go = Ui::button(this, qPrintable(u"btn_Kind"_s + n), QString());
         go->hide();
         keys->bind(Qt::Key_F5 + k, go);
         connect(go, &QPushButton::clicked, this, [this, k] {
             m_tabs->setCurrentIndex(k);
-            m_forms[k]->focus(s("C_GUBUN"));
+            m_forms[k]->focus(u"C_GUBUN"_s);
         });
     }
     m_sale = Ui::named(new TNumEdit(this), "edt_SaleAmt");
@@ -206,7 +207,7 @@ PaymentDialog::PaymentDialog(QList<Payment> &payments, double saleAmount, double
     for (const auto &t : totals) {
         t.edit->setReadOnly(true);
         t.edit->setFocusPolicy(Qt::NoFocus);
-        totalsRow->addWidget(new QLabel(s(t.caption), this));
+        totalsRow->addWidget(new QLabel(QString::fromUtf8(t.caption), this));
         totalsRow->addWidget(t.edit, 1);
     }
     QHBoxLayout *buttons = okCancel(this, keys, [this] { save(); });
@@ -215,7 +216,7 @@ PaymentDialog::PaymentDialog(QList<Payment> &payments, double saleAmount, double
     lay->addLayout(totalsRow);
     lay->addLayout(buttons);
     resize(520, 420);
-    runGuarded(s("결재"), [this] {
+    runGuarded(u"결재"_s, [this] {
         for (Form *f : m_forms)
             f->fill();
     });
@@ -237,12 +238,12 @@ void PaymentDialog::showTotals()
 void PaymentDialog::preset()
 {
     showTotals();
-    const QString today = QDate::currentDate().toString(s("yyyy/MM/dd"));
+    const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
     for (Form *f : m_forms) {
         f->load({});
-        f->control<TComboBoxQel>(s("C_GUBUN"))->setCurrentIndex(0);
-        f->setValue(s("C_AMOUNT"), QString::number(m_rest->value(), 'f', 0));
-        f->setValue(s("C_DATE"), today);
+        f->control<TComboBoxQel>(u"C_GUBUN"_s)->setCurrentIndex(0);
+        f->setValue(u"C_AMOUNT"_s, QString::number(m_rest->value(), 'f', 0));
+        f->setValue(u"C_DATE"_s, today);
     }
 }
 
@@ -251,16 +252,16 @@ void PaymentDialog::fillFrom(const Payment &p)
     showTotals();
     const int k = qBound(1, p.type.toInt(), 3) - 1;
     m_forms[k]->load(paymentRecord(p));
-    m_forms[k]->setValue(s("C_AMOUNT"), QString::number(p.amount, 'f', 0));
+    m_forms[k]->setValue(u"C_AMOUNT"_s, QString::number(p.amount, 'f', 0));
     m_tabs->setCurrentIndex(k);
-    m_forms[k]->focus(s("C_AMOUNT"));
+    m_forms[k]->focus(u"C_AMOUNT"_s);
 }
 
 void PaymentDialog::save()
 {
     const int k = m_tabs->currentIndex();
     const Record r = m_forms[k]->collect();
-    if (r.value(s("C_AMOUNT")).toDouble() == 0)
+    if (r.value(u"C_AMOUNT"_s).toDouble() == 0)
         return;
     const QString kind = QString::number(k + 1);
     if (m_row >= 0 && m_row < m_payments.size()) {
@@ -279,7 +280,7 @@ void PaymentDialog::save()
     if (m_rest->value() > 0) {
         const int next = (k + 1) % 3;
         m_tabs->setCurrentIndex(next);
-        m_forms[next]->focus(s("C_GUBUN"));
+        m_forms[next]->focus(u"C_GUBUN"_s);
         return;
     }
     accept();

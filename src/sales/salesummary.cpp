@@ -12,53 +12,54 @@
 #include <QDate>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 CodeList fixed(std::initializer_list<const char *> items, std::initializer_list<const char *> keys)
 {
     CodeList l;
     for (const char *i : items)
-        l.items << s(i);
+        l.items << QString::fromUtf8(i);
     for (const char *k : keys)
-        l.keys << s(k);
+        l.keys << QString::fromUtf8(k);
     return l;
 }
 } // namespace
 
-SaleSummaryScreen::SaleSummaryScreen(QWidget *parent) : ListScreen(s("FRMSALE02"), s("판매집계"), {}, parent)
+SaleSummaryScreen::SaleSummaryScreen(QWidget *parent) : ListScreen(u"FRMSALE02"_s, u"판매집계"_s, {}, parent)
 {
     using F = CriteriaField;
     setCriteria({
-        F::combo(s("cb_DateType"), s("일자구분"), [] { return fixed({"판매일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
-        F::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")).emptyIsToday(),
-        F::combo(s("cb_Type"), s("집계유형"),
+        F::combo(u"cb_DateType"_s, u"일자구분"_s, [] { return fixed({"판매일자", "정산일자"}, {"O_DATE", "O_JUNGDATE"}); }),
+        F::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"기간"_s).emptyIsToday(),
+        F::combo(u"cb_Type"_s, u"집계유형"_s,
                  [] {
                      return fixed({"1.일별 판매집계", "2.월별 판매집계", "3.센터별 판매집계", "4.상품별 판매집계", "5.회원별 판매집계"},
                                   {"1", "2", "3", "4", "5"});
                  }),
-        F::text(s("edt_SName"), s("센터명")).searching(),
-        F::text(s("edt_SName1"), s("센터No")).searching(),
-        F::text(s("edt_GoodName"), s("상품명")),
-        F::text(s("edt_GoodCode"), s("상품No")),
-        F::text(s("edt_DName"), s("회원명")),
-        F::text(s("edt_DNo"), s("회원No")),
-        F::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-        F::combo(s("cb_Sort"), s("정렬방법"), [] { return fixed({"코드순", "이름순"}, {"1", "2"}); }),
+        F::text(u"edt_SName"_s, u"센터명"_s).searching(),
+        F::text(u"edt_SName1"_s, u"센터No"_s).searching(),
+        F::text(u"edt_GoodName"_s, u"상품명"_s),
+        F::text(u"edt_GoodCode"_s, u"상품No"_s),
+        F::text(u"edt_DName"_s, u"회원명"_s),
+        F::text(u"edt_DNo"_s, u"회원No"_s),
+        F::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+        F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return fixed({"코드순", "이름순"}, {"1", "2"}); }),
     });
-    setFirstInput(criteria()->widget(s("edt_SName")));
+    setFirstInput(criteria()->widget(u"edt_SName"_s));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     grid()->setColumns({
-        GridColumn::text(s("코드"), s("CODE"), 110).footerText(s("합계")),
-        GridColumn::text(s("이름"), s("NAME"), 220).footerCount(),
-        GridColumn::number(s("판매수량"), s("D_QTY"), 100).footerSum(),
-        GridColumn::number(s("판매금액"), s("D_AMOUNT"), 130).footerSum(),
-        GridColumn::number(s("판매PV"), s("D_PV"), 110).footerSum(),
+        GridColumn::text(u"코드"_s, u"CODE"_s, 110).footerText(u"합계"_s),
+        GridColumn::text(u"이름"_s, u"NAME"_s, 220).footerCount(),
+        GridColumn::number(u"판매수량"_s, u"D_QTY"_s, 100).footerSum(),
+        GridColumn::number(u"판매금액"_s, u"D_AMOUNT"_s, 130).footerSum(),
+        GridColumn::number(u"판매PV"_s, u"D_PV"_s, 110).footerSum(),
     });
     // the summary's own rows give the footer: the grouping runs once
     grid()->setFooterFromRows(true);
-    setKeyField(s("CODE"));
+    setKeyField(u"CODE"_s);
 }
 
 Statement SaleSummaryScreen::buildSearch()
@@ -69,12 +70,12 @@ Statement SaleSummaryScreen::buildSearch()
 void SaleSummaryScreen::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("cb_DateType"), s("O_JUNGDATE"));
-    criteria()->setValue(s("edt_SDate1"), Helpers::AddPeriod(2, -1, QDate::currentDate()).toString(s("yyyy/MM/dd")));
-    criteria()->setValue(s("edt_SDate2"), QDate::currentDate().toString(s("yyyy/MM/dd")));
+    criteria()->setValue(u"cb_DateType"_s, u"O_JUNGDATE"_s);
+    criteria()->setValue(u"edt_SDate1"_s, Helpers::AddPeriod(2, -1, QDate::currentDate()).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
     if (AppContext().edition() == Edition::Member) {
-        criteria()->setValue(s("edt_DNo"), AppContext().UserNo);
-        if (QWidget *w = criteria()->widget(s("edt_DNo")))
+        criteria()->setValue(u"edt_DNo"_s, AppContext().UserNo);
+        if (QWidget *w = criteria()->widget(u"edt_DNo"_s))
             w->setEnabled(false);
     }
 }
@@ -84,13 +85,13 @@ void SaleSummaryScreen::print()
 {
     const CriteriaValues v = criteriaValues();
     QStringList said;
-    said << criteria()->combo(s("cb_Type"))->currentText().mid(2)
-         << criteria()->combo(s("cb_DateType"))->currentText() + s(" ") + Helpers::FormatStoredDate(v.value(s("edt_SDate1")).toString())
-                + s(" ~ ") + Helpers::FormatStoredDate(v.value(s("edt_SDate2")).toString());
+    said << criteria()->combo(u"cb_Type"_s)->currentText().mid(2)
+         << criteria()->combo(u"cb_DateType"_s)->currentText() + u" "_s + Helpers::FormatStoredDate(v.value(u"edt_SDate1"_s).toString())
+                + u" ~ "_s + Helpers::FormatStoredDate(v.value(u"edt_SDate2"_s).toString());
     for (const char *key : {"edt_SName", "edt_SName1", "edt_GoodName", "edt_GoodCode", "edt_DName", "edt_DNo"})
-        if (const QString t = v.value(s(key)).toString(); !t.isEmpty())
+        if (const QString t = v.value(QString::fromUtf8(key)).toString(); !t.isEmpty())
             said << t;
-    if (!v.value(s("cb_Center")).toString().isEmpty())
-        said << criteria()->combo(s("cb_Center"))->currentText();
+    if (!v.value(u"cb_Center"_s).toString().isEmpty())
+        said << criteria()->combo(u"cb_Center"_s)->currentText();
     printShown(said);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr int kVersion = 1;
 const char *kVersionTable = "NURI_SCHEMA";
 
-QString columnDdl(const Column &c, const Dialect &d)
+QString columnDdl(const Column &c, const Dialect &d, bool key = false)
 {
     QString type;
     switch (c.type) {
@@ -31,6 +31,9 @@ QString columnDdl(const Column &c, const Dialect &d)
     QString s = c.name + QLatin1Char(' ') + type;
     if (!c.defaultValue.isEmpty())
         s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    // SQLite would let NULL into a text key, and two NULL "keys" side by side
+    if (key && c.type != Column::Type::Identity && c.type != Column::Type::Serial)
+        s += QStringLiteral(" NOT NULL");
     return s;
 }
 
@@ -61,7 +64,7 @@ QStringList createTable(const Table &t, const Dialect &d)
 {
     QStringList parts;
     for (const Column &c : t.columns)
-        parts << columnDdl(c, d);
+        parts << columnDdl(c, d, t.key.contains(c.name, Qt::CaseInsensitive));
     QList<QStringList> uniques = t.uniques;
     if (!t.key.isEmpty() && !hasIdentity(t)) {
         if (hasSerialKey(t, d))

@@ -4,10 +4,11 @@
 
 #include <QDate>
 
+using namespace Qt::StringLiterals;
+
 namespace Procedures {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 struct Entry
 {
@@ -19,10 +20,10 @@ struct Entry
 QList<Entry> entries(const Connection &c, const QString &dno, const QString &from, const QString &to)
 {
     QList<Entry> out;
-    QSqlQuery q = c.exec(s("SELECT A.DD_DATE, A.DD_OKDATE, COALESCE(A.DD_TYPE, ''), COALESCE(B.Q_KNAME, ''), A.DD_ACCNAME, A.DD_SUBJECT, "
+    QSqlQuery q = c.exec(u"SELECT A.DD_DATE, A.DD_OKDATE, COALESCE(A.DD_TYPE, ''), COALESCE(B.Q_KNAME, ''), A.DD_ACCNAME, A.DD_SUBJECT, "
                            "A.DD_OKYN, A.DD_OKLIST FROM DT_DIARY A LEFT JOIN TETCCOD B ON (B.Q_GCODE = '34' AND A.DD_TYPE = B.Q_CODE) "
                            "WHERE A.DD_DNO = :DNO AND ((A.DD_DATE >= :D1 AND A.DD_DATE <= :D2) "
-                           "OR (COALESCE(A.DD_TYPE, '') = '' AND A.DD_OKDATE >= :D1 AND A.DD_OKDATE <= :D2)) ORDER BY A.DD_KEY"),
+                           "OR (COALESCE(A.DD_TYPE, '') = '' AND A.DD_OKDATE >= :D1 AND A.DD_OKDATE <= :D2)) ORDER BY A.DD_KEY"_s,
                          {{QStringLiteral(":DNO"), dno}, {QStringLiteral(":D1"), from}, {QStringLiteral(":D2"), to}});
     while (q.next()) {
         Entry e;
@@ -30,11 +31,11 @@ QList<Entry> entries(const Connection &c, const QString &dno, const QString &fro
         e.okdate = q.value(1).toString().trimmed();
         e.type = q.value(2).toString().trimmed();
         e.work = e.type.isEmpty();
-        const QString kind = e.work ? s("업무") : q.value(3).toString().trimmed();
+        const QString kind = e.work ? u"업무"_s : q.value(3).toString().trimmed();
         const QString subject = q.value(5).toString().simplified(), notes = q.value(7).toString().simplified();
         const bool done = q.value(6).toString().trimmed() == QLatin1String("Y");
         QString content = e.work ? notes : subject;
-        QString result = done ? s("처리") : s("미처리");
+        QString result = done ? u"처리"_s : u"미처리"_s;
         if (done && !e.work && !notes.isEmpty())
             result += QStringLiteral(": ") + notes;
         e.line = QStringLiteral("[%1] %2 - %3 (%4)").arg(kind, q.value(4).toString().trimmed(), content, result);

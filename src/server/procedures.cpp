@@ -9,6 +9,8 @@
 #include <vector>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Procedures {
 
 namespace {
@@ -227,7 +229,6 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
 namespace Procedures {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 bool knownDateColumn(const QString &column) { return column == QLatin1String("O_DATE") || column == QLatin1String("O_JUNGDATE"); }
 
@@ -235,13 +236,13 @@ bool knownDateColumn(const QString &column) { return column == QLatin1String("O_
 // two names, never a typed text).
 QString orderSums(const QString &dateColumn)
 {
-    return s("SELECT B.O_CENCODE CD, "
+    return u"SELECT B.O_CENCODE CD, "
              "SUM(CASE WHEN B.O_SELLGUBUN = '1' THEN A.D_AMOUNT ELSE 0 END) IAMT, "
              "SUM(CASE WHEN B.O_SELLGUBUN = '1' THEN A.D_QTY * A.D_PV ELSE 0 END) IPV, "
              "SUM(CASE WHEN B.O_SELLGUBUN = '2' THEN A.D_AMOUNT ELSE 0 END) UAMT, "
              "SUM(CASE WHEN B.O_SELLGUBUN = '2' THEN A.D_QTY * A.D_PV ELSE 0 END) UPV "
              "FROM ORDER_M B JOIN ORDER_D A ON (A.D_ONO = B.O_ONO) "
-             "WHERE B.O_USE = '1' AND B.%1 >= :F AND B.%1 <= :T GROUP BY B.O_CENCODE")
+             "WHERE B.O_USE = '1' AND B.%1 >= :F AND B.%1 <= :T GROUP BY B.O_CENCODE"_s
         .arg(dateColumn);
 }
 
@@ -253,7 +254,7 @@ QString orderSums(const QString &dateColumn)
 void fillGrpAmt(const Connection &c, const QString &key, const QString &from, const QString &to, const QString &dateColumn,
                 const QString &centersCte, const QString &centers, const Params &extra)
 {
-    c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}});
+    c.execKept(u"DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"_s, {{u":K"_s, key}});
     struct Row
     {
         QString center, level, sno;
@@ -262,9 +263,9 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
     QList<Row> rows;
     QHash<QString, int> at;
     {
-        QSqlQuery q = c.exec((centersCte.isEmpty() ? QString() : s("WITH ") + centersCte.chopped(2) + QLatin1Char(' '))
-                                 + s("SELECT C.C_CODE, L.LVL, COALESCE(C.C_SNO, '') FROM (") + centers
-                                 + s(") L JOIN CENTER C ON (C.C_CODE = L.CD) ORDER BY C.C_CODE"),
+        QSqlQuery q = c.exec((centersCte.isEmpty() ? QString() : u"WITH "_s + centersCte.chopped(2) + QLatin1Char(' '))
+                                 + u"SELECT C.C_CODE, L.LVL, COALESCE(C.C_SNO, '') FROM ("_s + centers
+                                 + u") L JOIN CENTER C ON (C.C_CODE = L.CD) ORDER BY C.C_CODE"_s,
                              extra);
         while (q.next()) {
             at.insert(q.value(0).toString(), int(rows.size()));
@@ -272,7 +273,7 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
         }
     }
     {
-        QSqlQuery q = c.exec(orderSums(dateColumn), {{s(":F"), from}, {s(":T"), to}});
+        QSqlQuery q = c.exec(orderSums(dateColumn), {{u":F"_s, from}, {u":T"_s, to}});
         while (q.next()) {
             const auto it = at.constFind(q.value(0).toString());
             if (it == at.cend())
@@ -294,24 +295,24 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
     }
     constexpr int kChunk = 20;
     for (qsizetype first = 0; first < rows.size(); first += kChunk) {
-        QString sql = s("INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) VALUES ");
-        Params p{{s(":K"), key}};
+        QString sql = u"INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT, P_IPV, P_UAMT, P_UPV, P_GRPUAMT, P_GRPUPV, P_JICCODE, P_SNO, P_SPV) VALUES "_s;
+        Params p{{u":K"_s, key}};
         const qsizetype last = qMin(rows.size(), first + kChunk);
         for (qsizetype i = first; i < last; ++i) {
             const Row &r = rows.at(i);
             const QString n = QString::number(i - first);
-            sql += (i > first ? s(", ") : QString()) + s("(:K, :C%1, :IA%1, :IP%1, :UA%1, :UP%1, :GA%1, :GP%1, :L%1, :S%1, :P%1)").arg(n);
-            p.insert(s(":C") + n, r.center);
-            p.insert(s(":IA") + n, r.iamt);
-            p.insert(s(":IP") + n, r.ipv);
-            p.insert(s(":UA") + n, r.uamt);
-            p.insert(s(":UP") + n, r.upv);
-            p.insert(s(":GA") + n, r.grpuamt);
-            p.insert(s(":GP") + n, r.grpupv);
-            p.insert(s(":L") + n, r.level);
-            p.insert(s(":S") + n, r.sno);
+            sql += (i > first ? u", "_s : QString()) + u"(:K, :C%1, :IA%1, :IP%1, :UA%1, :UP%1, :GA%1, :GP%1, :L%1, :S%1, :P%1)"_s.arg(n);
+            p.insert(u":C"_s + n, r.center);
+            p.insert(u":IA"_s + n, r.iamt);
+            p.insert(u":IP"_s + n, r.ipv);
+            p.insert(u":UA"_s + n, r.uamt);
+            p.insert(u":UP"_s + n, r.upv);
+            p.insert(u":GA"_s + n, r.grpuamt);
+            p.insert(u":GP"_s + n, r.grpupv);
+            p.insert(u":L"_s + n, r.level);
+            p.insert(u":S"_s + n, r.sno);
             // the PV as points, half away from zero (as Dialect::points)
-            p.insert(s(":P") + n, double(std::llround((r.ipv + r.upv) / 1000.0)));
+            p.insert(u":P"_s + n, double(std::llround((r.ipv + r.upv) / 1000.0)));
         }
         c.execKept(sql, p);
     }
@@ -320,20 +321,20 @@ void fillGrpAmt(const Connection &c, const QString &key, const QString &from, co
 
 int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type)
 {
-    const Params key{{s(":O"), ono}};
-    const QVariantList h = c.rowKept(s("SELECT O_AMOUNT, O_VAT, O_PRICE, O_PV, O_BV, O_REST, O_DELIAMT, O_CASH, O_BAMOUNT, O_CAMOUNT "
-                                       "FROM ORDER_M WHERE O_ONO = :O"),
+    const Params key{{u":O"_s, ono}};
+    const QVariantList h = c.rowKept(u"SELECT O_AMOUNT, O_VAT, O_PRICE, O_PV, O_BV, O_REST, O_DELIAMT, O_CASH, O_BAMOUNT, O_CAMOUNT "
+                                       "FROM ORDER_M WHERE O_ONO = :O"_s,
                                      key);
     if (h.isEmpty())
         return 1;
     // One pass over the lines, the broken ones counted by the server.
     const QVariantList l = c.rowKept(
-        s("SELECT COALESCE(SUM(D_AMOUNT), 0), "
+        u"SELECT COALESCE(SUM(D_AMOUNT), 0), "
           "COALESCE(SUM(CASE WHEN D_VATYN = 'Y' AND COALESCE(D_GCODE, '') <> '' THEN D_AMOUNT ELSE 0 END), 0), "
           "COALESCE(SUM(D_QTY * D_PV), 0), COALESCE(SUM(D_QTY * D_BV), 0), "
           "COALESCE(SUM(CASE WHEN ABS(D_PRICE * D_QTY - D_AMOUNT) > 0.01 THEN 1 ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN D_ONOSN = D_ONO || CASE WHEN D_SERIALNO BETWEEN 0 AND 9 THEN '0' ELSE '' END || CAST(D_SERIALNO AS VARCHAR(10)) "
-          "THEN 0 ELSE 1 END), 0) FROM ORDER_D WHERE D_ONO = :O"),
+          "THEN 0 ELSE 1 END), 0) FROM ORDER_D WHERE D_ONO = :O"_s,
         key);
     const double amount = l.value(0).toDouble();
     const double vat = std::trunc(l.value(1).toDouble() / 11.0);
@@ -348,8 +349,8 @@ int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type)
         return 4;
     if (l.value(5).toLongLong() > 0)
         return 5;
-    if (c.rowKept(s("SELECT COUNT(*) FROM ORDER_DADDR A WHERE A.SD_ONO = :O "
-                    "AND NOT EXISTS (SELECT 1 FROM ORDER_D D WHERE D.D_ONO = :O AND D.D_ONOSN = A.SD_NO)"),
+    if (c.rowKept(u"SELECT COUNT(*) FROM ORDER_DADDR A WHERE A.SD_ONO = :O "
+                    "AND NOT EXISTS (SELECT 1 FROM ORDER_D D WHERE D.D_ONO = :O AND D.D_ONOSN = A.SD_NO)"_s,
                   key)
             .value(0)
             .toLongLong()
@@ -361,29 +362,29 @@ int ORDER_CHECK(const Connection &c, const QString &ono, const QString &type)
 int MAKE_ORDER_D2_ADD(const Connection &c, const QString &workstation, const QString &ono)
 {
     Q_UNUSED(workstation);
-    const Params key{{s(":O"), ono}};
-    c.execKept(s("DELETE FROM ORDER_D2 WHERE D_ONO = :O"), key);
-    const QVariantList header = c.rowKept(s("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O"), key);
+    const Params key{{u":O"_s, ono}};
+    c.execKept(u"DELETE FROM ORDER_D2 WHERE D_ONO = :O"_s, key);
+    const QVariantList header = c.rowKept(u"SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O"_s, key);
     if (header.isEmpty())
         return 1;
     const QString tier = header.value(0).toString();
     // The tier's component price; one of five column names, never a typed text.
     const int t = tier.toInt();
-    const QString setPrice = t >= 1 && t <= 5 ? s("T.S_PRICE%1").arg(t) : s("0");
-    const QString qty = s("CASE WHEN T.S_SGOOD IS NULL THEN A.D_QTY ELSE CAST(A.D_QTY * T.S_QTY AS INTEGER) END");
-    const QString price = s("CASE WHEN T.S_SGOOD IS NULL THEN A.D_PRICE ELSE COALESCE(%1, 0) END").arg(setPrice);
-    c.execKept(s("INSERT INTO ORDER_D2 (D_ONO, D_SERIALNO, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1, D_TYPE2) "
+    const QString setPrice = t >= 1 && t <= 5 ? u"T.S_PRICE%1"_s.arg(t) : u"0"_s;
+    const QString qty = u"CASE WHEN T.S_SGOOD IS NULL THEN A.D_QTY ELSE CAST(A.D_QTY * T.S_QTY AS INTEGER) END"_s;
+    const QString price = u"CASE WHEN T.S_SGOOD IS NULL THEN A.D_PRICE ELSE COALESCE(%1, 0) END"_s.arg(setPrice);
+    c.execKept(u"INSERT INTO ORDER_D2 (D_ONO, D_SERIALNO, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1, D_TYPE2) "
                  "SELECT A.D_ONO, ROW_NUMBER() OVER (ORDER BY A.D_SERIALNO, COALESCE(T.S_SN, 0)), "
                  "CASE WHEN T.S_SGOOD IS NULL THEN A.D_GCODE ELSE T.S_GOOD END, "
-                 "CASE WHEN T.S_SGOOD IS NULL THEN A.D_GNAME ELSE COALESCE(P.G_NAME, '') END, ")
-                   + qty + s(", ") + price + s(", (") + price + s(") * (") + qty
-                   + s("), CASE WHEN T.S_SGOOD IS NULL THEN A.D_PV ELSE COALESCE(T.S_PV, 0) END, "
+                 "CASE WHEN T.S_SGOOD IS NULL THEN A.D_GNAME ELSE COALESCE(P.G_NAME, '') END, "_s
+                   + qty + u", "_s + price + u", ("_s + price + u") * ("_s + qty
+                   + u"), CASE WHEN T.S_SGOOD IS NULL THEN A.D_PV ELSE COALESCE(T.S_PV, 0) END, "
                        "CASE WHEN T.S_SGOOD IS NULL THEN A.D_BV ELSE COALESCE(T.S_BV, 0) END, "
                        "CASE WHEN T.S_SGOOD IS NULL THEN A.D_TYPE1 ELSE COALESCE(T.S_TYPE1, '') END, "
                        "CASE WHEN T.S_SGOOD IS NULL THEN A.D_TYPE2 ELSE COALESCE(T.S_TYPE2, '') END "
                        "FROM ORDER_D A LEFT JOIN SSMOT G ON (G.G_PCODE = A.D_GCODE) "
                        "LEFT JOIN TSET T ON (G.G_SETYN = 'Y' AND T.S_SGOOD = A.D_GCODE) "
-                       "LEFT JOIN SSMOT P ON (P.G_PCODE = T.S_GOOD) WHERE A.D_ONO = :O"),
+                       "LEFT JOIN SSMOT P ON (P.G_PCODE = T.S_GOOD) WHERE A.D_ONO = :O"_s,
                key);
     return 0;
 }
@@ -393,7 +394,7 @@ int MAKE_GRPAMT_ORDER(const Connection &c, const QString &key, const QString &fr
 {
     if (sellGubun != QLatin1String("1") || isSno != QLatin1String("0") || key.isEmpty() || !knownDateColumn(dateColumn))
         return 4;
-    fillGrpAmt(c, key, from, to, dateColumn, QString(), s("SELECT C_CODE CD, '' LVL FROM CENTER"), {});
+    fillGrpAmt(c, key, from, to, dateColumn, QString(), u"SELECT C_CODE CD, '' LVL FROM CENTER"_s, {});
     return 0;
 }
 
@@ -402,16 +403,16 @@ int MAKE_GRPAMT_ORDER_LVL(const Connection &c, const QString &key, const QString
 {
     if (sellGubun != QLatin1String("1") || isSno != QLatin1String("0") || key.isEmpty() || !knownDateColumn(dateColumn))
         return 4;
-    if (center.isEmpty() || !c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C"), {{s(":C"), center}}).toInt()) {
-        c.execKept(s("DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}});
+    if (center.isEmpty() || !c.scalar(u"SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C"_s, {{u":C"_s, center}}).toInt()) {
+        c.execKept(u"DELETE FROM ORDER_GRPAMT WHERE P_IP = :K"_s, {{u":K"_s, key}});
         return 1;
     }
     // Below the center along C_SNO; UNION keeps each (center, level) once, so
     // a cycle in the data ends, and the center itself is never below itself.
-    const QString line = s("RECURSIVE L1(CD, LVL) AS (SELECT C_CODE, '01' FROM CENTER WHERE C_SNO = :C AND C_CODE <> :C "
-                           "UNION SELECT R.C_CODE, '02' FROM CENTER R JOIN L1 ON (R.C_SNO = L1.CD) WHERE R.C_CODE <> :C), ");
+    const QString line = u"RECURSIVE L1(CD, LVL) AS (SELECT C_CODE, '01' FROM CENTER WHERE C_SNO = :C AND C_CODE <> :C "
+                           "UNION SELECT R.C_CODE, '02' FROM CENTER R JOIN L1 ON (R.C_SNO = L1.CD) WHERE R.C_CODE <> :C), "_s;
     fillGrpAmt(c, key, from, to, dateColumn, line,
-               s("SELECT :C CD, '00' LVL UNION ALL SELECT CD, MIN(LVL) FROM L1 GROUP BY CD"), {{s(":C"), center}});
+               u"SELECT :C CD, '00' LVL UNION ALL SELECT CD, MIN(LVL) FROM L1 GROUP BY CD"_s, {{u":C"_s, center}});
     return 0;
 }
 

@@ -13,17 +13,18 @@
 #include <QMap>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Procedures {
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // A text of a row: blank for NULL, never padded.
 QString str(const QVariantMap &row, const QString &column)
 {
     const QVariant v = row.value(column);
-    return v.isNull() ? s("") : v.toString().trimmed();
+    return v.isNull() ? u""_s : v.toString().trimmed();
 }
 qint64 whole(const QVariantMap &row, const QString &column) { return row.value(column).toLongLong(); }
 double real(const QVariantMap &row, const QString &column) { return row.value(column).toDouble(); }
@@ -35,16 +36,16 @@ struct Family
     bool release;
     QString head, lines, p, done, prefix, counter;
     int stockSign; // what a line does to the stock of its location
-    QString col(const char *name) const { return p + s(name); }
+    QString col(const char *name) const { return p + QString::fromUtf8(name); }
 };
 const Family &releases()
 {
-    static const Family f{true, s("TCHULGOH"), s("TCHULGOD"), s("E_"), s("E_OUT_YN"), s("C"), s("CH"), -1};
+    static const Family f{true, u"TCHULGOH"_s, u"TCHULGOD"_s, u"E_"_s, u"E_OUT_YN"_s, u"C"_s, u"CH"_s, -1};
     return f;
 }
 const Family &returns()
 {
-    static const Family f{false, s("TBANPUMH"), s("TBANPUMD"), s("F_"), s("F_IN_YN"), s("B"), s("BP"), +1};
+    static const Family f{false, u"TBANPUMH"_s, u"TBANPUMD"_s, u"F_"_s, u"F_IN_YN"_s, u"B"_s, u"BP"_s, +1};
     return f;
 }
 
@@ -54,45 +55,45 @@ Outcome refuse(int code, const QString &reason) { return {code, reason}; }
 // which column a release (or a head-office request) raises.
 Ledger::Booking saleBooking(bool request)
 {
-    return {s("SSODT"), s("D_ONOSN"), request ? s("D_GQTY") : s("D_OQTY"), s("D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY")};
+    return {u"SSODT"_s, u"D_ONOSN"_s, request ? u"D_GQTY"_s : u"D_OQTY"_s, u"D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY"_s};
 }
 Ledger::Booking substitutionBooking(bool request)
 {
-    return {s("TDAECHAI2"), s("T_ONOSN"), request ? s("T_GAQTY") : s("T_OQTY"), s("T_QTY - T_GAQTY - T_OQTY")};
+    return {u"TDAECHAI2"_s, u"T_ONOSN"_s, request ? u"T_GAQTY"_s : u"T_OQTY"_s, u"T_QTY - T_GAQTY - T_OQTY"_s};
 }
 Ledger::Booking exchangeBooking(bool request)
 {
-    return {s("TBANPUMD"), s("F_ONOSN"), request ? s("F_GABAN") : s("F_BAN"), s("F_QTY - F_GABAN - F_BAN")};
+    return {u"TBANPUMD"_s, u"F_ONOSN"_s, request ? u"F_GABAN"_s : u"F_BAN"_s, u"F_QTY - F_GABAN - F_BAN"_s};
 }
-const Ledger::Booking kLineReturned{s("TCHULGOD"), s("E_ONOSN"), s("E_BAN"), s("E_QTY - E_BAN")};
-const Ledger::Booking kPartReturned{s("TCHULGOD2"), s("E_ONOSN"), s("E_BAN"), s("E_QTY - E_BAN")};
-const Ledger::Booking kSaleReturned{s("SSODT"), s("D_ONOSN"), s("D_BQTY"), s("D_QTY - D_BQTY")};
+const Ledger::Booking kLineReturned{u"TCHULGOD"_s, u"E_ONOSN"_s, u"E_BAN"_s, u"E_QTY - E_BAN"_s};
+const Ledger::Booking kPartReturned{u"TCHULGOD2"_s, u"E_ONOSN"_s, u"E_BAN"_s, u"E_QTY - E_BAN"_s};
+const Ledger::Booking kSaleReturned{u"SSODT"_s, u"D_ONOSN"_s, u"D_BQTY"_s, u"D_QTY - D_BQTY"_s};
 
-QString shortage(const QString &key) { return s("[%1] 남은 수량이 부족합니다.").arg(key); }
+QString shortage(const QString &key) { return u"[%1] 남은 수량이 부족합니다."_s.arg(key); }
 
 // A set line's returned quantity follows its parts: every set of which a
 // part went back counts as returned (a whole-line return took the parts of
 // its sets too).
 void followParts(const Connection &c, const QString &ono, qint64 serial)
 {
-    c.execKept(s("UPDATE TCHULGOD SET E_BAN = (SELECT COALESCE(MAX((P.E_BAN * TCHULGOD.E_QTY + P.E_QTY - 1) / P.E_QTY), 0) "
+    c.execKept(u"UPDATE TCHULGOD SET E_BAN = (SELECT COALESCE(MAX((P.E_BAN * TCHULGOD.E_QTY + P.E_QTY - 1) / P.E_QTY), 0) "
                  "FROM TCHULGOD2 P WHERE P.E_ONO = TCHULGOD.E_ONO AND P.E_SERIALNO = TCHULGOD.E_SERIALNO AND P.E_QTY > 0) "
-                 "WHERE E_ONO = :O AND E_SERIALNO = :S AND EXISTS (SELECT 1 FROM TCHULGOD2 P WHERE P.E_ONO = :O AND P.E_SERIALNO = :S)"),
-               {{s(":O"), ono}, {s(":S"), serial}});
+                 "WHERE E_ONO = :O AND E_SERIALNO = :S AND EXISTS (SELECT 1 FROM TCHULGOD2 P WHERE P.E_ONO = :O AND P.E_SERIALNO = :S)"_s,
+               {{u":O"_s, ono}, {u":S"_s, serial}});
 }
 
 // A return (qty > 0) or its reversal (qty < 0) of a whole release line: the
 // line, the parts of its sets, the sale line's returned quantity.
 Outcome returnLine(const Connection &c, const QString &key, qint64 qty)
 {
-    const QVariantList line = c.rowKept(s("SELECT E_ONO, E_SERIALNO, E_QTY, D_ONOSN FROM TCHULGOD WHERE E_ONOSN = :K"), {{s(":K"), key}});
+    const QVariantList line = c.rowKept(u"SELECT E_ONO, E_SERIALNO, E_QTY, D_ONOSN FROM TCHULGOD WHERE E_ONOSN = :K"_s, {{u":K"_s, key}});
     if (line.isEmpty())
-        return refuse(NotEnoughLeft, s("[%1] 출고내역이 없습니다.").arg(key));
+        return refuse(NotEnoughLeft, u"[%1] 출고내역이 없습니다."_s.arg(key));
     if (!Ledger::book(c, kLineReturned, key, qty))
         return refuse(NotEnoughLeft, shortage(key));
     if (line.value(2).toLongLong() != 0)
-        c.execKept(s("UPDATE TCHULGOD2 SET E_BAN = E_BAN + :Q * E_QTY / :L WHERE E_ONO = :O AND E_SERIALNO = :S"),
-                   {{s(":Q"), qty}, {s(":L"), line.value(2).toLongLong()}, {s(":O"), line.value(0)}, {s(":S"), line.value(1)}});
+        c.execKept(u"UPDATE TCHULGOD2 SET E_BAN = E_BAN + :Q * E_QTY / :L WHERE E_ONO = :O AND E_SERIALNO = :S"_s,
+                   {{u":Q"_s, qty}, {u":L"_s, line.value(2).toLongLong()}, {u":O"_s, line.value(0)}, {u":S"_s, line.value(1)}});
     const QString sale = line.value(3).toString().trimmed();
     if (!sale.isEmpty() && !Ledger::book(c, kSaleReturned, sale, qty))
         return refuse(NotEnoughLeft, shortage(sale));
@@ -102,17 +103,17 @@ Outcome returnLine(const Connection &c, const QString &key, qint64 qty)
 // The same for one part of a set line: the line counts the sets touched.
 Outcome returnPart(const Connection &c, const QString &key, qint64 qty)
 {
-    const QVariantList part = c.rowKept(s("SELECT E_ONO, E_SERIALNO FROM TCHULGOD2 WHERE E_ONOSN = :K"), {{s(":K"), key}});
+    const QVariantList part = c.rowKept(u"SELECT E_ONO, E_SERIALNO FROM TCHULGOD2 WHERE E_ONOSN = :K"_s, {{u":K"_s, key}});
     if (part.isEmpty())
-        return refuse(NotEnoughLeft, s("[%1] 출고내역이 없습니다.").arg(key));
-    const Params line{{s(":O"), part.value(0)}, {s(":S"), part.value(1)}};
+        return refuse(NotEnoughLeft, u"[%1] 출고내역이 없습니다."_s.arg(key));
+    const Params line{{u":O"_s, part.value(0)}, {u":S"_s, part.value(1)}};
     // the line first: a part returned elsewhere waits for this one
-    c.execKept(s("UPDATE TCHULGOD SET E_BAN = E_BAN WHERE E_ONO = :O AND E_SERIALNO = :S"), line);
-    const QVariantList before = c.rowKept(s("SELECT E_BAN, D_ONOSN FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = :S"), line);
+    c.execKept(u"UPDATE TCHULGOD SET E_BAN = E_BAN WHERE E_ONO = :O AND E_SERIALNO = :S"_s, line);
+    const QVariantList before = c.rowKept(u"SELECT E_BAN, D_ONOSN FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = :S"_s, line);
     if (!Ledger::book(c, kPartReturned, key, qty))
         return refuse(NotEnoughLeft, shortage(key));
     followParts(c, part.value(0).toString(), part.value(1).toLongLong());
-    const qint64 after = c.rowKept(s("SELECT E_BAN FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = :S"), line).value(0).toLongLong();
+    const qint64 after = c.rowKept(u"SELECT E_BAN FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = :S"_s, line).value(0).toLongLong();
     const QString sale = before.value(1).toString().trimmed();
     const qint64 delta = after - before.value(0).toLongLong();
     if (!sale.isEmpty() && delta != 0 && !Ledger::book(c, kSaleReturned, sale, delta))
@@ -130,27 +131,27 @@ Outcome applyLine(const Connection &c, const Family &f, const QString &location,
     const bool sourced = f.release ? (origin == QLatin1String("1") || origin == QLatin1String("2") || origin == QLatin1String("3"))
                                    : (origin == QLatin1String("1") || origin == QLatin1String("2"));
     if (sourced && qty <= 0 && sign > 0)
-        return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(key));
+        return refuse(BadQuantity, u"[%1] 수량을 정확히 입력하세요."_s.arg(key));
     Ledger::move(c, location, {str(line, f.col("GCODE")), str(line, f.col("TYPE1")), str(line, f.col("TYPE2"))},
                  str(line, f.col("GRADE")), f.stockSign * sign * qty);
     if (!sourced)
         return {};
     const qint64 q = sign * qty;
     if (!f.release) {
-        const QString returned = str(line, s("E_ONOSN"));
+        const QString returned = str(line, u"E_ONOSN"_s);
         return origin == QLatin1String("1") ? returnLine(c, returned, q) : returnPart(c, returned, q);
     }
     Ledger::Booking b;
     QString source;
     if (origin == QLatin1String("1")) {
         b = saleBooking(request);
-        source = str(line, s("D_ONOSN"));
+        source = str(line, u"D_ONOSN"_s);
     } else if (origin == QLatin1String("2")) {
         b = substitutionBooking(request);
-        source = str(line, s("T_ONOSN"));
+        source = str(line, u"T_ONOSN"_s);
     } else {
         b = exchangeBooking(request);
-        source = str(line, s("F_ONOSN"));
+        source = str(line, u"F_ONOSN"_s);
     }
     if (source.isEmpty() || !Ledger::book(c, b, source, q))
         return refuse(NotEnoughLeft, shortage(source.isEmpty() ? key : source));
@@ -170,13 +171,13 @@ public:
             QStringList cols = row.keys(), values;
             m_params.clear();
             for (const QString &col : cols)
-                m_params << s(":") + col;
+                m_params << u":"_s + col;
             values = m_params;
             if (m_stamped) {
-                cols << s("IN_DATE");
+                cols << u"IN_DATE"_s;
                 values << m_c.dialect().now();
             }
-            m_sql = s("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(s(", ")), values.join(s(", ")));
+            m_sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, cols.join(u", "_s), values.join(u", "_s));
         }
         Params p;
         int i = 0;
@@ -208,7 +209,7 @@ QString drawNumber(const Connection &c, const QString &prefix, const QString &co
         if (n > 9999)
             return {};
         const QString no = prefix + day + Helpers::ZeroPad(n, 4);
-        if (c.scalar(s("SELECT COUNT(*) FROM %1 WHERE %2 = :O").arg(table, column), {{s(":O"), no}}).toInt() == 0)
+        if (c.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = :O"_s.arg(table, column), {{u":O"_s, no}}).toInt() == 0)
             return no;
     }
 }
@@ -217,14 +218,14 @@ QString drawNumber(const Connection &c, const Family &f, const QString &date)
     return drawNumber(c, f.prefix, f.counter, f.head, f.col("ONO"), date);
 }
 
-bool isDay(const QString &ymd) { return ymd.size() == 8 && QDate::fromString(ymd, s("yyyyMMdd")).isValid(); }
+bool isDay(const QString &ymd) { return ymd.size() == 8 && QDate::fromString(ymd, u"yyyyMMdd"_s).isValid(); }
 
 // The header columns a staged row carries (G_ + name); the done flag comes
 // from G_OUT_YN for both families.
 const QStringList &headerNames()
 {
-    static const QStringList n = s("DATE REQDATE GUBUN RE_YN STOCK CENTER DNO DNAME ACCNO ACCNAME RNAME RTEL RHP RPOST "
-                                   "RADDR1 RADDR2 RMK ACCCHECK DELICHECK REASON FREE TSEL")
+    static const QStringList n = u"DATE REQDATE GUBUN RE_YN STOCK CENTER DNO DNAME ACCNO ACCNAME RNAME RTEL RHP RPOST "
+                                   "RADDR1 RADDR2 RMK ACCCHECK DELICHECK REASON FREE TSEL"_s
                                      .split(QLatin1Char(' '));
     return n;
 }
@@ -248,8 +249,8 @@ struct Totals
 
 void writeTotals(const Connection &c, const Family &f, const QString &ono, const Totals &t)
 {
-    c.execKept(s("UPDATE %1 SET %2TQTY = :Q, %2TAMT = :A, %2TVAT = :V, %2TPV = :P, %2TBV = :B WHERE %2ONO = :O").arg(f.head, f.p),
-               {{s(":Q"), t.qty}, {s(":A"), t.amount}, {s(":V"), t.vat()}, {s(":P"), t.pv}, {s(":B"), t.bv}, {s(":O"), ono}});
+    c.execKept(u"UPDATE %1 SET %2TQTY = :Q, %2TAMT = :A, %2TVAT = :V, %2TPV = :P, %2TBV = :B WHERE %2ONO = :O"_s.arg(f.head, f.p),
+               {{u":Q"_s, t.qty}, {u":A"_s, t.amount}, {u":V"_s, t.vat()}, {u":P"_s, t.pv}, {u":B"_s, t.bv}, {u":O"_s, ono}});
 }
 
 // The components of the set products named by `products` (a statement
@@ -263,17 +264,17 @@ QHash<QString, QList<Component>> components(const Connection &c, const QString &
 {
     QHash<QString, QList<Component>> out;
     const QList<QVariantMap> rows = c.rows(
-        s("SELECT T.S_SGOOD, T.S_GOOD, T.S_TYPE1, T.S_TYPE2, T.S_QTY, T.S_PV, T.S_BV, T.S_PRICE1, T.S_PRICE2, T.S_PRICE3, "
+        u"SELECT T.S_SGOOD, T.S_GOOD, T.S_TYPE1, T.S_TYPE2, T.S_QTY, T.S_PV, T.S_BV, T.S_PRICE1, T.S_PRICE2, T.S_PRICE3, "
           "T.S_PRICE4, T.S_PRICE5, P.G_NAME, P.G_VATYN FROM TSET T JOIN SSMOT G ON (G.G_PCODE = T.S_SGOOD AND G.G_SETYN = 'Y') "
-          "LEFT JOIN SSMOT P ON (P.G_PCODE = T.S_GOOD) WHERE T.S_SGOOD IN (%1) ORDER BY T.S_SGOOD, T.S_SN")
+          "LEFT JOIN SSMOT P ON (P.G_PCODE = T.S_GOOD) WHERE T.S_SGOOD IN (%1) ORDER BY T.S_SGOOD, T.S_SN"_s
             .arg(products),
         p);
     for (const QVariantMap &r : rows) {
-        Component k{str(r, s("S_GOOD")), str(r, s("S_TYPE1")), str(r, s("S_TYPE2")), str(r, s("G_NAME")), str(r, s("G_VATYN")),
-                    real(r, s("S_QTY")), real(r, s("S_PV")), real(r, s("S_BV")), {}};
+        Component k{str(r, u"S_GOOD"_s), str(r, u"S_TYPE1"_s), str(r, u"S_TYPE2"_s), str(r, u"G_NAME"_s), str(r, u"G_VATYN"_s),
+                    real(r, u"S_QTY"_s), real(r, u"S_PV"_s), real(r, u"S_BV"_s), {}};
         for (int i = 0; i < 5; ++i)
-            k.prices[i] = real(r, s("S_PRICE%1").arg(i + 1));
-        out[str(r, s("S_SGOOD"))] << k;
+            k.prices[i] = real(r, u"S_PRICE%1"_s.arg(i + 1));
+        out[str(r, u"S_SGOOD"_s)] << k;
     }
     return out;
 }
@@ -282,10 +283,10 @@ QHash<QString, QList<Component>> components(const Connection &c, const QString &
 // price basis; false when the line has more parts than keys allow.
 bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line, const QList<Component> &parts)
 {
-    Inserter insertPart(c, s("TCHULGOD2"));
-    const qint64 serial = whole(line, s("E_SERIALNO"));
-    const qint64 qty = whole(line, s("E_QTY"));
-    const int basis = str(line, s("E_PAYGUBUN")).toInt();
+    Inserter insertPart(c, u"TCHULGOD2"_s);
+    const qint64 serial = whole(line, u"E_SERIALNO"_s);
+    const qint64 qty = whole(line, u"E_QTY"_s);
+    const int basis = str(line, u"E_PAYGUBUN"_s).toInt();
     int sub = 0;
     for (const Component &k : parts) {
         const QString key = partKey(ono, int(serial), ++sub);
@@ -293,15 +294,15 @@ bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line
             return false;
         const qint64 partQty = qint64(std::trunc(double(qty) * k.qty));
         const double price = basis >= 1 && basis <= 5 ? k.prices[basis - 1] : 0;
-        QVariantMap r{{s("E_ONO"), ono},          {s("E_SERIALNO"), serial},  {s("E_SUBNO"), sub},
-                      {s("E_ONOSN"), key},        {s("E_CHAR"), str(line, s("E_CHAR"))},
-                      {s("E_GCODE"), k.code},     {s("E_GNAME"), k.name},     {s("E_TYPE1"), k.type1},
-                      {s("E_TYPE2"), k.type2},    {s("E_QTY"), partQty},      {s("E_PV"), k.pv},
-                      {s("E_BV"), k.bv},          {s("E_PRICE"), price},      {s("E_AMOUNT"), price * double(partQty)},
-                      {s("E_PAYGUBUN"), str(line, s("E_PAYGUBUN"))},          {s("E_VATYN"), k.vat},
-                      {s("E_BAN"), 0}};
+        QVariantMap r{{u"E_ONO"_s, ono},          {u"E_SERIALNO"_s, serial},  {u"E_SUBNO"_s, sub},
+                      {u"E_ONOSN"_s, key},        {u"E_CHAR"_s, str(line, u"E_CHAR"_s)},
+                      {u"E_GCODE"_s, k.code},     {u"E_GNAME"_s, k.name},     {u"E_TYPE1"_s, k.type1},
+                      {u"E_TYPE2"_s, k.type2},    {u"E_QTY"_s, partQty},      {u"E_PV"_s, k.pv},
+                      {u"E_BV"_s, k.bv},          {u"E_PRICE"_s, price},      {u"E_AMOUNT"_s, price * double(partQty)},
+                      {u"E_PAYGUBUN"_s, str(line, u"E_PAYGUBUN"_s)},          {u"E_VATYN"_s, k.vat},
+                      {u"E_BAN"_s, 0}};
         for (int i = 0; i < 5; ++i)
-            r.insert(s("E_PRICE%1").arg(i + 1), k.prices[i]);
+            r.insert(u"E_PRICE%1"_s.arg(i + 1), k.prices[i]);
         insertPart(r);
     }
     return true;
@@ -310,38 +311,38 @@ bool writeParts(const Connection &c, const QString &ono, const QVariantMap &line
 // A return document's line of a staged row.
 QVariantMap lineOf(const Family &f, const QVariantMap &g, const QString &ono, int serial)
 {
-    const qint64 qty = whole(g, s("G_QTY"));
-    const double price = real(g, s("G_PRICE"));
+    const qint64 qty = whole(g, u"G_QTY"_s);
+    const double price = real(g, u"G_PRICE"_s);
     QVariantMap l{{f.col("ONO"), ono},
                   {f.col("SERIALNO"), serial},
                   {f.col("ONOSN"), ono + Helpers::ZeroPad(serial, 3)},
-                  {f.col("CHAR"), str(g, s("G_CHAR"))},
-                  {f.col("GCODE"), str(g, s("G_GCODE"))},
-                  {f.col("TYPE1"), str(g, s("G_TYPE1"))},
-                  {f.col("TYPE2"), str(g, s("G_TYPE2"))},
-                  {f.col("GNAME"), str(g, s("G_GNAME"))},
-                  {f.col("GRADE"), str(g, s("G_GRADE"))},
-                  {f.col("VATYN"), str(g, s("G_VATYN"))},
+                  {f.col("CHAR"), str(g, u"G_CHAR"_s)},
+                  {f.col("GCODE"), str(g, u"G_GCODE"_s)},
+                  {f.col("TYPE1"), str(g, u"G_TYPE1"_s)},
+                  {f.col("TYPE2"), str(g, u"G_TYPE2"_s)},
+                  {f.col("GNAME"), str(g, u"G_GNAME"_s)},
+                  {f.col("GRADE"), str(g, u"G_GRADE"_s)},
+                  {f.col("VATYN"), str(g, u"G_VATYN"_s)},
                   {f.col("QTY"), qty},
-                  {f.col("PV"), real(g, s("G_PV"))},
-                  {f.col("BV"), real(g, s("G_BV"))},
+                  {f.col("PV"), real(g, u"G_PV"_s)},
+                  {f.col("BV"), real(g, u"G_BV"_s)},
                   {f.col("PRICE"), price},
                   {f.col("AMOUNT"), price * double(qty)},
-                  {f.col("PAYGUBUN"), str(g, s("G_PAYGUBUN"))},
-                  {f.col("SET"), s("")},
-                  {f.col("OFF"), str(g, s("G_OFF"))},
-                  {f.col("SELLGUBUN"), str(g, s("G_SELLGUBUN"))},
-                  {s("D_ONOSN"), str(g, s("D_ONOSN"))},
-                  {s("T_ONOSN"), str(g, s("T_ONOSN"))}};
+                  {f.col("PAYGUBUN"), str(g, u"G_PAYGUBUN"_s)},
+                  {f.col("SET"), u""_s},
+                  {f.col("OFF"), str(g, u"G_OFF"_s)},
+                  {f.col("SELLGUBUN"), str(g, u"G_SELLGUBUN"_s)},
+                  {u"D_ONOSN"_s, str(g, u"D_ONOSN"_s)},
+                  {u"T_ONOSN"_s, str(g, u"T_ONOSN"_s)}};
     for (int i = 1; i <= 5; ++i)
-        l.insert(f.col("PRICE") + QString::number(i), real(g, s("G_PRICE%1").arg(i)));
+        l.insert(f.col("PRICE") + QString::number(i), real(g, u"G_PRICE%1"_s.arg(i)));
     // the staged F_ONOSN is the release line given back
-    l.insert(s("E_ONOSN"), str(g, s("F_ONOSN")));
-    l.insert(s("F_SQTY"), qty);
-    l.insert(s("F_CQTY"), whole(g, s("G_CQTY")));
-    l.insert(s("F_GONGAMT"), 0.0);
-    l.insert(s("F_GABAN"), 0);
-    l.insert(s("F_BAN"), 0);
+    l.insert(u"E_ONOSN"_s, str(g, u"F_ONOSN"_s));
+    l.insert(u"F_SQTY"_s, qty);
+    l.insert(u"F_CQTY"_s, whole(g, u"G_CQTY"_s));
+    l.insert(u"F_GONGAMT"_s, 0.0);
+    l.insert(u"F_GABAN"_s, 0);
+    l.insert(u"F_BAN"_s, 0);
     return l;
 }
 
@@ -351,17 +352,17 @@ Outcome returnsIn(const Connection &c, const QString &batch)
 {
     const Family &f = returns();
     Ledger::serialize(c);
-    const Params b{{s(":B"), batch}};
-    const QList<QVariantMap> staged = c.rows(s("SELECT * FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO"), b);
+    const Params b{{u":B"_s, batch}};
+    const QList<QVariantMap> staged = c.rows(u"SELECT * FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO"_s, b);
     if (staged.isEmpty())
-        return refuse(NoSuchDocument, s("처리할 자료가 없습니다."));
+        return refuse(NoSuchDocument, u"처리할 자료가 없습니다."_s);
     // one document per distinct header, in the order of its first row
     QStringList order;
     QHash<QString, QList<int>> groups;
     for (int i = 0; i < staged.size(); ++i) {
-        QStringList k{str(staged[i], s("G_OUT_YN"))};
+        QStringList k{str(staged[i], u"G_OUT_YN"_s)};
         for (const QString &n : headerNames())
-            k << str(staged[i], s("G_") + n);
+            k << str(staged[i], u"G_"_s + n);
         const QString key = k.join(QChar(0x1f));
         if (!groups.contains(key))
             order << key;
@@ -371,20 +372,20 @@ Outcome returnsIn(const Connection &c, const QString &batch)
     for (const QString &key : order) {
         const QList<int> &rows = groups[key];
         const QVariantMap &first = staged[rows.first()];
-        const QString date = str(first, s("G_DATE"));
+        const QString date = str(first, u"G_DATE"_s);
         if (!isDay(date))
-            return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
+            return refuse(BadArgument, u"일자가 올바르지 않습니다. [%1]"_s.arg(date));
         if (rows.size() > 999)
-            return refuse(TooMany, s("한 전표에 999건을 넘을 수 없습니다."));
+            return refuse(TooMany, u"한 전표에 999건을 넘을 수 없습니다."_s);
         const QString ono = drawNumber(c, f, date);
         if (ono.isEmpty())
-            return refuse(TooMany, s("하루 전표번호가 9999를 넘었습니다."));
-        const QString location = str(first, s("G_STOCK"));
-        const bool request = str(first, s("G_RE_YN")) == QLatin1String("Y");
-        QVariantMap h{{f.col("ONO"), ono}, {f.done, str(first, s("G_OUT_YN"))}, {s("IN_USER"), str(first, s("IN_USER"))},
-                      {f.col("GYN"), s("")}, {f.col("DELIVERY"), s("")}};
+            return refuse(TooMany, u"하루 전표번호가 9999를 넘었습니다."_s);
+        const QString location = str(first, u"G_STOCK"_s);
+        const bool request = str(first, u"G_RE_YN"_s) == QLatin1String("Y");
+        QVariantMap h{{f.col("ONO"), ono}, {f.done, str(first, u"G_OUT_YN"_s)}, {u"IN_USER"_s, str(first, u"IN_USER"_s)},
+                      {f.col("GYN"), u""_s}, {f.col("DELIVERY"), u""_s}};
         for (const QString &n : headerNames())
-            h.insert(f.p + n, str(first, s("G_") + n));
+            h.insert(f.p + n, str(first, u"G_"_s + n));
         Totals t;
         int serial = 0;
         for (int i : rows) {
@@ -404,7 +405,7 @@ Outcome returnsIn(const Connection &c, const QString &batch)
         h.insert(f.col("TBV"), t.bv);
         insertRow(c, f.head, h, true);
     }
-    c.execKept(s("DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    c.execKept(u"DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"_s, b);
     return {};
 }
 
@@ -416,16 +417,16 @@ Outcome releaseIn(const Connection &c, const QString &batch)
 {
     Ledger::serialize(c);
     const Family &f = releases();
-    const Params b{{s(":B"), batch}};
+    const Params b{{u":B"_s, batch}};
     QStringList order;
     QHash<QString, QList<int>> groups;     // header -> staged numbers
     QHash<QString, QVariantMap> firstRows; // header -> its first row's header values
     QHash<QString, QSet<QString>> origins; // header -> the origins of its rows
     {
-        QString cols = s("G_SERIALNO, G_OUT_YN, IN_USER, G_CHAR, G_QTY, D_ONOSN, T_ONOSN, F_ONOSN");
+        QString cols = u"G_SERIALNO, G_OUT_YN, IN_USER, G_CHAR, G_QTY, D_ONOSN, T_ONOSN, F_ONOSN"_s;
         for (const QString &n : headerNames())
-            cols += s(", G_") + n;
-        QSqlQuery q = c.exec(s("SELECT %1 FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO").arg(cols), b);
+            cols += u", G_"_s + n;
+        QSqlQuery q = c.exec(u"SELECT %1 FROM TEMP_CHULGO WHERE G_ONO = :B ORDER BY G_SERIALNO"_s.arg(cols), b);
         const int n = q.record().count();
         while (q.next()) {
             QStringList k;
@@ -437,7 +438,7 @@ Outcome releaseIn(const Connection &c, const QString &batch)
             const bool sourced = origin == QLatin1String("1") || origin == QLatin1String("2") || origin == QLatin1String("3");
             // a line from a source goes out with 1 or more
             if (sourced && q.value(4).toLongLong() <= 0)
-                return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(q.value(4 + origin.toInt()).toString().trimmed()));
+                return refuse(BadQuantity, u"[%1] 수량을 정확히 입력하세요."_s.arg(q.value(4 + origin.toInt()).toString().trimmed()));
             origins[key].insert(origin);
             if (!groups.contains(key)) {
                 order << key;
@@ -450,28 +451,28 @@ Outcome releaseIn(const Connection &c, const QString &batch)
         }
     }
     if (order.isEmpty())
-        return refuse(NoSuchDocument, s("처리할 자료가 없습니다."));
-    const auto sets = components(c, s("SELECT G_GCODE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+        return refuse(NoSuchDocument, u"처리할 자료가 없습니다."_s);
+    const auto sets = components(c, u"SELECT G_GCODE FROM TEMP_CHULGO WHERE G_ONO = :B"_s, b);
     const Dialect &d = c.dialect();
     for (const QString &key : order) {
         const QList<int> &rows = groups[key];
         const QVariantMap &first = firstRows[key];
-        const QString date = first.value(s("G_DATE")).toString();
+        const QString date = first.value(u"G_DATE"_s).toString();
         if (!isDay(date))
-            return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
+            return refuse(BadArgument, u"일자가 올바르지 않습니다. [%1]"_s.arg(date));
         if (rows.size() > 999)
-            return refuse(TooMany, s("한 전표에 999건을 넘을 수 없습니다."));
+            return refuse(TooMany, u"한 전표에 999건을 넘을 수 없습니다."_s);
         const QString ono = drawNumber(c, f, date);
         if (ono.isEmpty())
-            return refuse(TooMany, s("하루 전표번호가 9999를 넘었습니다."));
+            return refuse(TooMany, u"하루 전표번호가 9999를 넘었습니다."_s);
         QStringList numbers;
         for (int n : rows)
             numbers << QString::number(n);
-        const Params p{{s(":B"), batch}, {s(":O"), ono}, {s(":OSN"), ono}};
+        const Params p{{u":B"_s, batch}, {u":O"_s, ono}, {u":OSN"_s, ono}};
         // the staged numbers are the program's own integers
-        const QString staged = s("SELECT T.*, ROW_NUMBER() OVER (ORDER BY T.G_SERIALNO) N FROM TEMP_CHULGO T WHERE T.G_ONO = :B AND T.G_SERIALNO IN (%1)")
-                                   .arg(numbers.join(s(", ")));
-        c.execKept(s("INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
+        const QString staged = u"SELECT T.*, ROW_NUMBER() OVER (ORDER BY T.G_SERIALNO) N FROM TEMP_CHULGO T WHERE T.G_ONO = :B AND T.G_SERIALNO IN (%1)"_s
+                                   .arg(numbers.join(u", "_s));
+        c.execKept(u"INSERT INTO TCHULGOD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_TYPE1, E_TYPE2, E_GNAME, E_GRADE, E_VATYN, E_QTY, "
                      "E_PV, E_BV, E_PRICE, E_AMOUNT, E_PRICE1, E_PRICE2, E_PRICE3, E_PRICE4, E_PRICE5, E_PAYGUBUN, E_SET, E_OUTDATE, E_BAN, "
                      "D_ONOSN, T_ONOSN, F_ONOSN, E_OFF, E_SELLGUBUN) "
                      "SELECT :O, X.N, :OSN || %1, COALESCE(X.G_CHAR, ''), COALESCE(X.G_GCODE, ''), COALESCE(X.G_TYPE1, ''), COALESCE(X.G_TYPE2, ''), "
@@ -480,49 +481,49 @@ Outcome releaseIn(const Connection &c, const QString &batch)
                      "COALESCE(X.G_PRICE3, 0), COALESCE(X.G_PRICE4, 0), COALESCE(X.G_PRICE5, 0), COALESCE(X.G_PAYGUBUN, ''), "
                      "CASE WHEN EXISTS (SELECT 1 FROM SSMOT G JOIN TSET S ON (S.S_SGOOD = G.G_PCODE) WHERE G.G_PCODE = X.G_GCODE AND G.G_SETYN = 'Y') "
                      "THEN X.G_GCODE ELSE '' END, X.G_DATE, 0, COALESCE(X.D_ONOSN, ''), COALESCE(X.T_ONOSN, ''), COALESCE(X.F_ONOSN, ''), "
-                     "COALESCE(X.G_OFF, ''), COALESCE(X.G_SELLGUBUN, '') FROM (%2) X")
-                       .arg(d.zeroPad(s("X.N"), 3), staged),
+                     "COALESCE(X.G_OFF, ''), COALESCE(X.G_SELLGUBUN, '') FROM (%2) X"_s
+                       .arg(d.zeroPad(u"X.N"_s, 3), staged),
                    p);
-        const bool request = first.value(s("G_RE_YN")).toString() == QLatin1String("Y");
+        const bool request = first.value(u"G_RE_YN"_s).toString() == QLatin1String("Y");
         const struct
         {
             const char *origin, *key;
             Ledger::Booking booking;
         } sources[] = {{"1", "D_ONOSN", saleBooking(request)}, {"2", "T_ONOSN", substitutionBooking(request)}, {"3", "F_ONOSN", exchangeBooking(request)}};
         for (const auto &src : sources) {
-            const QString lines = s("SELECT %1 K, E_QTY Q FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%2'").arg(s(src.key), s(src.origin));
-            if (!origins[key].contains(s(src.origin)))
+            const QString lines = u"SELECT %1 K, E_QTY Q FROM TCHULGOD WHERE E_ONO = :O AND E_CHAR = '%2'"_s.arg(QString::fromUtf8(src.key), QString::fromUtf8(src.origin));
+            if (!origins[key].contains(QString::fromUtf8(src.origin)))
                 continue;
-            const QString refused = Ledger::bookAll(c, src.booking, lines, {{s(":O"), ono}});
+            const QString refused = Ledger::bookAll(c, src.booking, lines, {{u":O"_s, ono}});
             if (!refused.isEmpty())
                 return refuse(NotEnoughLeft, shortage(refused));
         }
-        Ledger::moveAll(c, first.value(s("G_STOCK")).toString(),
-                        s("SELECT E_GCODE G, E_TYPE1 T1, E_TYPE2 T2, E_GRADE GR, -E_QTY D FROM TCHULGOD WHERE E_ONO = :O"), {{s(":O"), ono}});
+        Ledger::moveAll(c, first.value(u"G_STOCK"_s).toString(),
+                        u"SELECT E_GCODE G, E_TYPE1 T1, E_TYPE2 T2, E_GRADE GR, -E_QTY D FROM TCHULGOD WHERE E_ONO = :O"_s, {{u":O"_s, ono}});
         if (!sets.isEmpty()) {
-            for (const QVariantMap &line : c.rows(s("SELECT * FROM TCHULGOD WHERE E_ONO = :O AND E_SET <> '' ORDER BY E_SERIALNO"), {{s(":O"), ono}}))
-                if (!writeParts(c, ono, line, sets.value(str(line, s("E_GCODE")))))
-                    return refuse(TooMany, s("[%1] 세트 구성이 너무 많습니다.").arg(str(line, s("E_GCODE"))));
+            for (const QVariantMap &line : c.rows(u"SELECT * FROM TCHULGOD WHERE E_ONO = :O AND E_SET <> '' ORDER BY E_SERIALNO"_s, {{u":O"_s, ono}}))
+                if (!writeParts(c, ono, line, sets.value(str(line, u"E_GCODE"_s))))
+                    return refuse(TooMany, u"[%1] 세트 구성이 너무 많습니다."_s.arg(str(line, u"E_GCODE"_s)));
         }
         // the totals of the lines written
         Totals t;
-        const QVariantList sum = c.rowKept(s("SELECT COALESCE(SUM(E_QTY), 0), COALESCE(SUM(E_AMOUNT), 0), "
+        const QVariantList sum = c.rowKept(u"SELECT COALESCE(SUM(E_QTY), 0), COALESCE(SUM(E_AMOUNT), 0), "
                                              "COALESCE(SUM(CASE WHEN E_VATYN = 'Y' THEN E_AMOUNT ELSE 0 END), 0), "
-                                             "COALESCE(SUM(E_PV * E_QTY), 0), COALESCE(SUM(E_BV * E_QTY), 0) FROM TCHULGOD WHERE E_ONO = :O"),
-                                           {{s(":O"), ono}});
+                                             "COALESCE(SUM(E_PV * E_QTY), 0), COALESCE(SUM(E_BV * E_QTY), 0) FROM TCHULGOD WHERE E_ONO = :O"_s,
+                                           {{u":O"_s, ono}});
         t.qty = sum.value(0).toLongLong();
         t.amount = sum.value(1).toDouble();
         t.taxable = sum.value(2).toDouble();
         t.pv = sum.value(3).toDouble();
         t.bv = sum.value(4).toDouble();
-        QVariantMap h{{f.col("ONO"), ono}, {f.done, first.value(s("G_OUT_YN"))}, {s("IN_USER"), first.value(s("IN_USER"))},
-                      {f.col("GYN"), s("")}, {f.col("DELIVERY"), s("")}, {f.col("TQTY"), t.qty}, {f.col("TAMT"), t.amount},
+        QVariantMap h{{f.col("ONO"), ono}, {f.done, first.value(u"G_OUT_YN"_s)}, {u"IN_USER"_s, first.value(u"IN_USER"_s)},
+                      {f.col("GYN"), u""_s}, {f.col("DELIVERY"), u""_s}, {f.col("TQTY"), t.qty}, {f.col("TAMT"), t.amount},
                       {f.col("TVAT"), t.vat()}, {f.col("TPV"), t.pv}, {f.col("TBV"), t.bv}};
         for (const QString &n : headerNames())
-            h.insert(f.p + n, first.value(s("G_") + n));
+            h.insert(f.p + n, first.value(u"G_"_s + n));
         insertRow(c, f.head, h, true);
     }
-    c.execKept(s("DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    c.execKept(u"DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"_s, b);
     return {};
 }
 
@@ -531,16 +532,16 @@ Outcome releaseIn(const Connection &c, const QString &batch)
 QVariantMap lockHeader(const Connection &c, const Family &f, const QString &ono)
 {
     Ledger::serialize(c);
-    const Params o{{s(":O"), ono}};
-    if (c.execKept(s("UPDATE %1 SET %2 = %2 WHERE %2 = :O").arg(f.head, f.col("ONO")), o) == 0)
+    const Params o{{u":O"_s, ono}};
+    if (c.execKept(u"UPDATE %1 SET %2 = %2 WHERE %2 = :O"_s.arg(f.head, f.col("ONO")), o) == 0)
         return {};
-    const QList<QVariantMap> h = c.rows(s("SELECT %1STOCK, %1RE_YN, %2 FROM %3 WHERE %1ONO = :O").arg(f.p, f.done, f.head), o);
+    const QList<QVariantMap> h = c.rows(u"SELECT %1STOCK, %1RE_YN, %2 FROM %3 WHERE %1ONO = :O"_s.arg(f.p, f.done, f.head), o);
     return h.value(0);
 }
 
 QList<QVariantMap> linesOf(const Connection &c, const Family &f, const QString &ono)
 {
-    return c.rows(s("SELECT * FROM %1 WHERE %2ONO = :O ORDER BY %2SERIALNO").arg(f.lines, f.p), {{s(":O"), ono}});
+    return c.rows(u"SELECT * FROM %1 WHERE %2ONO = :O ORDER BY %2SERIALNO"_s.arg(f.lines, f.p), {{u":O"_s, ono}});
 }
 
 bool isRequest(const Family &f, const QVariantMap &header) { return str(header, f.col("RE_YN")) == QLatin1String("Y"); }
@@ -553,50 +554,50 @@ Outcome takeOut(const Connection &c, const Family &f, const QString &ono, const 
         if (!o.ok())
             return o;
     }
-    c.execKept(s("DELETE FROM %1 WHERE %2ONO = :O").arg(f.lines, f.p), {{s(":O"), ono}});
+    c.execKept(u"DELETE FROM %1 WHERE %2ONO = :O"_s.arg(f.lines, f.p), {{u":O"_s, ono}});
     return {};
 }
 
-Outcome missing(const QString &ono) { return refuse(NoSuchDocument, s("[%1] 전표가 존재하지 않습니다.").arg(ono)); }
+Outcome missing(const QString &ono) { return refuse(NoSuchDocument, u"[%1] 전표가 존재하지 않습니다."_s.arg(ono)); }
 
 Outcome remove(const Connection &c, const Family &f, const QString &ono, const QString &choice)
 {
     if (choice != QLatin1String("3"))
-        return refuse(BadChoice, s("@CHOICE %1").arg(choice));
+        return refuse(BadChoice, u"@CHOICE %1"_s.arg(choice));
     const QVariantMap header = lockHeader(c, f, ono);
     if (header.isEmpty())
         return missing(ono);
     if (isRequest(f, header) && str(header, f.done) == QLatin1String("Y"))
-        return refuse(Confirmed, s("[%1] 본사에서 확정한 전표입니다.").arg(ono));
-    const Params o{{s(":O"), ono}};
+        return refuse(Confirmed, u"[%1] 본사에서 확정한 전표입니다."_s.arg(ono));
+    const Params o{{u":O"_s, ono}};
     // what later documents took from its lines, read with the lines locked
     int processed = 0;
     if (f.release) {
-        c.execKept(s("UPDATE TCHULGOD SET E_BAN = E_BAN WHERE E_ONO = :O"), o);
-        c.execKept(s("UPDATE TCHULGOD2 SET E_BAN = E_BAN WHERE E_ONO = :O"), o);
-        processed = c.scalar(s("SELECT (SELECT COUNT(*) FROM TCHULGOD WHERE E_ONO = :O AND E_BAN <> 0) + "
-                               "(SELECT COUNT(*) FROM TCHULGOD2 WHERE E_ONO = :O AND E_BAN <> 0)"),
+        c.execKept(u"UPDATE TCHULGOD SET E_BAN = E_BAN WHERE E_ONO = :O"_s, o);
+        c.execKept(u"UPDATE TCHULGOD2 SET E_BAN = E_BAN WHERE E_ONO = :O"_s, o);
+        processed = c.scalar(u"SELECT (SELECT COUNT(*) FROM TCHULGOD WHERE E_ONO = :O AND E_BAN <> 0) + "
+                               "(SELECT COUNT(*) FROM TCHULGOD2 WHERE E_ONO = :O AND E_BAN <> 0)"_s,
                              o)
                         .toInt();
     } else {
-        c.execKept(s("UPDATE TBANPUMD SET F_BAN = F_BAN WHERE F_ONO = :O"), o);
-        processed = c.scalar(s("SELECT COUNT(*) FROM TBANPUMD WHERE F_ONO = :O AND (F_BAN <> 0 OR F_GABAN <> 0)"), o).toInt();
+        c.execKept(u"UPDATE TBANPUMD SET F_BAN = F_BAN WHERE F_ONO = :O"_s, o);
+        processed = c.scalar(u"SELECT COUNT(*) FROM TBANPUMD WHERE F_ONO = :O AND (F_BAN <> 0 OR F_GABAN <> 0)"_s, o).toInt();
     }
     if (processed > 0)
-        return refuse(Processed, (f.release ? s("반품이 되어 삭제할수 없습니다. [%1]") : s("교환이 이루어져 삭제할수 없습니다. [%1]")).arg(ono));
+        return refuse(Processed, (f.release ? u"반품이 되어 삭제할수 없습니다. [%1]"_s : u"교환이 이루어져 삭제할수 없습니다. [%1]"_s).arg(ono));
     const Outcome out = takeOut(c, f, ono, header);
     if (!out.ok())
         return out;
     if (f.release)
-        c.execKept(s("DELETE FROM TCHULGOD2 WHERE E_ONO = :O"), o);
-    c.execKept(s("DELETE FROM %1 WHERE %2ONO = :O").arg(f.head, f.p), o);
+        c.execKept(u"DELETE FROM TCHULGOD2 WHERE E_ONO = :O"_s, o);
+    c.execKept(u"DELETE FROM %1 WHERE %2ONO = :O"_s.arg(f.head, f.p), o);
     return {};
 }
 
 Outcome linesOut(const Connection &c, const Family &f, const QString &ono, const QString &choice)
 {
     if (choice != QLatin1String("1"))
-        return refuse(BadChoice, s("@CHOICE %1").arg(choice));
+        return refuse(BadChoice, u"@CHOICE %1"_s.arg(choice));
     const QVariantMap header = lockHeader(c, f, ono);
     if (header.isEmpty())
         return missing(ono);
@@ -606,41 +607,41 @@ Outcome linesOut(const Connection &c, const Family &f, const QString &ono, const
 
 // Keys of one document's lines and parts lie between these two (the number
 // and three digits or letters).
-Params keyRange(const QString &ono) { return {{s(":LO"), ono + s("000")}, {s(":HI"), ono + s("ZZZ")}}; }
+Params keyRange(const QString &ono) { return {{u":LO"_s, ono + u"000"_s}, {u":HI"_s, ono + u"ZZZ"_s}}; }
 
 // After a release is rewritten: its lines' and parts' returned quantities as
 // the stored returns say (whatever the rewrite wrote).
 Outcome releaseReturned(const Connection &c, const QString &ono)
 {
-    const Params o{{s(":O"), ono}};
+    const Params o{{u":O"_s, ono}};
     struct Line
     {
         qint64 serial, qty, ban, returned = 0;
     };
     QHash<QString, Line> lines;
     QHash<qint64, QString> lineKey;
-    for (const QVariantMap &r : c.rows(s("SELECT E_SERIALNO, E_ONOSN, E_QTY, E_BAN FROM TCHULGOD WHERE E_ONO = :O"), o)) {
-        lines.insert(str(r, s("E_ONOSN")), {whole(r, s("E_SERIALNO")), whole(r, s("E_QTY")), whole(r, s("E_BAN"))});
-        lineKey.insert(whole(r, s("E_SERIALNO")), str(r, s("E_ONOSN")));
+    for (const QVariantMap &r : c.rows(u"SELECT E_SERIALNO, E_ONOSN, E_QTY, E_BAN FROM TCHULGOD WHERE E_ONO = :O"_s, o)) {
+        lines.insert(str(r, u"E_ONOSN"_s), {whole(r, u"E_SERIALNO"_s), whole(r, u"E_QTY"_s), whole(r, u"E_BAN"_s)});
+        lineKey.insert(whole(r, u"E_SERIALNO"_s), str(r, u"E_ONOSN"_s));
     }
     struct Part
     {
         qint64 serial, qty, ban, returned = 0;
     };
     QHash<QString, Part> parts;
-    for (const QVariantMap &r : c.rows(s("SELECT E_SERIALNO, E_ONOSN, E_QTY, E_BAN FROM TCHULGOD2 WHERE E_ONO = :O"), o))
-        parts.insert(str(r, s("E_ONOSN")), {whole(r, s("E_SERIALNO")), whole(r, s("E_QTY")), whole(r, s("E_BAN"))});
-    for (const QVariantMap &r : c.rows(s("SELECT E_ONOSN, F_CHAR, SUM(F_QTY) Q FROM TBANPUMD WHERE E_ONOSN >= :LO AND E_ONOSN <= :HI "
-                                         "GROUP BY E_ONOSN, F_CHAR"),
+    for (const QVariantMap &r : c.rows(u"SELECT E_SERIALNO, E_ONOSN, E_QTY, E_BAN FROM TCHULGOD2 WHERE E_ONO = :O"_s, o))
+        parts.insert(str(r, u"E_ONOSN"_s), {whole(r, u"E_SERIALNO"_s), whole(r, u"E_QTY"_s), whole(r, u"E_BAN"_s)});
+    for (const QVariantMap &r : c.rows(u"SELECT E_ONOSN, F_CHAR, SUM(F_QTY) Q FROM TBANPUMD WHERE E_ONOSN >= :LO AND E_ONOSN <= :HI "
+                                         "GROUP BY E_ONOSN, F_CHAR"_s,
                                        keyRange(ono))) {
-        const QString key = str(r, s("E_ONOSN"));
-        const bool ofLine = str(r, s("F_CHAR")) == QLatin1String("1");
+        const QString key = str(r, u"E_ONOSN"_s);
+        const bool ofLine = str(r, u"F_CHAR"_s) == QLatin1String("1");
         if (ofLine && lines.contains(key))
-            lines[key].returned += whole(r, s("Q"));
+            lines[key].returned += whole(r, u"Q"_s);
         else if (!ofLine && parts.contains(key))
-            parts[key].returned += whole(r, s("Q"));
+            parts[key].returned += whole(r, u"Q"_s);
         else
-            return refuse(LinesGone, s("반품이 되어 삭제할수 없습니다. [%1]").arg(key));
+            return refuse(LinesGone, u"반품이 되어 삭제할수 없습니다. [%1]"_s.arg(key));
     }
     // a part holds its own returns and those of its whole sets; the line
     // counts every set touched
@@ -651,19 +652,19 @@ Outcome releaseReturned(const Connection &c, const QString &ono)
         if (l.qty != 0)
             p.returned += l.returned * p.qty / l.qty;
         if (p.returned > p.qty && p.returned > 0)
-            return refuse(LinesGone, s("[%1] 반품된 수량보다 적을 수 없습니다.").arg(it.key()));
+            return refuse(LinesGone, u"[%1] 반품된 수량보다 적을 수 없습니다."_s.arg(it.key()));
         if (p.qty > 0)
             setsTouched[p.serial] = std::max(setsTouched.value(p.serial), (p.returned * l.qty + p.qty - 1) / p.qty);
         if (p.returned != p.ban)
-            c.execKept(s("UPDATE TCHULGOD2 SET E_BAN = :B WHERE E_ONOSN = :K"), {{s(":B"), p.returned}, {s(":K"), it.key()}});
+            c.execKept(u"UPDATE TCHULGOD2 SET E_BAN = :B WHERE E_ONOSN = :K"_s, {{u":B"_s, p.returned}, {u":K"_s, it.key()}});
     }
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         Line &l = it.value();
         const qint64 ban = std::max(l.returned, setsTouched.value(l.serial));
         if (ban > 0 && ban > l.qty)
-            return refuse(LinesGone, s("[%1] 반품된 수량보다 적을 수 없습니다.").arg(it.key()));
+            return refuse(LinesGone, u"[%1] 반품된 수량보다 적을 수 없습니다."_s.arg(it.key()));
         if (ban != l.ban)
-            c.execKept(s("UPDATE TCHULGOD SET E_BAN = :B WHERE E_ONOSN = :K"), {{s(":B"), ban}, {s(":K"), it.key()}});
+            c.execKept(u"UPDATE TCHULGOD SET E_BAN = :B WHERE E_ONOSN = :K"_s, {{u":B"_s, ban}, {u":K"_s, it.key()}});
     }
     return {};
 }
@@ -677,23 +678,23 @@ Outcome returnExchanged(const Connection &c, const QString &ono)
         qint64 qty, ban, gaban, released = 0, requested = 0;
     };
     QHash<QString, Line> lines;
-    for (const QVariantMap &r : c.rows(s("SELECT F_ONOSN, F_QTY, F_BAN, F_GABAN FROM TBANPUMD WHERE F_ONO = :O"), {{s(":O"), ono}}))
-        lines.insert(str(r, s("F_ONOSN")), {whole(r, s("F_QTY")), whole(r, s("F_BAN")), whole(r, s("F_GABAN"))});
-    for (const QVariantMap &r : c.rows(s("SELECT D.F_ONOSN, H.E_RE_YN, SUM(D.E_QTY) Q FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) "
-                                         "WHERE D.F_ONOSN >= :LO AND D.F_ONOSN <= :HI AND D.E_CHAR = '3' GROUP BY D.F_ONOSN, H.E_RE_YN"),
+    for (const QVariantMap &r : c.rows(u"SELECT F_ONOSN, F_QTY, F_BAN, F_GABAN FROM TBANPUMD WHERE F_ONO = :O"_s, {{u":O"_s, ono}}))
+        lines.insert(str(r, u"F_ONOSN"_s), {whole(r, u"F_QTY"_s), whole(r, u"F_BAN"_s), whole(r, u"F_GABAN"_s)});
+    for (const QVariantMap &r : c.rows(u"SELECT D.F_ONOSN, H.E_RE_YN, SUM(D.E_QTY) Q FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO) "
+                                         "WHERE D.F_ONOSN >= :LO AND D.F_ONOSN <= :HI AND D.E_CHAR = '3' GROUP BY D.F_ONOSN, H.E_RE_YN"_s,
                                        keyRange(ono))) {
-        const QString key = str(r, s("F_ONOSN"));
+        const QString key = str(r, u"F_ONOSN"_s);
         if (!lines.contains(key))
-            return refuse(LinesGone, s("교환이 이루어져 삭제할수 없습니다. [%1]").arg(key));
-        (str(r, s("E_RE_YN")) == QLatin1String("Y") ? lines[key].requested : lines[key].released) += whole(r, s("Q"));
+            return refuse(LinesGone, u"교환이 이루어져 삭제할수 없습니다. [%1]"_s.arg(key));
+        (str(r, u"E_RE_YN"_s) == QLatin1String("Y") ? lines[key].requested : lines[key].released) += whole(r, u"Q"_s);
     }
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const Line &l = it.value();
         if (l.released + l.requested > 0 && l.released + l.requested > l.qty)
-            return refuse(LinesGone, s("[%1] 교환된 수량보다 적을 수 없습니다.").arg(it.key()));
+            return refuse(LinesGone, u"[%1] 교환된 수량보다 적을 수 없습니다."_s.arg(it.key()));
         if (l.released != l.ban || l.requested != l.gaban)
-            c.execKept(s("UPDATE TBANPUMD SET F_BAN = :B, F_GABAN = :G WHERE F_ONOSN = :K"),
-                       {{s(":B"), l.released}, {s(":G"), l.requested}, {s(":K"), it.key()}});
+            c.execKept(u"UPDATE TBANPUMD SET F_BAN = :B, F_GABAN = :G WHERE F_ONOSN = :K"_s,
+                       {{u":B"_s, l.released}, {u":G"_s, l.requested}, {u":K"_s, it.key()}});
     }
     return {};
 }
@@ -715,13 +716,13 @@ Outcome linesIn(const Connection &c, const Family &f, const QString &ono)
     writeTotals(c, f, ono, t);
     if (!f.release)
         return returnExchanged(c, ono);
-    const Params o{{s(":O"), ono}};
-    c.execKept(s("DELETE FROM TCHULGOD2 WHERE E_ONO = :O"), o);
-    const auto sets = components(c, s("SELECT E_GCODE FROM TCHULGOD WHERE E_ONO = :O"), o);
+    const Params o{{u":O"_s, ono}};
+    c.execKept(u"DELETE FROM TCHULGOD2 WHERE E_ONO = :O"_s, o);
+    const auto sets = components(c, u"SELECT E_GCODE FROM TCHULGOD WHERE E_ONO = :O"_s, o);
     for (const QVariantMap &line : lines) {
-        const QString code = str(line, s("E_GCODE"));
+        const QString code = str(line, u"E_GCODE"_s);
         if (sets.contains(code) && !writeParts(c, ono, line, sets[code]))
-            return refuse(TooMany, s("[%1] 세트 구성이 너무 많습니다.").arg(code));
+            return refuse(TooMany, u"[%1] 세트 구성이 너무 많습니다."_s.arg(code));
     }
     return releaseReturned(c, ono);
 }
@@ -731,93 +732,93 @@ Outcome linesIn(const Connection &c, const Family &f, const QString &ono)
 Outcome adjust(const Connection &c, const QString &ono, int seq, int sign, bool remove)
 {
     Ledger::serialize(c);
-    Params p{{s(":O"), ono}};
-    QString where = s("M_ONO = :O");
+    Params p{{u":O"_s, ono}};
+    QString where = u"M_ONO = :O"_s;
     if (seq > 0) {
-        where += s(" AND M_SERIALNO = :S");
-        p.insert(s(":S"), seq);
+        where += u" AND M_SERIALNO = :S"_s;
+        p.insert(u":S"_s, seq);
     }
-    if (c.execKept(s("UPDATE TMODIFY SET M_QTY = M_QTY WHERE ") + where, p) == 0)
-        return seq > 0 ? refuse(NoSuchDocument, s("[%1-%2] 조정 자료가 존재하지 않습니다.").arg(ono).arg(seq))
-                       : refuse(NoSuchDocument, s("[%1] 조정 자료가 존재하지 않습니다.").arg(ono));
-    for (const QVariantMap &l : c.rows(s("SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_GRADE, M_VIRTUAL, M_QTY FROM TMODIFY WHERE ") + where, p))
-        Ledger::move(c, str(l, s("M_CENTER")), {str(l, s("M_GCODE")), str(l, s("M_TYPE1")), str(l, s("M_TYPE2"))}, str(l, s("M_GRADE")),
-                     sign * whole(l, s("M_QTY")), str(l, s("M_VIRTUAL")) == QLatin1String("Y") ? Ledger::Bucket::Virtual : Ledger::Bucket::OnHand);
+    if (c.execKept(u"UPDATE TMODIFY SET M_QTY = M_QTY WHERE "_s + where, p) == 0)
+        return seq > 0 ? refuse(NoSuchDocument, u"[%1-%2] 조정 자료가 존재하지 않습니다."_s.arg(ono).arg(seq))
+                       : refuse(NoSuchDocument, u"[%1] 조정 자료가 존재하지 않습니다."_s.arg(ono));
+    for (const QVariantMap &l : c.rows(u"SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_GRADE, M_VIRTUAL, M_QTY FROM TMODIFY WHERE "_s + where, p))
+        Ledger::move(c, str(l, u"M_CENTER"_s), {str(l, u"M_GCODE"_s), str(l, u"M_TYPE1"_s), str(l, u"M_TYPE2"_s)}, str(l, u"M_GRADE"_s),
+                     sign * whole(l, u"M_QTY"_s), str(l, u"M_VIRTUAL"_s) == QLatin1String("Y") ? Ledger::Bucket::Virtual : Ledger::Bucket::OnHand);
     if (remove)
-        c.execKept(s("DELETE FROM TMODIFY WHERE ") + where, p);
+        c.execKept(u"DELETE FROM TMODIFY WHERE "_s + where, p);
     return {};
 }
 
 // Receipts of head office's shipments: what a TSTOCK line still has in transit.
-const Ledger::Booking kReceived{s("TSTOCK"), s("S_ONOSN"), s("S_IQTY"), s("S_QTY - S_IQTY")};
+const Ledger::Booking kReceived{u"TSTOCK"_s, u"S_ONOSN"_s, u"S_IQTY"_s, u"S_QTY - S_IQTY"_s};
 
 Outcome receiptsIn(const Connection &c, const QString &batch)
 {
     Ledger::serialize(c);
-    const Params b{{s(":B"), batch}};
+    const Params b{{u":B"_s, batch}};
     const QList<QVariantMap> staged = c.rows(
-        s("SELECT G.G_SERIALNO, G.G_DATE, G.G_CENTER, G.G_QTY, G.D_ONOSN, G.G_RMK, G.IN_USER, S.S_CENTER, S.S_GCODE, S.S_TYPE1, "
-          "S.S_TYPE2, S.S_GRADE FROM TEMP_CHULGO G LEFT JOIN TSTOCK S ON (S.S_ONOSN = G.D_ONOSN) WHERE G.G_ONO = :B ORDER BY G.G_SERIALNO"),
+        u"SELECT G.G_SERIALNO, G.G_DATE, G.G_CENTER, G.G_QTY, G.D_ONOSN, G.G_RMK, G.IN_USER, S.S_CENTER, S.S_GCODE, S.S_TYPE1, "
+          "S.S_TYPE2, S.S_GRADE FROM TEMP_CHULGO G LEFT JOIN TSTOCK S ON (S.S_ONOSN = G.D_ONOSN) WHERE G.G_ONO = :B ORDER BY G.G_SERIALNO"_s,
         b);
     if (staged.isEmpty())
-        return refuse(NoSuchDocument, s("[%1] 입고할 자료가 없습니다.").arg(batch));
+        return refuse(NoSuchDocument, u"[%1] 입고할 자료가 없습니다."_s.arg(batch));
     if (staged.size() > 999)
-        return refuse(TooMany, s("한 번에 999건까지 입고할 수 있습니다."));
-    const QString date = str(staged.first(), s("G_DATE"));
+        return refuse(TooMany, u"한 번에 999건까지 입고할 수 있습니다."_s);
+    const QString date = str(staged.first(), u"G_DATE"_s);
     if (!isDay(date))
-        return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
-    const QString ono = drawNumber(c, s("R"), s("JG"), s("TJIPGO"), s("J_ONO"), date);
+        return refuse(BadArgument, u"일자가 올바르지 않습니다. [%1]"_s.arg(date));
+    const QString ono = drawNumber(c, u"R"_s, u"JG"_s, u"TJIPGO"_s, u"J_ONO"_s, date);
     if (ono.isEmpty())
-        return refuse(TooMany, s("입고번호가 모두 사용되었습니다. [%1]").arg(date));
-    Inserter insertLine(c, s("TJIPGO"), true);
+        return refuse(TooMany, u"입고번호가 모두 사용되었습니다. [%1]"_s.arg(date));
+    Inserter insertLine(c, u"TJIPGO"_s, true);
     int serial = 0;
     for (const QVariantMap &g : staged) {
-        const QString key = str(g, s("D_ONOSN"));
-        const qint64 qty = whole(g, s("G_QTY"));
+        const QString key = str(g, u"D_ONOSN"_s);
+        const qint64 qty = whole(g, u"G_QTY"_s);
         if (qty <= 0)
-            return refuse(BadQuantity, s("[%1] 수량을 정확히 입력하세요.").arg(key));
+            return refuse(BadQuantity, u"[%1] 수량을 정확히 입력하세요."_s.arg(key));
         // the line's own center and product, never what was staged for it
-        const QString center = str(g, s("S_CENTER"));
-        if (center.isEmpty() || center != str(g, s("G_CENTER")))
-            return refuse(NotEnoughLeft, s("[%1] 주문출고내역이 없습니다.").arg(key));
+        const QString center = str(g, u"S_CENTER"_s);
+        if (center.isEmpty() || center != str(g, u"G_CENTER"_s))
+            return refuse(NotEnoughLeft, u"[%1] 주문출고내역이 없습니다."_s.arg(key));
         if (!Ledger::book(c, kReceived, key, qty))
-            return refuse(NotEnoughLeft, s("[%1] 미입고된 수량보다 입고하는 수량이 많습니다.").arg(key));
-        const Ledger::Product product{str(g, s("S_GCODE")), str(g, s("S_TYPE1")), str(g, s("S_TYPE2"))};
-        const QString grade = str(g, s("S_GRADE"));
+            return refuse(NotEnoughLeft, u"[%1] 미입고된 수량보다 입고하는 수량이 많습니다."_s.arg(key));
+        const Ledger::Product product{str(g, u"S_GCODE"_s), str(g, u"S_TYPE1"_s), str(g, u"S_TYPE2"_s)};
+        const QString grade = str(g, u"S_GRADE"_s);
         Ledger::move(c, center, product, grade, -qty, Ledger::Bucket::InTransit);
         Ledger::move(c, center, product, grade, qty);
         ++serial;
-        insertLine({{s("J_ONO"), ono},
-                    {s("J_SERIALNO"), serial},
-                    {s("J_ONOSN"), ono + Helpers::ZeroPad(serial, 3)},
-                    {s("J_DATE"), date},
-                    {s("J_CENTER"), center},
-                    {s("J_GCODE"), product.code},
-                    {s("J_TYPE1"), product.type1},
-                    {s("J_TYPE2"), product.type2},
-                    {s("J_GRADE"), grade},
-                    {s("J_QTY"), qty},
-                    {s("J_RMK"), str(g, s("G_RMK"))},
-                    {s("S_ONOSN"), key},
-                    {s("IN_USER"), str(g, s("IN_USER"))}});
+        insertLine({{u"J_ONO"_s, ono},
+                    {u"J_SERIALNO"_s, serial},
+                    {u"J_ONOSN"_s, ono + Helpers::ZeroPad(serial, 3)},
+                    {u"J_DATE"_s, date},
+                    {u"J_CENTER"_s, center},
+                    {u"J_GCODE"_s, product.code},
+                    {u"J_TYPE1"_s, product.type1},
+                    {u"J_TYPE2"_s, product.type2},
+                    {u"J_GRADE"_s, grade},
+                    {u"J_QTY"_s, qty},
+                    {u"J_RMK"_s, str(g, u"G_RMK"_s)},
+                    {u"S_ONOSN"_s, key},
+                    {u"IN_USER"_s, str(g, u"IN_USER"_s)}});
     }
-    c.execKept(s("DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"), b);
+    c.execKept(u"DELETE FROM TEMP_CHULGO WHERE G_ONO = :B"_s, b);
     return {};
 }
 
 Outcome receiptOut(const Connection &c, const QString &ono, int serial)
 {
     Ledger::serialize(c);
-    const Params p{{s(":O"), ono}, {s(":S"), serial}};
-    const QVariantList l = c.rowKept(s("SELECT J_CENTER, J_GCODE, J_TYPE1, J_TYPE2, J_GRADE, J_QTY, S_ONOSN FROM TJIPGO "
-                                       "WHERE J_ONO = :O AND J_SERIALNO = :S"),
+    const Params p{{u":O"_s, ono}, {u":S"_s, serial}};
+    const QVariantList l = c.rowKept(u"SELECT J_CENTER, J_GCODE, J_TYPE1, J_TYPE2, J_GRADE, J_QTY, S_ONOSN FROM TJIPGO "
+                                       "WHERE J_ONO = :O AND J_SERIALNO = :S"_s,
                                      p);
-    if (l.isEmpty() || c.execKept(s("DELETE FROM TJIPGO WHERE J_ONO = :O AND J_SERIALNO = :S"), p) == 0)
-        return refuse(NoSuchDocument, s("[%1-%2] 입고 자료가 존재하지 않습니다.").arg(ono).arg(serial));
+    if (l.isEmpty() || c.execKept(u"DELETE FROM TJIPGO WHERE J_ONO = :O AND J_SERIALNO = :S"_s, p) == 0)
+        return refuse(NoSuchDocument, u"[%1-%2] 입고 자료가 존재하지 않습니다."_s.arg(ono).arg(serial));
     const qint64 qty = l.value(5).toLongLong();
     const QString key = l.value(6).toString().trimmed();
     if (!Ledger::book(c, kReceived, key, -qty))
-        return refuse(NotEnoughLeft, s("[%1] 주문출고내역이 없습니다.").arg(key));
+        return refuse(NotEnoughLeft, u"[%1] 주문출고내역이 없습니다."_s.arg(key));
     const QString center = l.value(0).toString().trimmed(), grade = l.value(4).toString().trimmed();
     const Ledger::Product product{l.value(1).toString().trimmed(), l.value(2).toString().trimmed(), l.value(3).toString().trimmed()};
     Ledger::move(c, center, product, grade, -qty);
@@ -835,7 +836,7 @@ Outcome PR_MODDEL(const Connection &c, const QString &ono) { return adjust(c, on
 Outcome PR_MODDEL_PART(const Connection &c, const QString &ono, int seq)
 {
     if (seq <= 0)
-        return refuse(BadArgument, s("[%1-%2] 조정 자료가 존재하지 않습니다.").arg(ono).arg(seq));
+        return refuse(BadArgument, u"[%1-%2] 조정 자료가 존재하지 않습니다."_s.arg(ono).arg(seq));
     return adjust(c, ono, seq, -1, true);
 }
 
@@ -854,9 +855,9 @@ Outcome PR_ORDERIN(const Connection &c, const QString &date, const QString &cent
 {
     Q_UNUSED(user);
     if (!isDay(date))
-        return refuse(BadArgument, s("일자가 올바르지 않습니다. [%1]").arg(date));
-    if (center.trimmed().isEmpty() || c.scalar(s("SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C"), {{s(":C"), center}}).toInt() == 0)
-        return refuse(BadArgument, s("센터가 존재하지 않습니다. [%1]").arg(center));
+        return refuse(BadArgument, u"일자가 올바르지 않습니다. [%1]"_s.arg(date));
+    if (center.trimmed().isEmpty() || c.scalar(u"SELECT COUNT(*) FROM CENTER WHERE C_CODE = :C"_s, {{u":C"_s, center}}).toInt() == 0)
+        return refuse(BadArgument, u"센터가 존재하지 않습니다. [%1]"_s.arg(center));
     return {};
 }
 

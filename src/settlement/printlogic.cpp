@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace SettlementPrint {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // The member filter and the period, bound: "and d.d_center = ..." etc.
 QString conditions(const Filter &f, Params &p)
@@ -58,7 +59,7 @@ CodeList periods(const Connection &c)
     QSqlQuery q = c.exec(QStringLiteral("SELECT SU_WEEK FROM SU_STATUS WHERE SU_ISWEEK = 'M' AND SU_STATUS = '0' ORDER BY SU_WEEK DESC LIMIT 100"));
     while (q.next()) {
         const QString week = q.value(0).toString().trimmed();
-        l.items << displayDate(week).left(7) + s("월");
+        l.items << displayDate(week).left(7) + u"월"_s;
         l.keys << week;
     }
     return l;
@@ -79,7 +80,7 @@ Period period(const Connection &c, const Filter &f)
     Period p;
     const AppContextData &ctx = AppContext();
     p.word = ctx.SettlementKindText(QStringLiteral("1"), f.kind);
-    p.text = s("%1년 %2%3 %4").arg(f.period.left(4), f.period.mid(4, 2), p.word, ctx.SettlementKindText(QStringLiteral("0"), f.kind));
+    p.text = u"%1년 %2%3 %4"_s.arg(f.period.left(4), f.period.mid(4, 2), p.word, ctx.SettlementKindText(QStringLiteral("0"), f.kind));
     p.month = f.period.left(4) + QLatin1Char('/') + f.period.mid(4, 2);
     const QList<QVariantMap> rows = c.rows(QStringLiteral("SELECT su_day1, su_day2 FROM SU_STATUS WHERE SU_WEEK = :W AND SU_ISWEEK = :K"),
                                            {{QStringLiteral(":W"), f.period}, {QStringLiteral(":K"), f.kind}});
@@ -252,10 +253,10 @@ QList<QVariantMap> entryRows(const QList<QVariantList> &values)
 Statement exportAll(const Filter &f)
 {
     Statement st;
-    st.sql = s("SELECT m.ms_dno \"회원No\", m.ms_name \"회원명\", d.d_cename \"센터명\", m.ms_hap \"정산금액\", m.ms_soduk \"소득세\", "
+    st.sql = u"SELECT m.ms_dno \"회원No\", m.ms_name \"회원명\", d.d_cename \"센터명\", m.ms_hap \"정산금액\", m.ms_soduk \"소득세\", "
                "m.ms_jumin \"주민세\", m.ms_pay \"실지급액\", t.b_org_code \"은행코드\", m.ms_bank \"은행명\", m.ms_bcode \"계좌번호\", "
                "m.ms_bname \"예금주\", s.su_jdate1 \"지급예정일\", d.d_idno \"주민번호\", "
-               "COALESCE(d.d_addr1, '') || ' ' || COALESCE(d.d_addr2, '') \"주소\"")
+               "COALESCE(d.d_addr1, '') || ' ' || COALESCE(d.d_addr2, '') \"주소\""_s
         + kJoins + QStringLiteral(" LEFT JOIN bank t ON (m.ms_bankcd = t.b_code)") + conditions(f, st.params) + order(f, true);
     return st;
 }
@@ -267,9 +268,9 @@ Statement exportItems(const Filter &f)
         if (!column.isEmpty())
             items += QStringLiteral("m.%1 \"%2\", ").arg(column.toLower(), QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
     Statement st;
-    st.sql = s("SELECT m.ms_dno \"회원No\", m.ms_name \"회원명\", ") + items
-        + s("m.ms_hap \"정산합계\", m.ms_soduk \"소득세\", m.ms_jumin \"주민세\", m.ms_minus \"세액합계\", m.ms_pay \"실지급액\", "
-            "t.b_org_code \"은행코드\", m.ms_bank \"은행명\", m.ms_bcode \"계좌번호\", m.ms_bname \"예금주\", d.d_cename \"센터명\"")
+    st.sql = u"SELECT m.ms_dno \"회원No\", m.ms_name \"회원명\", "_s + items
+        + u"m.ms_hap \"정산합계\", m.ms_soduk \"소득세\", m.ms_jumin \"주민세\", m.ms_minus \"세액합계\", m.ms_pay \"실지급액\", "
+            "t.b_org_code \"은행코드\", m.ms_bank \"은행명\", m.ms_bcode \"계좌번호\", m.ms_bname \"예금주\", d.d_cename \"센터명\""_s
         + kJoins + QStringLiteral(" LEFT JOIN bank t ON (m.ms_bankcd = t.b_code)") + conditions(f, st.params) + order(f, true);
     return st;
 }

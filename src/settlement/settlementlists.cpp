@@ -6,17 +6,18 @@
 
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 using F = CriteriaField;
 
-F months() { return F::monthRange(s("edt_Week1"), s("edt_Week2"), s("정산년월")); }
-F kind() { return F::combo(s("cb_IsWeek"), s("정산종류"), [] { return SettlementLogic::kinds(); }); }
-F center() { return F::combo(s("cb_SCenter"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(); }
+F months() { return F::monthRange(u"edt_Week1"_s, u"edt_Week2"_s, u"정산년월"_s); }
+F kind() { return F::combo(u"cb_IsWeek"_s, u"정산종류"_s, [] { return SettlementLogic::kinds(); }); }
+F center() { return F::combo(u"cb_SCenter"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(); }
 
 GridColumn money(const QString &caption, const QString &field, int width = 90)
 {
-    return GridColumn::number(caption, field, width, s("#,###"));
+    return GridColumn::number(caption, field, width, u"#,###"_s);
 }
 
 void standardCommands(ListScreen *w)
@@ -26,61 +27,61 @@ void standardCommands(ListScreen *w)
 }
 } // namespace
 
-SettlementList::SettlementList(QWidget *parent) : ListScreen(s("FRMPAY10"), s("정산내역"), SettlementLogic::listSpec(), parent)
+SettlementList::SettlementList(QWidget *parent) : ListScreen(u"FRMPAY10"_s, u"정산내역"_s, SettlementLogic::listSpec(), parent)
 {
     setCriteria({months(), kind(),
-                 F::combo(s("cb_PayType"), s("지급유무"), [] { return CodeList::fixed({"전체", "0.지 급", "1.미지급"}, {"", "0", "1"}); }),
-                 center(), F::text(s("edt_SName"), s("정산자명")).searching(), F::text(s("edt_SNo"), s("정산자No")).userMember()});
+                 F::combo(u"cb_PayType"_s, u"지급유무"_s, [] { return CodeList::fixed({"전체", "0.지 급", "1.미지급"}, {"", "0", "1"}); }),
+                 center(), F::text(u"edt_SName"_s, u"정산자명"_s).searching(), F::text(u"edt_SNo"_s, u"정산자No"_s).userMember()});
     standardCommands(this);
-    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("MS_MONTH"), 64).centered().formatted(s("9999-99")),
-                              GridColumn::text(s("종류"), s("MS_ISWEEKNM"), 40).centered().footerText(s("합계")),
-                              GridColumn::date(s("지급예정일"), s("SU_JDATE1"), 84).formatted(s("9999-99-99")).footerCount(),
-                              GridColumn::text(s("정산자No"), s("MS_DNO"), 70),
-                              GridColumn::text(s("정산자명"), s("MS_NAME"), 80),
-                              GridColumn::text(s("지급"), s("MS_YESBANK"), 36).centered()};
+    QList<GridColumn> cols = {GridColumn::text(u"정산년월"_s, u"MS_MONTH"_s, 64).centered().formatted(u"9999-99"_s),
+                              GridColumn::text(u"종류"_s, u"MS_ISWEEKNM"_s, 40).centered().footerText(u"합계"_s),
+                              GridColumn::date(u"지급예정일"_s, u"SU_JDATE1"_s, 84).formatted(u"9999-99-99"_s).footerCount(),
+                              GridColumn::text(u"정산자No"_s, u"MS_DNO"_s, 70),
+                              GridColumn::text(u"정산자명"_s, u"MS_NAME"_s, 80),
+                              GridColumn::text(u"지급"_s, u"MS_YESBANK"_s, 36).centered()};
     for (const auto &[field, caption] : SettlementLogic::commissionColumns()) {
         GridColumn c = money(caption.isEmpty() ? field : caption, field).footerSum();
         if (caption.isEmpty())
             c.hidden();
         cols << c;
     }
-    cols << money(s("소득세"), s("MS_SODUK"), 80).footerSum() << money(s("주민세"), s("MS_JUMIN"), 80).footerSum()
-         << money(s("세액"), s("MS_MINUS"), 80).footerSum() << money(s("정산액"), s("MS_HAP")).footerSum()
-         << money(s("실지급액"), s("MS_PAY")).footerSum() << money(s("공제액"), s("MS_HAE"), 80).footerSum()
-         << money(s("송금액"), s("MS_SEND")).footerSum() << GridColumn::text(s("은행코드"), s("MS_BANKCD"), 60).centered()
-         << GridColumn::text(s("은행명"), s("MS_BANK"), 80) << GridColumn::text(s("계좌번호"), s("MS_BCODE"), 130)
-         << GridColumn::text(s("예금주"), s("MS_BNAME"), 70) << GridColumn::date(s("송금일"), s("MS_JDATE"), 84).formatted(s("9999-99-99"))
-         << GridColumn::text(s("정산구분"), s("MS_ISWEEK"), 40).hidden() << GridColumn::text(s("센터명"), s("C_NAME"), 90).hidden();
+    cols << money(u"소득세"_s, u"MS_SODUK"_s, 80).footerSum() << money(u"주민세"_s, u"MS_JUMIN"_s, 80).footerSum()
+         << money(u"세액"_s, u"MS_MINUS"_s, 80).footerSum() << money(u"정산액"_s, u"MS_HAP"_s).footerSum()
+         << money(u"실지급액"_s, u"MS_PAY"_s).footerSum() << money(u"공제액"_s, u"MS_HAE"_s, 80).footerSum()
+         << money(u"송금액"_s, u"MS_SEND"_s).footerSum() << GridColumn::text(u"은행코드"_s, u"MS_BANKCD"_s, 60).centered()
+         << GridColumn::text(u"은행명"_s, u"MS_BANK"_s, 80) << GridColumn::text(u"계좌번호"_s, u"MS_BCODE"_s, 130)
+         << GridColumn::text(u"예금주"_s, u"MS_BNAME"_s, 70) << GridColumn::date(u"송금일"_s, u"MS_JDATE"_s, 84).formatted(u"9999-99-99"_s)
+         << GridColumn::text(u"정산구분"_s, u"MS_ISWEEK"_s, 40).hidden() << GridColumn::text(u"센터명"_s, u"C_NAME"_s, 90).hidden();
     grid()->setColumns(cols);
-    setFirstInput(criteria()->edit(s("edt_Week1")));
-    setEmptySearchFocus(criteria()->edit(s("edt_SName")));
+    setFirstInput(criteria()->edit(u"edt_Week1"_s));
+    setEmptySearchFocus(criteria()->edit(u"edt_SName"_s));
 }
 
 SettlementDetailList::SettlementDetailList(QWidget *parent)
-    : ListScreen(s("FRMPAY11"), s("정산세부내역"), SettlementLogic::detailSpec(), parent)
+    : ListScreen(u"FRMPAY11"_s, u"정산세부내역"_s, SettlementLogic::detailSpec(), parent)
 {
     setCriteria({months(), kind(),
-                 F::combo(s("cb_PayName"), s("세부명칭"), [] { return SettlementLogic::payNames(Db::main()); }), center(),
-                 F::text(s("edt_PayCode"), s("세부코드")), F::text(s("edt_SName"), s("정산자명")).searching(),
-                 F::text(s("edt_SNo"), s("정산자No")).userMember(), F::text(s("edt_DName"), s("매출자명")),
-                 F::text(s("edt_DNo"), s("매출자No"))});
+                 F::combo(u"cb_PayName"_s, u"세부명칭"_s, [] { return SettlementLogic::payNames(Db::main()); }), center(),
+                 F::text(u"edt_PayCode"_s, u"세부코드"_s), F::text(u"edt_SName"_s, u"정산자명"_s).searching(),
+                 F::text(u"edt_SNo"_s, u"정산자No"_s).userMember(), F::text(u"edt_DName"_s, u"매출자명"_s),
+                 F::text(u"edt_DNo"_s, u"매출자No"_s)});
     standardCommands(this);
-    QList<GridColumn> cols = {GridColumn::text(s("정산년월"), s("SH_MONTH"), 64).centered().formatted(s("9999-99")).footerText(s("합계")),
-                              GridColumn::text(s("정산종류"), s("SH_ISWEEKNM"), 60).centered().footerCount(),
-                              GridColumn::text(s("정산자No"), s("SH_SNO"), 70),
-                              GridColumn::text(s("정산자명"), s("S_NAME"), 80),
-                              GridColumn::text(s("매출자No"), s("SH_DNO"), 70),
-                              GridColumn::text(s("매출자명"), s("D_NAME"), 80),
-                              GridColumn::text(s("정산명칭"), s("PAY_NAME"), 90),
-                              GridColumn::text(s("세부명칭"), s("PAY_DETAIL"), 120),
-                              GridColumn::number(s("정산액"), s("SH_AMT"), 90).footerSum(),
-                              GridColumn::number(s("근거"), s("SH_BV"), 90),
-                              GridColumn::number(s("비율"), s("SH_RATE"), 60, s("#,##0.00")),
-                              GridColumn::text(s("세부코드"), s("SH_GUBUN"), 60).centered(),
-                              GridColumn::text(s("정산종류코드"), s("SH_ISWEEK"), 40).hidden(),
-                              GridColumn::number(s("SN"), s("SH_SN"), 60, QString()).hidden(),
-                              GridColumn::text(s("센터명"), s("S_CENTERNM"), 90)};
+    QList<GridColumn> cols = {GridColumn::text(u"정산년월"_s, u"SH_MONTH"_s, 64).centered().formatted(u"9999-99"_s).footerText(u"합계"_s),
+                              GridColumn::text(u"정산종류"_s, u"SH_ISWEEKNM"_s, 60).centered().footerCount(),
+                              GridColumn::text(u"정산자No"_s, u"SH_SNO"_s, 70),
+                              GridColumn::text(u"정산자명"_s, u"S_NAME"_s, 80),
+                              GridColumn::text(u"매출자No"_s, u"SH_DNO"_s, 70),
+                              GridColumn::text(u"매출자명"_s, u"D_NAME"_s, 80),
+                              GridColumn::text(u"정산명칭"_s, u"PAY_NAME"_s, 90),
+                              GridColumn::text(u"세부명칭"_s, u"PAY_DETAIL"_s, 120),
+                              GridColumn::number(u"정산액"_s, u"SH_AMT"_s, 90).footerSum(),
+                              GridColumn::number(u"근거"_s, u"SH_BV"_s, 90),
+                              GridColumn::number(u"비율"_s, u"SH_RATE"_s, 60, u"#,##0.00"_s),
+                              GridColumn::text(u"세부코드"_s, u"SH_GUBUN"_s, 60).centered(),
+                              GridColumn::text(u"정산종류코드"_s, u"SH_ISWEEK"_s, 40).hidden(),
+                              GridColumn::number(u"SN"_s, u"SH_SN"_s, 60, QString()).hidden(),
+                              GridColumn::text(u"센터명"_s, u"S_CENTERNM"_s, 90)};
     grid()->setColumns(cols);
-    setFirstInput(criteria()->edit(s("edt_Week1")));
-    setEmptySearchFocus(criteria()->edit(s("edt_SName")));
+    setFirstInput(criteria()->edit(u"edt_Week1"_s));
+    setEmptySearchFocus(criteria()->edit(u"edt_SName"_s));
 }

@@ -2,10 +2,11 @@
 
 #include "core/appcontext.h"
 
+using namespace Qt::StringLiterals;
+
 namespace SettlementLogic {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // A month typed as YYYYMM (what the month criteria give) bound as the first
 // or the last day text of the month; anything else finds nothing.
@@ -124,7 +125,7 @@ SearchSpec detailSpec()
 
 CodeList kinds()
 {
-    CodeList l{{s("전 체")}, {QString()}};
+    CodeList l{{u"전 체"_s}, {QString()}};
     l.items << AppContext().SettlementKindItems;
     l.keys << AppContext().SettlementKindCodes;
     return l;
@@ -132,7 +133,7 @@ CodeList kinds()
 
 CodeList payNames(const Connection &c)
 {
-    CodeList l{{s("전체")}, {QString()}};
+    CodeList l{{u"전체"_s}, {QString()}};
     const CodeList rows = CodeLists::fromQuery(c, QStringLiteral("SELECT PAY_NAME, PAY_CODE FROM PAY_NAME ORDER BY PAY_CODE"));
     l.items << rows.items;
     l.keys << rows.keys;

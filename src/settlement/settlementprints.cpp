@@ -19,8 +19,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -30,29 +31,29 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 }
 } // namespace
 
-SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(s("FRMPAY90"), s("정산출력물"), parent)
+SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(u"FRMPAY90"_s, u"정산출력물"_s, parent)
 {
     auto *title = Ui::named(new TLabelEffect(this), "L_Title");
     setTitleLabel(title);
-    auto *close = button(this, "btn_Close", s("닫기(ESC)"));
+    auto *close = button(this, "btn_Close", u"닫기(ESC)"_s);
     setCloseButton(close);
 
     // <검색조건>
-    auto *group = new QGroupBox(s("<검색조건>"), this);
-    group->setObjectName(s("GB_Criteria"));
+    auto *group = new QGroupBox(u"<검색조건>"_s, this);
+    group->setObjectName(u"GB_Criteria"_s);
     m_criteria = new CriteriaPanel(caption(), 2, group);
-    m_criteria->add({CriteriaField::text(s("edt_DNo"), s("정산자No")).userMember(), CriteriaField::text(s("edt_DName"), s("정산자명")),
-                     CriteriaField::combo(s("cb_SCenter"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-                     CriteriaField::combo(s("cb_Sort"), s("정렬순서"),
+    m_criteria->add({CriteriaField::text(u"edt_DNo"_s, u"정산자No"_s).userMember(), CriteriaField::text(u"edt_DName"_s, u"정산자명"_s),
+                     CriteriaField::combo(u"cb_SCenter"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+                     CriteriaField::combo(u"cb_Sort"_s, u"정렬순서"_s,
                                           [] { return CodeList::fixed({"1.회원No순", "2.회원명순", "3.은행명순"}, {"1", "2", "3"}); })});
-    auto *find = button(group, "btn_Find", s("찾기"));
+    auto *find = button(group, "btn_Find", u"찾기"_s);
     connect(find, &QPushButton::clicked, this, [this] { lookUpMember({}); });
     for (const char *key : {"edt_DNo", "edt_DName"})
         FieldNav::NextPos(m_criteria->edit(QString::fromLatin1(key)), [this] { lookUpMember({}); });
-    m_criteria->setEnterAction(s("edt_DNo"), [this] {
-        const QString typed = m_criteria->edit(s("edt_DNo"))->text().trimmed();
+    m_criteria->setEnterAction(u"edt_DNo"_s, [this] {
+        const QString typed = m_criteria->edit(u"edt_DNo"_s)->text().trimmed();
         if (typed.isEmpty())
-            m_criteria->edit(s("edt_DName"))->setFocus();
+            m_criteria->edit(u"edt_DName"_s)->setFocus();
         else
             lookUpMember(typed);
     });
@@ -62,17 +63,17 @@ SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(s("FR
 
     // page 본사정산
     auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(s("PageControl"));
+    tabs->setObjectName(u"PageControl"_s);
     auto *page = new QWidget(tabs);
-    page->setObjectName(s("TS_Month"));
-    tabs->addTab(page, s("본사정산"));
+    page->setObjectName(u"TS_Month"_s);
+    tabs->addTab(page, u"본사정산"_s);
     auto *pl = new QGridLayout(page);
-    auto *note = new QLabel(s("월 정산내역을 출력합니다."), page);
-    note->setObjectName(s("L_Month"));
+    auto *note = new QLabel(u"월 정산내역을 출력합니다."_s, page);
+    note->setObjectName(u"L_Month"_s);
     m_period = new TComboBoxQel(page);
-    m_period->setObjectName(s("cb_M_Week"));
+    m_period->setObjectName(u"cb_M_Week"_s);
     m_period->setMinimumWidth(140);
-    auto *periodLabel = new QLabel(s("정산년월"), page);
+    auto *periodLabel = new QLabel(u"정산년월"_s, page);
     pl->addWidget(note, 0, 0, 1, 3);
     pl->addWidget(periodLabel, 1, 0);
     pl->addWidget(m_period, 1, 1);
@@ -90,13 +91,13 @@ SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(s("FR
                               {"btn_M_Print8", "8. 원천징수   출력", &SettlementPrintScreen::printWithholding, nullptr, nullptr}};
     int row = 2;
     for (const B &b : buttons) {
-        QPushButton *p = button(page, b.name, s(b.caption));
+        QPushButton *p = button(page, b.name, QString::fromUtf8(b.caption));
         p->setMinimumWidth(200);
-        p->setStyleSheet(s("text-align:left; padding-left:10px;"));
+        p->setStyleSheet(u"text-align:left; padding-left:10px;"_s);
         connect(p, &QPushButton::clicked, this, [this, run = b.run] { runGuarded(caption(), [this, run] { (this->*run)(); }); });
         pl->addWidget(p, row, 0, 1, 2);
         if (b.excel) {
-            QPushButton *e = button(page, b.excel, s("엑셀"));
+            QPushButton *e = button(page, b.excel, u"엑셀"_s);
             connect(e, &QPushButton::clicked, this, [this, run = b.exportRun] { runGuarded(caption(), [this, run] { (this->*run)(); }); });
             pl->addWidget(e, row, 2);
         }
@@ -105,11 +106,11 @@ SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(s("FR
     // head office's own papers: not part of this edition
     for (const auto &[name, text] : QList<QPair<const char *, const char *>>{
              {"btn_M_Print4", "4. 승급 명단      "}, {"btn_M_Print5", "5. 품 의 서       "}, {"btn_M_Print6", "6. 센터별 정산집계"}, {"btn_M_Excel6", "엑셀"}}) {
-        QPushButton *p = button(page, name, s(text));
+        QPushButton *p = button(page, name, QString::fromUtf8(text));
         p->hide();
     }
     auto *payDate = new QDateEdit(QDate::currentDate(), page);
-    payDate->setObjectName(s("dt_PayDate"));
+    payDate->setObjectName(u"dt_PayDate"_s);
     payDate->hide();
     pl->setRowStretch(row, 1);
     pl->setColumnStretch(3, 1);
@@ -137,7 +138,7 @@ void SettlementPrintScreen::fillCombos()
 void SettlementPrintScreen::fixScope()
 {
     m_criteria->fixScope();
-    m_criteria->combo(s("cb_Sort"))->setCurrentIndex(0);
+    m_criteria->combo(u"cb_Sort"_s)->setCurrentIndex(0);
     if (m_period->count() > 0)
         m_period->setCurrentIndex(0);
     if (AppContext().memberFixed())
@@ -150,9 +151,9 @@ void SettlementPrintScreen::lookUpMember(const QString &text)
     runGuarded(caption(), [&] { no = Lookup::FindMember(text); });
     if (no.isEmpty())
         return;
-    m_criteria->edit(s("edt_DNo"))->setText(AppContext().Lookup[1]);
-    m_criteria->edit(s("edt_DName"))->setText(AppContext().Lookup[2]);
-    m_criteria->edit(s("edt_DName"))->setFocus();
+    m_criteria->edit(u"edt_DNo"_s)->setText(AppContext().Lookup[1]);
+    m_criteria->edit(u"edt_DName"_s)->setText(AppContext().Lookup[2]);
+    m_criteria->edit(u"edt_DName"_s)->setFocus();
 }
 
 bool SettlementPrintScreen::ready(SettlementPrint::Filter &f)
@@ -161,14 +162,14 @@ bool SettlementPrintScreen::ready(SettlementPrint::Filter &f)
         return false;
     f.period = m_period->GetItemKey();
     if (!SettlementPrint::periodExists(Db::main(), f.period, f.kind)) {
-        MsgBox::info(s("정산처리를 하지 않았습니다."), caption());
+        MsgBox::info(u"정산처리를 하지 않았습니다."_s, caption());
         return false;
     }
     const CriteriaValues v = m_criteria->values();
-    f.center = v.value(s("cb_SCenter")).toString();
-    f.member = v.value(s("edt_DNo")).toString().trimmed();
-    f.name = v.value(s("edt_DName")).toString().trimmed();
-    f.sort = qBound(1, v.value(s("cb_Sort")).toString().toInt(), 3);
+    f.center = v.value(u"cb_SCenter"_s).toString();
+    f.member = v.value(u"edt_DNo"_s).toString().trimmed();
+    f.name = v.value(u"edt_DName"_s).toString().trimmed();
+    f.sort = qBound(1, v.value(u"cb_Sort"_s).toString().toInt(), 3);
     return true;
 }
 
@@ -213,8 +214,8 @@ void SettlementPrintScreen::exportRows(Statement (*statement)(const SettlementPr
     if (!ready(f))
         return;
     const Statement st = statement(f);
-    if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, s("엑셀로 변환 중..."), caption()))
-        MsgBox::warn(s("엑셀로 변환되었습니다."), caption());
+    if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, u"엑셀로 변환 중..."_s, caption()))
+        MsgBox::warn(u"엑셀로 변환되었습니다."_s, caption());
 }
 
 void SettlementPrintScreen::exportAll() { exportRows(&SettlementPrint::exportAll); }
@@ -252,7 +253,7 @@ void SettlementPrintScreen::printTaxDocuments(bool invoices)
     if (invoices) {
         const QStringList wide = SettlementPrint::tooWide(rows);
         if (!wide.isEmpty()) {
-            MsgBox::warn(s("공급가액이나 세액이 칸을 넘어 출력할 수 없습니다.\r\n\r\n") + wide.join(s(", ")), caption());
+            MsgBox::warn(u"공급가액이나 세액이 칸을 넘어 출력할 수 없습니다.\r\n\r\n"_s + wide.join(u", "_s), caption());
             return;
         }
     }

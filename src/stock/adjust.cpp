@@ -20,53 +20,54 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using MoveEdit::Line;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
+QString today() { return QDate::currentDate().toString(u"yyyy/MM/dd"_s); }
 } // namespace
 
 // ---- the editor ------------------------------------------------------------
 
 AdjustDialog::AdjustDialog(QWidget *parent)
-    : EditDialog(s("FRMJEGO04A"), s("조정"), parent), m_form(new Form(this, AdjustLogic::fields(), messageCaption()))
+    : EditDialog(u"FRMJEGO04A"_s, u"조정"_s, parent), m_form(new Form(this, AdjustLogic::fields(), messageCaption()))
 {
     using FF = FormField;
     m_form->add({
-        FF::readOnly(s("M_ONO"), s("edt_Code")),
-        FF::date(s("M_DATE"), s("edt_Date")),
-        FF::combo(s("M_CENTER"), QString(), s("cb_Center"), [] { return CodeLists::centers(); }),
-        FF::combo(s("M_GUBUN"), QString(), s("cb_Gubun"), [] { return AdjustLogic::kinds(Db::main()); }),
-        FF::combo(s("M_REASON"), QString(), s("cb_Reason"), [] { return AdjustLogic::reasons(Db::main(), s("")); }),
-        FF::combo(s("M_VIRTUAL"), QString(), s("cb_Virtual"), [] { return AdjustLogic::locations(); }),
-        FF::text(s("M_RMK"), s("edt_Rmk")),
+        FF::readOnly(u"M_ONO"_s, u"edt_Code"_s),
+        FF::date(u"M_DATE"_s, u"edt_Date"_s),
+        FF::combo(u"M_CENTER"_s, QString(), u"cb_Center"_s, [] { return CodeLists::centers(); }),
+        FF::combo(u"M_GUBUN"_s, QString(), u"cb_Gubun"_s, [] { return AdjustLogic::kinds(Db::main()); }),
+        FF::combo(u"M_REASON"_s, QString(), u"cb_Reason"_s, [] { return AdjustLogic::reasons(Db::main(), u""_s); }),
+        FF::combo(u"M_VIRTUAL"_s, QString(), u"cb_Virtual"_s, [] { return AdjustLogic::locations(); }),
+        FF::text(u"M_RMK"_s, u"edt_Rmk"_s),
     });
-    auto *head = Ui::named(new QGroupBox(s("조정"), this), "P_Head");
+    auto *head = Ui::named(new QGroupBox(u"조정"_s, this), "P_Head");
     auto *hg = new QGridLayout(head);
-    m_form->row({s("M_ONO"), s("M_DATE")}, hg)
-        .row({s("M_CENTER"), s("M_GUBUN")}, hg)
-        .row({s("M_REASON"), s("M_VIRTUAL")}, hg)
-        .row({s("M_RMK")}, hg);
+    m_form->row({u"M_ONO"_s, u"M_DATE"_s}, hg)
+        .row({u"M_CENTER"_s, u"M_GUBUN"_s}, hg)
+        .row({u"M_REASON"_s, u"M_VIRTUAL"_s}, hg)
+        .row({u"M_RMK"_s}, hg);
     // the center edition: the own center
-    m_form->widgetOf(s("M_CENTER"))->setEnabled(false);
+    m_form->widgetOf(u"M_CENTER"_s)->setEnabled(false);
 
-    GridColumn bad = GridColumn::text(s("상태"), s("BAD"), 44).centered();
+    GridColumn bad = GridColumn::text(u"상태"_s, u"BAD"_s, 44).centered();
     bad.tick = true;
-    QList<GridColumn> cols{GridColumn::number(s("No"), s("SERIALNO"), 36, s("#,##0")),
-                           GridColumn::text(s("상품코드"), s("GCODE"), 80).footerText(s("합계")),
-                           GridColumn::text(s("상품명"), s("GNAME"), 220).footerCount(s("#,##0 건")),
+    QList<GridColumn> cols{GridColumn::number(u"No"_s, u"SERIALNO"_s, 36, u"#,##0"_s),
+                           GridColumn::text(u"상품코드"_s, u"GCODE"_s, 80).footerText(u"합계"_s),
+                           GridColumn::text(u"상품명"_s, u"GNAME"_s, 220).footerCount(u"#,##0 건"_s),
                            bad,
-                           GridColumn::number(s("조정수량"), s("QTY"), 70).footerSum(),
-                           GridColumn::number(s("단가"), s("PRICE"), 80),
-                           GridColumn::number(s("금액"), s("AMOUNT"), 90).footerSum(),
-                           GridColumn::text(s("종류1"), s("TYPE1NM"), 80),
-                           GridColumn::text(s("종류2"), s("TYPE2NM"), 80)};
+                           GridColumn::number(u"조정수량"_s, u"QTY"_s, 70).footerSum(),
+                           GridColumn::number(u"단가"_s, u"PRICE"_s, 80),
+                           GridColumn::number(u"금액"_s, u"AMOUNT"_s, 90).footerSum(),
+                           GridColumn::text(u"종류1"_s, u"TYPE1NM"_s, 80),
+                           GridColumn::text(u"종류2"_s, u"TYPE2NM"_s, 80)};
     for (GridColumn &col : cols)
         col.editable = col.field == QLatin1String("GCODE") || col.field == QLatin1String("QTY") || col.field == QLatin1String("BAD");
     MoveLines::Options o;
     o.fresh = [](const QList<Line> &above) { return AdjustLogic::newLine(above); };
-    o.basis = [](const Line &) { return s("2"); };
+    o.basis = [](const Line &) { return u"2"_s; };
     o.lock = [](const Line &) { return MoveEdit::Lock::None; };
     o.removalRefusal = [](const Line &) { return QString(); };
     m_lines = new MoveLines(messageCaption(), o, cols, this);
@@ -81,12 +82,12 @@ AdjustDialog::AdjustDialog(QWidget *parent)
     lay->addLayout(standardButtons());
     resize(860, 600);
 
-    FieldNav::NextReturn(m_form->widgetOf(s("M_RMK")), [this] {
+    FieldNav::NextReturn(m_form->widgetOf(u"M_RMK"_s), [this] {
         m_lines->grid()->view()->setFocus();
         if (m_lines->model()->rowCount() > 0)
-            m_lines->grid()->setCurrentCell(0, s("GCODE"));
+            m_lines->grid()->setCurrentCell(0, u"GCODE"_s);
     });
-    FieldNav::NextReturn(m_form->widgetOf(s("M_GUBUN")));
+    FieldNav::NextReturn(m_form->widgetOf(u"M_GUBUN"_s));
 }
 
 DataGrid *AdjustDialog::lines() const { return m_lines->grid(); }
@@ -95,19 +96,19 @@ MoveEdit::LinesModel *AdjustDialog::model() const { return m_lines->model(); }
 void AdjustDialog::showNumber()
 {
     // today's next number, shown only: the save takes the date's own
-    runGuarded(messageCaption(), [&] { m_form->setValue(s("M_ONO"), AdjustLogic::previewNumber(Db::main(), Helpers::StripDateSeparators(today()))); });
+    runGuarded(messageCaption(), [&] { m_form->setValue(u"M_ONO"_s, AdjustLogic::previewNumber(Db::main(), Helpers::StripDateSeparators(today()))); });
 }
 
 void AdjustDialog::clearInputs()
 {
     m_form->fill();
     m_form->load({});
-    m_form->setValue(s("M_DATE"), today());
-    m_form->setValue(s("M_CENTER"), AppContext().UserCenter);
+    m_form->setValue(u"M_DATE"_s, today());
+    m_form->setValue(u"M_CENTER"_s, AppContext().UserCenter);
     m_lines->model()->setLines({Line()});
-    if (mode() == 0) {
+    if (mode() == DialogMode::New) {
         showNumber();
-        m_form->focus(s("M_GUBUN"));
+        m_form->focus(u"M_GUBUN"_s);
     }
 }
 
@@ -115,13 +116,13 @@ bool AdjustDialog::loadRecord(const QString &key)
 {
     const AdjustLogic::Doc d = AdjustLogic::load(Db::main(), key);
     if (d.header.isEmpty()) {
-        MsgBox::info(s("[%1] 전표가 존재하지 않습니다.").arg(key), messageCaption());
+        MsgBox::info(u"[%1] 전표가 존재하지 않습니다."_s.arg(key), messageCaption());
         return false;
     }
     m_form->load(d.header);
     m_lines->model()->setLines(d.lines);
     if (m_lines->model()->rowCount() > 0)
-        m_lines->grid()->setCurrentCell(0, s("QTY"));
+        m_lines->grid()->setCurrentCell(0, u"QTY"_s);
     return true;
 }
 
@@ -135,7 +136,8 @@ AdjustLogic::Doc AdjustDialog::collect() const
 
 bool AdjustDialog::validate()
 {
-    m_lines->grid()->commitEdit();
+    if (!m_lines->grid()->commitEdit())
+        return false;
     return runChecks(AdjustLogic::check(collect()), [this](const QString &column) {
         if (column == QLatin1String("LINES"))
             m_lines->grid()->view()->setFocus();
@@ -146,79 +148,79 @@ bool AdjustDialog::validate()
 
 void AdjustDialog::writeRecord(Connection &c)
 {
-    m_savedNo = AdjustLogic::write(c, collect(), mode() == 0, AppContext().UserNo);
-    m_form->setValue(s("M_ONO"), m_savedNo);
+    m_savedNo = AdjustLogic::write(c, collect(), mode() == DialogMode::New, AppContext().UserNo);
+    m_form->setValue(u"M_ONO"_s, m_savedNo);
 }
 
 void AdjustDialog::afterSaved()
 {
-    if (mode() == 1) {
+    if (mode() == DialogMode::Modify) {
         runGuarded(messageCaption(), [&] { loadRecord(m_savedNo); });
-        if (QWidget *close = findChild<QPushButton *>(s("btn_Close")))
+        if (QWidget *close = findChild<QPushButton *>(u"btn_Close"_s))
             close->setFocus();
     }
 }
 
 QString AdjustDialog::savedMessage() const
 {
-    return mode() == 0 ? s("조정 No[") + m_savedNo + s("]로 ") + s("자료가 등록되었습니다.") : s("자료가 수정되었습니다.");
+    return mode() == DialogMode::New ? u"조정 No["_s + m_savedNo + u"]로 "_s + u"자료가 등록되었습니다."_s : u"자료가 수정되었습니다."_s;
 }
 
 // ---- the list -------------------------------------------------------------
 
-AdjustList::AdjustList(QWidget *parent) : ListScreen(s("FRMJEGO04"), s("재고조정"), {}, parent)
+AdjustList::AdjustList(QWidget *parent) : ListScreen(u"FRMJEGO04"_s, u"재고조정"_s, {}, parent)
 {
-    setCriteria({CriteriaField::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("조정일자")).emptyIsToday(),
-                 CriteriaField::text(s("edt_ONO"), s("조정번호")), CriteriaField::text(s("edt_GoodName"), s("상품명")),
-                 CriteriaField::text(s("edt_GoodCode"), s("상품코드")),
-                 CriteriaField::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-                 CriteriaField::combo(s("cb_Gubun"), s("조정구분"), [] { return AdjustLogic::kinds(Db::main(), s("전체")); }),
-                 CriteriaField::combo(s("cb_Reason"), s("조정사유"), [] { return AdjustLogic::reasons(Db::main(), s("전체")); }),
-                 CriteriaField::combo(s("cb_Sort"), s("정렬방법"), [] { return CodeList::fixed({"조정일자", "상품"}, {"1", "2"}); })});
+    setCriteria({CriteriaField::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"조정일자"_s).emptyIsToday(),
+                 CriteriaField::text(u"edt_ONO"_s, u"조정번호"_s), CriteriaField::text(u"edt_GoodName"_s, u"상품명"_s),
+                 CriteriaField::text(u"edt_GoodCode"_s, u"상품코드"_s),
+                 CriteriaField::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+                 CriteriaField::combo(u"cb_Gubun"_s, u"조정구분"_s, [] { return AdjustLogic::kinds(Db::main(), u"전체"_s); }),
+                 CriteriaField::combo(u"cb_Reason"_s, u"조정사유"_s, [] { return AdjustLogic::reasons(Db::main(), u"전체"_s); }),
+                 CriteriaField::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"조정일자", "상품"}, {"1", "2"}); })});
     commands({Command::Search, Command::New});
-    addCommand("btn_View", s("보기(F3)"), Qt::Key_F3, Right::Search, [this] { open(DialogMode::View); });
-    addCommand("btn_Modify", s("수정(F4)"), Qt::Key_F4, Right::Modify, [this] { open(DialogMode::Modify); });
-    addCommand("btn_Delete", s("삭제(F6)"), Qt::Key_F6, Right::Delete, [this] { removeTicked(); });
+    addCommand("btn_View", u"보기(F3)"_s, Qt::Key_F3, Right::Search, [this] { open(DialogMode::View); });
+    addCommand("btn_Modify", u"수정(F4)"_s, Qt::Key_F4, Right::Modify, [this] { open(DialogMode::Modify); });
+    addCommand("btn_Delete", u"삭제(F6)"_s, Qt::Key_F6, Right::Delete, [this] { removeTicked(); });
     commands({Command::Excel, Command::Close});
-    criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
-    GridColumn tick = GridColumn::text(QString(), s("SEL_DATA"), 26).centered();
+    criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
+    GridColumn tick = GridColumn::text(QString(), u"SEL_DATA"_s, 26).centered();
     tick.tick = true;
     grid()->setColumns({tick,
-                        GridColumn::text(s("조정번호"), s("M_ONO"), 96).footerText(s("합계")),
-                        GridColumn::number(s("SN"), s("M_SERIALNO"), 36),
-                        GridColumn::date(s("발주일자"), s("M_DATE"), 80).footerCount(s("#,##0건")),
-                        GridColumn::text(s("조정구분"), s("M_GUBUNNM"), 70),
-                        GridColumn::text(s("조정사유"), s("M_REASONNM"), 80),
-                        GridColumn::text(s("센터명"), s("C_NAME"), 80),
-                        GridColumn::text(s("상품위치"), s("LOC_NM"), 56).centered(),
-                        GridColumn::text(s("상품명"), s("M_GNAME_F"), 180),
-                        GridColumn::text(s("상품상태"), s("M_GRADENM"), 56).centered(),
-                        GridColumn::number(s("조정수량"), s("M_QTY"), 64).footerSum(),
-                        GridColumn::number(s("단가"), s("M_PRICE"), 70),
-                        GridColumn::number(s("금액"), s("M_AMOUNT"), 86).footerSum(),
-                        GridColumn::text(s("비고"), s("M_RMK"), 140),
-                        GridColumn::text(s("입력자"), s("IN_USER"), 60),
-                        GridColumn::text(s("수정자"), s("UP_USER"), 60),
-                        GridColumn::text(QString(), s("M_ONOSN")).hidden(),
-                        GridColumn::text(QString(), s("M_GUBUN")).hidden(),
-                        GridColumn::text(QString(), s("M_VIRTUAL")).hidden(),
-                        GridColumn::text(QString(), s("M_REASON")).hidden(),
-                        GridColumn::text(QString(), s("M_CENTER")).hidden(),
-                        GridColumn::text(QString(), s("M_GCODE")).hidden(),
-                        GridColumn::text(QString(), s("M_TYPE1")).hidden(),
-                        GridColumn::text(QString(), s("M_TYPE2")).hidden(),
-                        GridColumn::text(QString(), s("M_GRADE")).hidden()});
-    setKeyField(s("M_ONO"));
+                        GridColumn::text(u"조정번호"_s, u"M_ONO"_s, 96).footerText(u"합계"_s),
+                        GridColumn::number(u"SN"_s, u"M_SERIALNO"_s, 36),
+                        GridColumn::date(u"발주일자"_s, u"M_DATE"_s, 80).footerCount(u"#,##0건"_s),
+                        GridColumn::text(u"조정구분"_s, u"M_GUBUNNM"_s, 70),
+                        GridColumn::text(u"조정사유"_s, u"M_REASONNM"_s, 80),
+                        GridColumn::text(u"센터명"_s, u"C_NAME"_s, 80),
+                        GridColumn::text(u"상품위치"_s, u"LOC_NM"_s, 56).centered(),
+                        GridColumn::text(u"상품명"_s, u"M_GNAME_F"_s, 180),
+                        GridColumn::text(u"상품상태"_s, u"M_GRADENM"_s, 56).centered(),
+                        GridColumn::number(u"조정수량"_s, u"M_QTY"_s, 64).footerSum(),
+                        GridColumn::number(u"단가"_s, u"M_PRICE"_s, 70),
+                        GridColumn::number(u"금액"_s, u"M_AMOUNT"_s, 86).footerSum(),
+                        GridColumn::text(u"비고"_s, u"M_RMK"_s, 140),
+                        GridColumn::text(u"입력자"_s, u"IN_USER"_s, 60),
+                        GridColumn::text(u"수정자"_s, u"UP_USER"_s, 60),
+                        GridColumn::text(QString(), u"M_ONOSN"_s).hidden(),
+                        GridColumn::text(QString(), u"M_GUBUN"_s).hidden(),
+                        GridColumn::text(QString(), u"M_VIRTUAL"_s).hidden(),
+                        GridColumn::text(QString(), u"M_REASON"_s).hidden(),
+                        GridColumn::text(QString(), u"M_CENTER"_s).hidden(),
+                        GridColumn::text(QString(), u"M_GCODE"_s).hidden(),
+                        GridColumn::text(QString(), u"M_TYPE1"_s).hidden(),
+                        GridColumn::text(QString(), u"M_TYPE2"_s).hidden(),
+                        GridColumn::text(QString(), u"M_GRADE"_s).hidden()});
+    setKeyField(u"M_ONO"_s);
     setEditor([](QWidget *parent) -> EditDialog * { return new AdjustDialog(parent); });
     connect(grid(), &DataGrid::activated, this, [this] { open(DialogMode::View); });
-    setFirstInput(criteria()->edit(s("edt_SDate1")));
+    setFirstInput(criteria()->edit(u"edt_SDate1"_s));
 }
 
 void AdjustList::fixScope()
 {
     ListScreen::fixScope();
-    criteria()->setValue(s("edt_SDate1"), QDate::currentDate().addDays(-10).toString(s("yyyy/MM/dd")));
-    criteria()->setValue(s("edt_SDate2"), today());
+    criteria()->setValue(u"edt_SDate1"_s, QDate::currentDate().addDays(-10).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_SDate2"_s, today());
 }
 
 Statement AdjustList::buildSearch() { return AdjustLogic::list(criteriaValues(), Db::main().dialect(), UserScope::current()); }
@@ -228,7 +230,7 @@ void AdjustList::open(DialogMode mode)
     if (!checkRight(mode == DialogMode::View ? Right::Search : Right::Modify))
         return;
     if (grid()->rowCount() == 0 || grid()->currentRow() < 0) {
-        MsgBox::info(mode == DialogMode::View ? s("자료가 없습니다.") : s("수정할 자료가 없습니다."), caption());
+        MsgBox::info(mode == DialogMode::View ? u"자료가 없습니다."_s : u"수정할 자료가 없습니다."_s, caption());
         return;
     }
     if (mode == DialogMode::View)
@@ -242,17 +244,17 @@ void AdjustList::removeTicked()
     if (!checkRight(Right::Delete))
         return;
     if (grid()->rowCount() == 0) {
-        MsgBox::info(s("삭제할 자료가 존재하지 않습니다."), caption());
+        MsgBox::info(u"삭제할 자료가 존재하지 않습니다."_s, caption());
         return;
     }
     QList<AdjustLogic::LineRef> lines;
     for (int r : grid()->tickedRows())
-        lines << AdjustLogic::LineRef{grid()->value(r, s("M_ONO")).toString().trimmed(), grid()->value(r, s("M_SERIALNO")).toInt()};
+        lines << AdjustLogic::LineRef{grid()->value(r, u"M_ONO"_s).toString().trimmed(), grid()->value(r, u"M_SERIALNO"_s).toInt()};
     if (lines.isEmpty()) {
-        MsgBox::info(s("삭제할 자료를 선택하세요."), caption());
+        MsgBox::info(u"삭제할 자료를 선택하세요."_s, caption());
         return;
     }
-    if (!MsgBox::confirm(s("선택하신 %1건의 자료를 삭제하시겠습니까?").arg(lines.size())))
+    if (!MsgBox::confirm(u"선택하신 %1건의 자료를 삭제하시겠습니까?"_s.arg(lines.size())))
         return;
     AdjustLogic::Result r;
     {

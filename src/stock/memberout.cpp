@@ -20,23 +20,24 @@
 #include <QPushButton>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using MoveLogic::Side;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString today() { return QDate::currentDate().toString(s("yyyy/MM/dd")); }
-QString daysAgo(int n) { return QDate::currentDate().addDays(-n).toString(s("yyyy/MM/dd")); }
+QString today() { return QDate::currentDate().toString(u"yyyy/MM/dd"_s); }
+QString daysAgo(int n) { return QDate::currentDate().addDays(-n).toString(u"yyyy/MM/dd"_s); }
 
 GridColumn qty(const char *caption, const char *field, int width = 60)
 {
-    return GridColumn::number(s(caption), s(field), width).footerSum();
+    return GridColumn::number(QString::fromUtf8(caption), QString::fromUtf8(field), width).footerSum();
 }
-GridColumn plain(const char *caption, const char *field, int width = 80) { return GridColumn::text(s(caption), s(field), width); }
-GridColumn day(const char *caption, const char *field) { return GridColumn::date(s(caption), s(field), 80); }
+GridColumn plain(const char *caption, const char *field, int width = 80) { return GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), width); }
+GridColumn day(const char *caption, const char *field) { return GridColumn::date(QString::fromUtf8(caption), QString::fromUtf8(field), 80); }
 GridColumn tickOf(const char *field, const char *caption = "")
 {
-    GridColumn c = GridColumn::text(s(caption), s(field), caption[0] ? 50 : 26).centered();
+    GridColumn c = GridColumn::text(QString::fromUtf8(caption), QString::fromUtf8(field), caption[0] ? 50 : 26).centered();
     c.tick = true;
     return c;
 }
@@ -59,45 +60,45 @@ class CandidatePage : public ListScreen
 {
 public:
     CandidatePage(Side side, const QString &caption, ListScreen *documents, QWidget *parent)
-        : ListScreen(side == Side::Release ? s("FRMOUT02") : s("FRMOUT06"), caption, {}, parent), m_side(side), m_documents(documents),
+        : ListScreen(side == Side::Release ? u"FRMOUT02"_s : u"FRMOUT06"_s, caption, {}, parent), m_side(side), m_documents(documents),
           m_rows(new RowsModel(this))
     {
         const bool release = side == Side::Release;
         QList<CriteriaField> f{
-            CriteriaField::text(s("edt_DNAME"), s("회원명")),
-            CriteriaField::text(s("edt_DNO"), s("회원No")).userMember(),
-            CriteriaField::combo(s("cb_DateType"), s("일자구분"),
+            CriteriaField::text(u"edt_DNAME"_s, u"회원명"_s),
+            CriteriaField::text(u"edt_DNO"_s, u"회원No"_s).userMember(),
+            CriteriaField::combo(u"cb_DateType"_s, u"일자구분"_s,
                                  [release] {
                                      return release ? CodeList::fixed({"일자", "정산일자"}, {"1", "2"})
                                                     : CodeList::fixed({"출고일자", "최초판매일"}, {"1", "2"});
                                  }),
-            CriteriaField::dateRange(s("edt_SDate1"), s("edt_SDate2"), s("기간")).emptyIsToday(),
-            CriteriaField::text(s("edt_ACCNAME"), s("고객명")),
-            CriteriaField::text(s("edt_ACCNO"), s("고객No")),
-            CriteriaField::combo(s("cb_Center"), s("센터명"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-            CriteriaField::text(s("edt_ONO"), release ? s("판매번호") : s("출고번호")),
-            CriteriaField::text(s("edt_GoodName"), s("상품명")),
-            CriteriaField::text(s("edt_GoodCode"), s("상품No")),
-            CriteriaField::combo(s("cb_Delicheck"), s("상품유형"), [] { return CodeLists::group(s("31"), s("전체")); }),
-            CriteriaField::combo(s("cb_AccCheck"), s("배송구분"),
+            CriteriaField::dateRange(u"edt_SDate1"_s, u"edt_SDate2"_s, u"기간"_s).emptyIsToday(),
+            CriteriaField::text(u"edt_ACCNAME"_s, u"고객명"_s),
+            CriteriaField::text(u"edt_ACCNO"_s, u"고객No"_s),
+            CriteriaField::combo(u"cb_Center"_s, u"센터명"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+            CriteriaField::text(u"edt_ONO"_s, release ? u"판매번호"_s : u"출고번호"_s),
+            CriteriaField::text(u"edt_GoodName"_s, u"상품명"_s),
+            CriteriaField::text(u"edt_GoodCode"_s, u"상품No"_s),
+            CriteriaField::combo(u"cb_Delicheck"_s, u"상품유형"_s, [] { return CodeLists::group(u"31"_s, u"전체"_s); }),
+            CriteriaField::combo(u"cb_AccCheck"_s, u"배송구분"_s,
                                  [] { return CodeList::fixed({"0.전체", "1.직접", "2.택배", "3.본사"}, {"", "1", "2", "3"}); }),
-            CriteriaField::combo(s("cb_SellGubun"), s("판매구분"), [] { return CodeLists::salesKindTotals(); }),
-            CriteriaField::combo(s("cb_Sort"), s("정렬방법"),
+            CriteriaField::combo(u"cb_SellGubun"_s, u"판매구분"_s, [] { return CodeLists::salesKindTotals(); }),
+            CriteriaField::combo(u"cb_Sort"_s, u"정렬방법"_s,
                                  [] { return CodeList::fixed({"등록순", "회원순", "상품순", "전표순"}, {"1", "2", "3", "4"}); }),
         };
         if (release)
-            f << CriteriaField::check(s("chk_Sale"), s("회원판매"), true) << CriteriaField::check(s("chk_Exchange"), s("교환"), true)
-              << CriteriaField::check(s("chk_Subst"), s("대체"), true);
+            f << CriteriaField::check(u"chk_Sale"_s, u"회원판매"_s, true) << CriteriaField::check(u"chk_Exchange"_s, u"교환"_s, true)
+              << CriteriaField::check(u"chk_Subst"_s, u"대체"_s, true);
         else
-            f << CriteriaField::check(s("chk_SetSplit"), s("세트분리"));
+            f << CriteriaField::check(u"chk_SetSplit"_s, u"세트분리"_s);
         setCriteria(f);
         commands({Command::Search});
-        m_act = addCommand("btn_Out", release ? s("직접출고(F2)") : s("반품(F2)"), Qt::Key_F2, Right::Modify, [this] { act(false); });
-        addCommand("btn_Head", release ? s("본사출고(F4)") : s("반품요청(F4)"), Qt::Key_F4, Right::Modify, [this] { act(true); });
+        m_act = addCommand("btn_Out", release ? u"직접출고(F2)"_s : u"반품(F2)"_s, Qt::Key_F2, Right::Modify, [this] { act(false); });
+        addCommand("btn_Head", release ? u"본사출고(F4)"_s : u"반품요청(F4)"_s, Qt::Key_F4, Right::Modify, [this] { act(true); });
         commands({Command::Excel, Command::Close});
-        criteria()->setEnterAction(s("cb_Sort"), [this] { button(Command::Search)->setFocus(); });
+        criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
         if (!release)
-            connect(qobject_cast<QCheckBox *>(criteria()->widget(s("chk_SetSplit"))), &QCheckBox::toggled, this, [this] {
+            connect(qobject_cast<QCheckBox *>(criteria()->widget(u"chk_SetSplit"_s)), &QCheckBox::toggled, this, [this] {
                 // lines and parts are other rows: the list waits for a search
                 m_rows->clear();
                 grid()->refreshFooter();
@@ -105,7 +106,7 @@ public:
 
         // what a release (return) is made with
         auto *panel = new QWidget(this);
-        panel->setObjectName(s("P_Release"));
+        panel->setObjectName(u"P_Release"_s);
         auto *row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         m_date = Ui::named(new TEditColor(panel), "edt_OutDate");
@@ -113,20 +114,20 @@ public:
         m_terms = Ui::named(new TComboBoxQel(panel), "cb_Tsel");
         m_remark = Ui::named(new TEditColor(panel), "edt_Remark");
         m_remark->setMaxLength(100);
-        row->addWidget(new QLabel(release ? s("출고일자") : s("반품일자"), panel));
+        row->addWidget(new QLabel(release ? u"출고일자"_s : u"반품일자"_s, panel));
         row->addWidget(m_date);
-        row->addWidget(new QLabel(s("택배유형"), panel));
+        row->addWidget(new QLabel(u"택배유형"_s, panel));
         row->addWidget(m_terms);
         if (!release) {
             m_kind = Ui::named(new TComboBoxQel(panel), "cb_Kind");
             m_kind->setMinimumWidth(100);
-            row->addWidget(new QLabel(s("반품구분"), panel));
+            row->addWidget(new QLabel(u"반품구분"_s, panel));
             row->addWidget(m_kind);
         }
-        row->addWidget(new QLabel(s("비고사항"), panel));
+        row->addWidget(new QLabel(u"비고사항"_s, panel));
         row->addWidget(m_remark, 1);
         if (!release) {
-            auto *address = Ui::button(panel, "btn_Address", s("배송지변경"));
+            auto *address = Ui::button(panel, "btn_Address", u"배송지변경"_s);
             row->addWidget(address);
             connect(address, &QPushButton::clicked, this, [this] { changeAddress(); });
         }
@@ -139,8 +140,8 @@ public:
         QList<GridColumn> cols;
         if (release) {
             cols = {tickOf("SEL_DATA"),
-                    plain("판매번호", "D_ONOSN", 110).footerText(s("합계")),
-                    plain("전표", "D_CHARNM", 50).centered().footerCount(s("#,##0건")),
+                    plain("판매번호", "D_ONOSN", 110).footerText(u"합계"_s),
+                    plain("전표", "D_CHARNM", 50).centered().footerCount(u"#,##0건"_s),
                     plain("회원번호", "O_DNO", 70),
                     plain("회원명", "O_DNAME", 70),
                     plain("고객번호", "O_ACCNO", 70),
@@ -164,9 +165,9 @@ public:
                     plain("번지", "O_RADDR2", 140)};
         } else {
             cols = {tickOf("SEL_DATA"),
-                    plain("출고번호", "E_ONO", 90).footerText(s("합계")),
-                    GridColumn::number(s("SN"), s("E_SERIALNO"), 36),
-                    day("출고일자", "E_DATE").footerCount(s("#,##0건")),
+                    plain("출고번호", "E_ONO", 90).footerText(u"합계"_s),
+                    GridColumn::number(u"SN"_s, u"E_SERIALNO"_s, 36),
+                    day("출고일자", "E_DATE").footerCount(u"#,##0건"_s),
                     plain("전표구분", "E_CHARNM", 56).centered(),
                     plain("회원번호", "E_DNO", 70),
                     plain("회원명", "E_DNAME", 70),
@@ -174,21 +175,21 @@ public:
                     plain("상품유형", "E_DELINM", 70),
                     plain("상품명", "E_GNAME_F", 160),
                     qty("출고수량", "E_QTY"),
-                    GridColumn::number(s("반품 가능량"), s("E_REMAIN"), 70),
+                    GridColumn::number(u"반품 가능량"_s, u"E_REMAIN"_s, 70),
                     qty("반품수량", "F_QTY"),
                     tickOf("F_BAD", "불량여부"),
                     tickOf("F_PARCEL", "택배"),
                     plain("배송지", "E_RADDR1", 160),
                     day("최초판매일", "O_DATE"),
-                    GridColumn::number(s("단가"), s("E_PRICE"), 70),
-                    GridColumn::number(s("금액"), s("E_AMOUNT"), 80).footerSum(),
+                    GridColumn::number(u"단가"_s, u"E_PRICE"_s, 70),
+                    GridColumn::number(u"금액"_s, u"E_AMOUNT"_s, 80).footerSum(),
                     plain("선후불", "E_TSELNM", 50).centered(),
                     plain("택배회사", "E_SENDCUSTNM", 80),
-                    GridColumn::number(s("박스"), s("E_BOX"), 40),
-                    GridColumn::number(s("택배비"), s("E_TBAMT"), 60),
+                    GridColumn::number(u"박스"_s, u"E_BOX"_s, 40),
+                    GridColumn::number(u"택배비"_s, u"E_TBAMT"_s, 60),
                     plain("송장번호", "E_SENDNO", 100),
-                    GridColumn::number(s("총수량"), s("E_TQTY"), 50),
-                    GridColumn::number(s("총금액"), s("E_TAMT"), 80),
+                    GridColumn::number(u"총수량"_s, u"E_TQTY"_s, 50),
+                    GridColumn::number(u"총금액"_s, u"E_TAMT"_s, 80),
                     plain("발행여부", "E_GYNNM", 56).centered(),
                     day("요청일자", "E_REQDATE"),
                     plain("고객번호", "E_ACCNO", 70),
@@ -206,10 +207,10 @@ public:
                     day("배송일자", "E_DELIVERYDATE"),
                     plain("배송구분", "E_ACCCHECKNM", 56).centered(),
                     plain("전표구분", "E_STATENM", 80).centered(),
-                    GridColumn::number(s("PV"), s("E_PV"), 50),
-                    GridColumn::number(s("BV"), s("E_BV"), 50),
-                    GridColumn::number(s("총PV"), s("E_TPV"), 60),
-                    GridColumn::number(s("총BV"), s("E_TBV"), 60)};
+                    GridColumn::number(u"PV"_s, u"E_PV"_s, 50),
+                    GridColumn::number(u"BV"_s, u"E_BV"_s, 50),
+                    GridColumn::number(u"총PV"_s, u"E_TPV"_s, 60),
+                    GridColumn::number(u"총BV"_s, u"E_TBV"_s, 60)};
         }
         const QString quantity = MoveLogic::quantityField(side);
         for (GridColumn &c : cols)
@@ -226,7 +227,7 @@ public:
                 value = q;
             return refusal;
         });
-        setFirstInput(criteria()->edit(s("edt_SDate1")));
+        setFirstInput(criteria()->edit(u"edt_SDate1"_s));
         if (!release)
             grid()->view()->installEventFilter(this);
     }
@@ -255,10 +256,10 @@ protected:
     void fixScope() override
     {
         ListScreen::fixScope();
-        criteria()->setValue(s("edt_SDate1"), daysAgo(10));
-        criteria()->setValue(s("edt_SDate2"), today());
+        criteria()->setValue(u"edt_SDate1"_s, daysAgo(10));
+        criteria()->setValue(u"edt_SDate2"_s, today());
         for (const char *c : {"cb_DateType", "cb_AccCheck", "cb_Sort", "cb_Delicheck", "cb_SellGubun"})
-            if (TComboBoxQel *b = criteria()->combo(s(c)); b && b->count() > 0)
+            if (TComboBoxQel *b = criteria()->combo(QString::fromUtf8(c)); b && b->count() > 0)
                 b->setCurrentIndex(0);
         m_date->setText(today());
         m_terms->setCurrentIndex(0);
@@ -271,8 +272,8 @@ protected:
         if (m_side == Side::Return && m_documents) {
             // the document list's recipient and issue state narrow the lines too
             const CriteriaValues d = m_documents->criteria()->values();
-            v.insert(s("edt_RNAME2"), d.value(s("edt_RNAME2")));
-            v.insert(s("cb_Gyn2"), d.value(s("cb_Gyn2")));
+            v.insert(u"edt_RNAME2"_s, d.value(u"edt_RNAME2"_s));
+            v.insert(u"cb_Gyn2"_s, d.value(u"cb_Gyn2"_s));
         }
         return v;
     }
@@ -288,15 +289,16 @@ private:
         o.remark = m_remark->text();
         o.kind = m_kind ? m_kind->GetItemKey() : QString();
         o.toHeadOffice = toHeadOffice;
-        o.setParts = criteriaValues().value(s("chk_SetSplit")).toString() == QLatin1String("Y");
+        o.setParts = criteriaValues().value(u"chk_SetSplit"_s).toString() == QLatin1String("Y");
         o.user = AppContext().UserNo;
-        o.center = criteria()->combo(s("cb_Center"))->GetItemKey();
+        o.center = criteria()->combo(u"cb_Center"_s)->GetItemKey();
         return o;
     }
 
     void act(bool toHeadOffice)
     {
-        grid()->commitEdit();
+        if (!grid()->commitEdit())
+            return;
         QList<MoveLogic::Ticked> ticked;
         for (int r : grid()->tickedRows())
             ticked << MoveLogic::Ticked{r, m_rows->row(r)};
@@ -310,8 +312,8 @@ private:
                 m_remark->setFocus();
             return;
         }
-        if (!QDate::fromString(o.date, s("yyyyMMdd")).isValid()) {
-            MsgBox::info((m_side == Side::Release ? s("출고일자") : s("반품일자")) + s("를 정확히 입력하세요."), caption());
+        if (!QDate::fromString(o.date, u"yyyyMMdd"_s).isValid()) {
+            MsgBox::info((m_side == Side::Release ? u"출고일자"_s : u"반품일자"_s) + u"를 정확히 입력하세요."_s, caption());
             m_date->setFocus();
             return;
         }
@@ -330,26 +332,26 @@ private:
     void changeAddress()
     {
         const int r = grid()->currentRow();
-        if (r < 0 || m_rows->value(r, s("E_GCODE")).toString().isEmpty())
+        if (r < 0 || m_rows->value(r, u"E_GCODE"_s).toString().isEmpty())
             return;
         SaleLogic::Address a;
-        a.rname = m_rows->value(r, s("E_RNAME")).toString();
-        a.rtel = m_rows->value(r, s("E_RTEL")).toString();
-        a.rhp = m_rows->value(r, s("E_RHP")).toString();
-        a.rpost = m_rows->value(r, s("E_RPOST")).toString();
-        a.raddr1 = m_rows->value(r, s("E_RADDR1")).toString();
-        a.raddr2 = m_rows->value(r, s("E_RADDR2")).toString();
+        a.rname = m_rows->value(r, u"E_RNAME"_s).toString();
+        a.rtel = m_rows->value(r, u"E_RTEL"_s).toString();
+        a.rhp = m_rows->value(r, u"E_RHP"_s).toString();
+        a.rpost = m_rows->value(r, u"E_RPOST"_s).toString();
+        a.raddr1 = m_rows->value(r, u"E_RADDR1"_s).toString();
+        a.raddr2 = m_rows->value(r, u"E_RADDR2"_s).toString();
         LineAddressDialog d(a, this);
         d.hideDate();
         if (d.exec() != QDialog::Accepted)
             return;
         const SaleLogic::Address b = d.address();
-        m_rows->setValue(r, s("E_RNAME"), b.rname);
-        m_rows->setValue(r, s("E_RTEL"), b.rtel);
-        m_rows->setValue(r, s("E_RHP"), b.rhp);
-        m_rows->setValue(r, s("E_RPOST"), b.rpost);
-        m_rows->setValue(r, s("E_RADDR1"), b.raddr1);
-        m_rows->setValue(r, s("E_RADDR2"), b.raddr2);
+        m_rows->setValue(r, u"E_RNAME"_s, b.rname);
+        m_rows->setValue(r, u"E_RTEL"_s, b.rtel);
+        m_rows->setValue(r, u"E_RHP"_s, b.rhp);
+        m_rows->setValue(r, u"E_RPOST"_s, b.rpost);
+        m_rows->setValue(r, u"E_RADDR1"_s, b.raddr1);
+        m_rows->setValue(r, u"E_RADDR2"_s, b.raddr2);
     }
 
     Side m_side;
@@ -366,51 +368,51 @@ class DocumentPage : public ListScreen
 {
 public:
     DocumentPage(Side side, const QString &caption, QWidget *parent)
-        : ListScreen(side == Side::Release ? s("FRMOUT02") : s("FRMOUT06"), caption, {}, parent), m_side(side)
+        : ListScreen(side == Side::Release ? u"FRMOUT02"_s : u"FRMOUT06"_s, caption, {}, parent), m_side(side)
     {
         const bool release = side == Side::Release;
-        const QString p = release ? s("E_") : s("F_");
-        const QString word = release ? s("출고") : s("반품");
+        const QString p = release ? u"E_"_s : u"F_"_s;
+        const QString word = release ? u"출고"_s : u"반품"_s;
         QList<CriteriaField> f{
-            CriteriaField::text(s("edt_DNAME2"), s("회원명")),
-            CriteriaField::text(s("edt_DNO2"), s("회원No")).userMember(),
-            CriteriaField::combo(s("cb_DateType2"), s("일자구분"),
-                                 [word] { return CodeList::fixed({word + s("일자"), word + s("요청일")}, {s("1"), s("2")}); }),
-            CriteriaField::dateRange(s("edt_SDate3"), s("edt_SDate4"), s("기간")).emptyIsToday(),
-            CriteriaField::text(s("edt_ACCNAME2"), s("고객명")),
-            CriteriaField::text(s("edt_ACCNO2"), s("고객No")),
-            CriteriaField::combo(s("cb_Center2"), word + s("센터"), [] { return CodeLists::centers(s("전체")); }).userCenter(),
-            CriteriaField::text(s("edt_ONO2"), word + s("번호")),
+            CriteriaField::text(u"edt_DNAME2"_s, u"회원명"_s),
+            CriteriaField::text(u"edt_DNO2"_s, u"회원No"_s).userMember(),
+            CriteriaField::combo(u"cb_DateType2"_s, u"일자구분"_s,
+                                 [word] { return CodeList::fixed({word + u"일자"_s, word + u"요청일"_s}, {u"1"_s, u"2"_s}); }),
+            CriteriaField::dateRange(u"edt_SDate3"_s, u"edt_SDate4"_s, u"기간"_s).emptyIsToday(),
+            CriteriaField::text(u"edt_ACCNAME2"_s, u"고객명"_s),
+            CriteriaField::text(u"edt_ACCNO2"_s, u"고객No"_s),
+            CriteriaField::combo(u"cb_Center2"_s, word + u"센터"_s, [] { return CodeLists::centers(u"전체"_s); }).userCenter(),
+            CriteriaField::text(u"edt_ONO2"_s, word + u"번호"_s),
         };
         if (release)
-            f << CriteriaField::text(s("edt_GoodName2"), s("상품명"));
-        f << CriteriaField::text(s("edt_RNAME2"), s("수취인"))
-          << CriteriaField::combo(s("cb_Delicheck2"), s("상품유형"), [] { return CodeLists::group(s("31"), s("전체")); })
-          << CriteriaField::combo(s("cb_AccCheck2"), s("배송구분"), [] { return CodeList::fixed({"0.전체", "1.직접", "2.택배"}, {"", "1", "2"}); })
-          << CriteriaField::combo(s("cb_Gyn2"), s("거래명세서발행"), [] { return CodeList::fixed({"전체", "미발행", "발행완료"}, {"", "1", "2"}); })
-          << CriteriaField::combo(s("cb_State2"), s("전표구분"), [word] {
-                 return CodeList::fixed({s("전체"), s("요청전표(전체)"), s("요청전표(미확정)"), s("요청전표(확정)"), word + s("전표")},
-                                        {s(""), s("1"), s("2"), s("3"), s("4")});
+            f << CriteriaField::text(u"edt_GoodName2"_s, u"상품명"_s);
+        f << CriteriaField::text(u"edt_RNAME2"_s, u"수취인"_s)
+          << CriteriaField::combo(u"cb_Delicheck2"_s, u"상품유형"_s, [] { return CodeLists::group(u"31"_s, u"전체"_s); })
+          << CriteriaField::combo(u"cb_AccCheck2"_s, u"배송구분"_s, [] { return CodeList::fixed({"0.전체", "1.직접", "2.택배"}, {"", "1", "2"}); })
+          << CriteriaField::combo(u"cb_Gyn2"_s, u"거래명세서발행"_s, [] { return CodeList::fixed({"전체", "미발행", "발행완료"}, {"", "1", "2"}); })
+          << CriteriaField::combo(u"cb_State2"_s, u"전표구분"_s, [word] {
+                 return CodeList::fixed({u"전체"_s, u"요청전표(전체)"_s, u"요청전표(미확정)"_s, u"요청전표(확정)"_s, word + u"전표"_s},
+                                        {u""_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s});
              });
         if (!release)
-            f << CriteriaField::combo(s("cb_Kind2"), s("반품구분"), [] { return returnKinds(s("전체")); });
-        f << CriteriaField::combo(s("cb_Sort2"), s("정렬방법"), [] { return CodeList::fixed({"등록순", "회원순"}, {"1", "2"}); });
+            f << CriteriaField::combo(u"cb_Kind2"_s, u"반품구분"_s, [] { return returnKinds(u"전체"_s); });
+        f << CriteriaField::combo(u"cb_Sort2"_s, u"정렬방법"_s, [] { return CodeList::fixed({"등록순", "회원순"}, {"1", "2"}); });
         setCriteria(f);
         commands({Command::Search});
-        addCommand("btn_Modify", s("수정(F4)"), 0, Right::Modify, [this] { modify(); });
-        addCommand("btn_Delete", s("삭제(F6)"), Qt::Key_F6, Right::Delete, [this] { removeTicked(); });
+        addCommand("btn_Modify", u"수정(F4)"_s, 0, Right::Modify, [this] { modify(); });
+        addCommand("btn_Delete", u"삭제(F6)"_s, Qt::Key_F6, Right::Delete, [this] { removeTicked(); });
         commands({Command::Excel, Command::Close});
-        criteria()->setEnterAction(s("cb_Sort2"), [this] { button(Command::Search)->setFocus(); });
+        criteria()->setEnterAction(u"cb_Sort2"_s, [this] { button(Command::Search)->setFocus(); });
 
-        QList<GridColumn> cols{tickOf("CHK"), plain(release ? "출고번호" : "반품번호", release ? "E_ONO" : "F_ONO", 90).footerText(s("합계"))};
+        QList<GridColumn> cols{tickOf("CHK"), plain(release ? "출고번호" : "반품번호", release ? "E_ONO" : "F_ONO", 90).footerText(u"합계"_s)};
         const auto col = [&p](const char *caption, const char *field, int width = 80) {
-            return GridColumn::text(s(caption), p + s(field), width);
+            return GridColumn::text(QString::fromUtf8(caption), p + QString::fromUtf8(field), width);
         };
         const auto num = [&p](const char *caption, const char *field, int width = 60) {
-            return GridColumn::number(s(caption), p + s(field), width);
+            return GridColumn::number(QString::fromUtf8(caption), p + QString::fromUtf8(field), width);
         };
-        cols << GridColumn::date(word + s("일자"), p + s("DATE"), 80).footerCount(s("#,##0건"))
-             << GridColumn::date(s("요청일자"), p + s("REQDATE"), 80);
+        cols << GridColumn::date(word + u"일자"_s, p + u"DATE"_s, 80).footerCount(u"#,##0건"_s)
+             << GridColumn::date(u"요청일자"_s, p + u"REQDATE"_s, 80);
         if (!release)
             cols << col("반품구분", "GUBUNNM", 70);
         cols << col("전표구분", "STATENM", 80).centered() << col("회원번호", "DNO", 70) << col("회원명", "DNAME", 70)
@@ -423,16 +425,16 @@ public:
              << col("번지", "RADDR2", 140) << col("비고", "RMK", 120) << col("출력자", "PRNID", 60) << col("프린터센터", "PRNCENTER", 60)
              << col("출력시간", "PRNTIME", 120);
         if (release)
-            cols << col("배송완료", "DELIVERYNM", 56).centered() << GridColumn::date(s("배송일자"), s("E_DELIVERYDATE"), 80);
+            cols << col("배송완료", "DELIVERYNM", 56).centered() << GridColumn::date(u"배송일자"_s, u"E_DELIVERYDATE"_s, 80);
         // what the commands read besides
         for (const char *f : {"GUBUN", "CENTER", "ACCCHECK", "DELICHECK", "TSEL", "SENDCUST", "TVAT", "GYN", "DELIVERY", "STOCK", "RE_YN"})
             cols << col("", f).hidden();
-        cols << GridColumn::text(QString(), release ? s("E_OUT_YN") : s("F_IN_YN")).hidden();
+        cols << GridColumn::text(QString(), release ? u"E_OUT_YN"_s : u"F_IN_YN"_s).hidden();
         grid()->setColumns(cols);
-        setKeyField(p + s("ONO"));
+        setKeyField(p + u"ONO"_s);
 
-        QList<GridColumn> lines{GridColumn::number(s("순번"), p + s("SERIALNO"), 40).footerText(s("합계")),
-                                col("전표구분", "CHARNM", 60).centered().footerCount(s("#,##0 건")), col("상품명", "GNAME_F", 180)};
+        QList<GridColumn> lines{GridColumn::number(u"순번"_s, p + u"SERIALNO"_s, 40).footerText(u"합계"_s),
+                                col("전표구분", "CHARNM", 60).centered().footerCount(u"#,##0 건"_s), col("상품명", "GNAME_F", 180)};
         if (!release)
             lines << num("원출고수량", "CQTY", 70).footerSum();
         lines << num("수량", "QTY", 50).footerSum() << num("단가", "PRICE", 70) << num("금액", "AMOUNT", 80).footerSum();
@@ -444,9 +446,9 @@ public:
         else
             lines << plain("출고번호", "E_ONOSN", 110) << plain("대체번호", "T_ONOSN", 110);
         lines << col("구분", "SELLGUBUNNM", 60).centered();
-        m_lines = addDetail(s("TV_Lines"), lines, [side](const QString &no) { return MoveLogic::lines(side, no); });
+        m_lines = addDetail(u"TV_Lines"_s, lines, [side](const QString &no) { return MoveLogic::lines(side, no); });
         connect(m_lines, &DataGrid::doubleClicked, this, [this] { modify(); });
-        setFirstInput(criteria()->edit(s("edt_SDate3")));
+        setFirstInput(criteria()->edit(u"edt_SDate3"_s));
     }
 
     // Opens the document editor for a number; true when it saved.
@@ -456,8 +458,8 @@ protected:
     void fixScope() override
     {
         ListScreen::fixScope();
-        criteria()->setValue(s("edt_SDate3"), daysAgo(10));
-        criteria()->setValue(s("edt_SDate4"), today());
+        criteria()->setValue(u"edt_SDate3"_s, daysAgo(10));
+        criteria()->setValue(u"edt_SDate4"_s, today());
     }
     Statement buildSearch() override { return MoveLogic::documents(m_side, criteriaValues(), Db::main().dialect(), UserScope::current()); }
 
@@ -468,7 +470,7 @@ private:
             return;
         const int r = grid()->currentRow();
         if (r < 0 || grid()->rowCount() == 0) {
-            MsgBox::info(s("수정할 자료가 없습니다."), caption());
+            MsgBox::info(u"수정할 자료가 없습니다."_s, caption());
             return;
         }
         if (editor && editor(keyOfRow(r)))
@@ -478,21 +480,21 @@ private:
     void removeTicked()
     {
         if (grid()->rowCount() == 0) {
-            MsgBox::info(s("삭제할 자료가 존재하지 않습니다."), caption());
+            MsgBox::info(u"삭제할 자료가 존재하지 않습니다."_s, caption());
             return;
         }
-        const QString p = m_side == Side::Release ? s("E_") : s("F_");
-        const QString done = m_side == Side::Release ? s("E_OUT_YN") : s("F_IN_YN");
+        const QString p = m_side == Side::Release ? u"E_"_s : u"F_"_s;
+        const QString done = m_side == Side::Release ? u"E_OUT_YN"_s : u"F_IN_YN"_s;
         QList<MoveLogic::DocRef> docs;
         int confirmed = 0;
         for (int r : grid()->tickedRows()) {
-            const bool c = grid()->value(r, p + s("RE_YN")).toString() == QLatin1String("Y")
+            const bool c = grid()->value(r, p + u"RE_YN"_s).toString() == QLatin1String("Y")
                 && grid()->value(r, done).toString() == QLatin1String("Y");
             confirmed += c ? 1 : 0;
             docs << MoveLogic::DocRef{keyOfRow(r), c};
         }
         if (docs.isEmpty()) {
-            MsgBox::info(s("삭제할 자료를 선택하세요."), caption());
+            MsgBox::info(u"삭제할 자료를 선택하세요."_s, caption());
             return;
         }
         if (!MsgBox::confirm(MoveLogic::deleteQuestion(int(docs.size()), confirmed)))
@@ -516,14 +518,14 @@ private:
 } // namespace
 
 MemberMoveScreen::MemberMoveScreen(Side side, QWidget *parent)
-    : TabbedScreen(side == Side::Release ? s("FRMOUT02") : s("FRMOUT06"), side == Side::Release ? s("회원출고등록") : s("회원반품등록"), parent),
+    : TabbedScreen(side == Side::Release ? u"FRMOUT02"_s : u"FRMOUT06"_s, side == Side::Release ? u"회원출고등록"_s : u"회원반품등록"_s, parent),
       m_side(side)
 {
     const bool release = side == Side::Release;
     auto *documents = new DocumentPage(side, caption(), this);
     auto *candidates = new CandidatePage(side, caption(), documents, this);
-    addPage(candidates, s("tab_Candidates"), release ? s("회원출고") : s("회원반품"));
-    addPage(documents, s("tab_Documents"), release ? s("회원출고현황") : s("회원반품현황"));
+    addPage(candidates, u"tab_Candidates"_s, release ? u"회원출고"_s : u"회원반품"_s);
+    addPage(documents, u"tab_Documents"_s, release ? u"회원출고현황"_s : u"회원반품현황"_s);
     documents->editor = [this, documents](const QString &no) {
         MoveEditDialog d(m_side, this);
         d.setup(DialogMode::Modify, no, documents);

@@ -9,15 +9,16 @@
 #include <QSqlRecord>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace MoveEdit {
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
 bool release(Side side) { return side == Side::Release; }
-QString headTable(Side side) { return release(side) ? s("TCHULGOH") : s("TBANPUMH"); }
-QString lineTable(Side side) { return release(side) ? s("TCHULGOD") : s("TBANPUMD"); }
-QString doneColumn(Side side) { return release(side) ? s("E_OUT_YN") : s("F_IN_YN"); }
+QString headTable(Side side) { return release(side) ? u"TCHULGOH"_s : u"TBANPUMH"_s; }
+QString lineTable(Side side) { return release(side) ? u"TCHULGOD"_s : u"TBANPUMD"_s; }
+QString doneColumn(Side side) { return release(side) ? u"E_OUT_YN"_s : u"F_IN_YN"_s; }
 QString str(const QSqlQuery &q, const QString &field)
 {
     const QVariant v = q.value(field);
@@ -32,42 +33,42 @@ bool sourced(Side side, const QString &origin)
 
 } // namespace
 
-QString prefix(Side side) { return release(side) ? s("E_") : s("F_"); }
+QString prefix(Side side) { return release(side) ? u"E_"_s : u"F_"_s; }
 
 const FieldSet &fields(Side side)
 {
     const auto make = [](Side sd) {
         const QString p = prefix(sd);
-        const auto f = [&p](const char *col) { return p + s(col); };
-        QList<Field> l{Field::code(f("ONO"), release(sd) ? s("출고No") : s("반품No")),
-                       Field::code(f("DNO"), s("회원No")),
-                       Field::text(f("DNAME"), s("회원명")),
-                       Field::code(f("ACCNO"), s("고객No")),
-                       Field::text(f("ACCNAME"), s("고객명")),
-                       Field::code(f("CENTER"), s("센 터 명")),
-                       Field::date(f("DATE"), release(sd) ? s("출고일") : s("반품일")),
-                       Field::date(f("REQDATE"), release(sd) ? s("출고요청일") : s("반품요청일")),
-                       Field::code(f("GUBUN"), release(sd) ? s("출고구분") : s("반품구분")),
-                       Field::code(f("REASON"), release(sd) ? s("출고사유") : s("반품사유")),
-                       Field::code(f("FREE"), s("유무상")),
-                       Field::code(f("ACCCHECK"), s("배송구분")),
-                       Field::code(doneColumn(sd), release(sd) ? s("출고여부") : s("반품여부")),
-                       Field::code(f("DELICHECK"), release(sd) ? s("출고유형") : s("반품유형")),
-                       Field::text(f("RMK"), s("비고사항")),
-                       Field::text(f("RNAME"), s("수취인")),
-                       Field::text(f("RTEL"), s("전  화")),
-                       Field::text(f("RHP"), s("핸드폰")),
-                       Field::code(f("RPOST"), s("우편번호")),
-                       Field::text(f("RADDR1"), s("주소(동)")),
-                       Field::text(f("RADDR2"), s("주소(번지)")),
-                       Field::date(f("DELIVERYDATE"), release(sd) ? s("배송확인일") : s("반품확인일")),
-                       Field::code(f("TSEL"), s("택배사항")),
-                       Field::code(f("SENDCUST"), s("택배회사")),
-                       Field::text(f("SENDNO"), s("송장번호")),
-                       Field::code(f("STOCK"), s("창고")),
-                       Field::code(f("GYN"), s("발행")),
-                       Field::code(f("DELIVERY"), s("배송")),
-                       Field::code(f("RE_YN"), s("요청"))};
+        const auto f = [&p](const char *col) { return p + QString::fromUtf8(col); };
+        QList<Field> l{Field::code(f("ONO"), release(sd) ? u"출고No"_s : u"반품No"_s),
+                       Field::code(f("DNO"), u"회원No"_s),
+                       Field::text(f("DNAME"), u"회원명"_s),
+                       Field::code(f("ACCNO"), u"고객No"_s),
+                       Field::text(f("ACCNAME"), u"고객명"_s),
+                       Field::code(f("CENTER"), u"센 터 명"_s),
+                       Field::date(f("DATE"), release(sd) ? u"출고일"_s : u"반품일"_s),
+                       Field::date(f("REQDATE"), release(sd) ? u"출고요청일"_s : u"반품요청일"_s),
+                       Field::code(f("GUBUN"), release(sd) ? u"출고구분"_s : u"반품구분"_s),
+                       Field::code(f("REASON"), release(sd) ? u"출고사유"_s : u"반품사유"_s),
+                       Field::code(f("FREE"), u"유무상"_s),
+                       Field::code(f("ACCCHECK"), u"배송구분"_s),
+                       Field::code(doneColumn(sd), release(sd) ? u"출고여부"_s : u"반품여부"_s),
+                       Field::code(f("DELICHECK"), release(sd) ? u"출고유형"_s : u"반품유형"_s),
+                       Field::text(f("RMK"), u"비고사항"_s),
+                       Field::text(f("RNAME"), u"수취인"_s),
+                       Field::text(f("RTEL"), u"전  화"_s),
+                       Field::text(f("RHP"), u"핸드폰"_s),
+                       Field::code(f("RPOST"), u"우편번호"_s),
+                       Field::text(f("RADDR1"), u"주소(동)"_s),
+                       Field::text(f("RADDR2"), u"주소(번지)"_s),
+                       Field::date(f("DELIVERYDATE"), release(sd) ? u"배송확인일"_s : u"반품확인일"_s),
+                       Field::code(f("TSEL"), u"택배사항"_s),
+                       Field::code(f("SENDCUST"), u"택배회사"_s),
+                       Field::text(f("SENDNO"), u"송장번호"_s),
+                       Field::code(f("STOCK"), u"창고"_s),
+                       Field::code(f("GYN"), u"발행"_s),
+                       Field::code(f("DELIVERY"), u"배송"_s),
+                       Field::code(f("RE_YN"), u"요청"_s)};
         return FieldSet(headTable(sd), l);
     };
     static const FieldSet releaseFields = make(Side::Release), returnFields = make(Side::Return);
@@ -76,21 +77,21 @@ const FieldSet &fields(Side side)
 
 CodeList kinds(const Connection &c, Side side)
 {
-    return release(side) ? CodeLists::fromQuery(c, s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '02' AND Q_CODE = '01'"))
+    return release(side) ? CodeLists::fromQuery(c, u"SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '02' AND Q_CODE = '01'"_s)
                          : MoveLogic::returnKinds(c);
 }
 
 CodeList reasons(const Connection &c, Side side)
 {
     return CodeLists::fromQuery(c,
-                                release(side) ? s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '20' ORDER BY Q_CODE")
-                                              : s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '21' ORDER BY Q_CODE"),
+                                release(side) ? u"SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '20' ORDER BY Q_CODE"_s
+                                              : u"SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '21' ORDER BY Q_CODE"_s,
                                 true);
 }
 
 CodeList carriers(const Connection &c)
 {
-    return CodeLists::fromQuery(c, s("SELECT T_TECNAME, T_CODE FROM DELIVERY ORDER BY T_YN DESC, T_TECNAME"), true);
+    return CodeLists::fromQuery(c, u"SELECT T_TECNAME, T_CODE FROM DELIVERY ORDER BY T_YN DESC, T_TECNAME"_s, true);
 }
 
 Doc load(const Connection &c, Side side, const QString &no)
@@ -99,26 +100,26 @@ Doc load(const Connection &c, Side side, const QString &no)
     const QString p = prefix(side);
     {
         // the tables are the program's own names
-        QSqlQuery q = c.exec(s("SELECT * FROM %1 WHERE %2ONO = :CODE").arg(headTable(side), p), {{s(":CODE"), no}});
+        QSqlQuery q = c.exec(u"SELECT * FROM %1 WHERE %2ONO = :CODE"_s.arg(headTable(side), p), {{u":CODE"_s, no}});
         if (!q.next())
             return d;
         d.header = fields(side).read(q.record());
-        d.header.insert(p + s("TBAMT"), q.value(p + s("TBAMT")).toLongLong());
-        d.header.insert(p + s("BOX"), q.value(p + s("BOX")).toLongLong());
+        d.header.insert(p + u"TBAMT"_s, q.value(p + u"TBAMT"_s).toLongLong());
+        d.header.insert(p + u"BOX"_s, q.value(p + u"BOX"_s).toLongLong());
         if (!release(side))
-            d.header.insert(s("F_VATNO"), str(q, s("F_VATNO")));
-        readAudit(q.record(), {s("IN_USER"), s("IN_DATE"), s("UP_USER"), s("UP_DATE")}, d.header);
+            d.header.insert(u"F_VATNO"_s, str(q, u"F_VATNO"_s));
+        readAudit(q.record(), {u"IN_USER"_s, u"IN_DATE"_s, u"UP_USER"_s, u"UP_DATE"_s}, d.header);
     }
-    QSqlQuery q = c.exec(s("SELECT A.*, B.PS_NAME %1TYPE1NM, C.PS_NAME %1TYPE2NM FROM %2 A "
+    QSqlQuery q = c.exec(u"SELECT A.*, B.PS_NAME %1TYPE1NM, C.PS_NAME %1TYPE2NM FROM %2 A "
                            "LEFT JOIN SSMOT_ST B ON (A.%1GCODE = B.PS_PCODE AND B.PS_STGRP = '1' AND A.%1TYPE1 = B.PS_CODE) "
                            "LEFT JOIN SSMOT_ST C ON (A.%1GCODE = C.PS_PCODE AND C.PS_STGRP = '2' AND A.%1TYPE2 = C.PS_CODE) "
-                           "WHERE A.%1ONO = :CD ORDER BY A.%1SERIALNO")
+                           "WHERE A.%1ONO = :CD ORDER BY A.%1SERIALNO"_s
                              .arg(p, lineTable(side)),
-                         {{s(":CD"), no}});
+                         {{u":CD"_s, no}});
     while (q.next()) {
-        const auto f = [&](const char *col) { return str(q, p + s(col)); };
+        const auto f = [&](const char *col) { return str(q, p + QString::fromUtf8(col)); };
         Line l;
-        l.serial = q.value(p + s("SERIALNO")).toInt();
+        l.serial = q.value(p + u"SERIALNO"_s).toInt();
         l.origin = f("CHAR");
         l.code = f("GCODE");
         l.name = f("GNAME");
@@ -128,30 +129,30 @@ Doc load(const Connection &c, Side side, const QString &no)
         l.type2Name = f("TYPE2NM");
         l.grade = f("GRADE");
         l.vatyn = f("VATYN");
-        l.qty = q.value(p + s("QTY")).toLongLong();
+        l.qty = q.value(p + u"QTY"_s).toLongLong();
         l.typed = true;
-        l.pv = q.value(p + s("PV")).toDouble();
-        l.bv = q.value(p + s("BV")).toDouble();
-        l.price = q.value(p + s("PRICE")).toDouble();
-        l.amount = q.value(p + s("AMOUNT")).toDouble();
+        l.pv = q.value(p + u"PV"_s).toDouble();
+        l.bv = q.value(p + u"BV"_s).toDouble();
+        l.price = q.value(p + u"PRICE"_s).toDouble();
+        l.amount = q.value(p + u"AMOUNT"_s).toDouble();
         for (int i = 0; i < 5; ++i)
-            l.prices[i] = q.value(p + s("PRICE%1").arg(i + 1)).toDouble();
+            l.prices[i] = q.value(p + u"PRICE%1"_s.arg(i + 1)).toDouble();
         l.basis = f("PAYGUBUN");
         l.set = f("SET");
-        l.ban = q.value(p + s("BAN")).toLongLong();
-        l.saleKey = str(q, s("D_ONOSN"));
-        l.subKey = str(q, s("T_ONOSN"));
+        l.ban = q.value(p + u"BAN"_s).toLongLong();
+        l.saleKey = str(q, u"D_ONOSN"_s);
+        l.subKey = str(q, u"T_ONOSN"_s);
         l.off = f("OFF");
         l.sellGubun = f("SELLGUBUN");
         if (release(side)) {
             l.outDate = f("OUTDATE");
-            l.exchangeKey = str(q, s("F_ONOSN"));
+            l.exchangeKey = str(q, u"F_ONOSN"_s);
         } else {
-            l.gaban = q.value(s("F_GABAN")).toLongLong();
-            l.sqty = q.value(s("F_SQTY")).toLongLong();
-            l.cqty = q.value(s("F_CQTY")).toLongLong();
-            l.deduction = q.value(s("F_GONGAMT")).toDouble();
-            l.releaseKey = str(q, s("E_ONOSN"));
+            l.gaban = q.value(u"F_GABAN"_s).toLongLong();
+            l.sqty = q.value(u"F_SQTY"_s).toLongLong();
+            l.cqty = q.value(u"F_CQTY"_s).toLongLong();
+            l.deduction = q.value(u"F_GONGAMT"_s).toDouble();
+            l.releaseKey = str(q, u"E_ONOSN"_s);
         }
         d.lines << l;
     }
@@ -162,7 +163,7 @@ QString basisName(const QString &code)
 {
     static const char *names[] = {"소비자가", "매입가", "공급가", "초기공급가", "예비공급가"};
     const int i = code.toInt();
-    return s(i >= 1 && i <= 5 && code.size() == 1 ? names[i - 1] : names[0]);
+    return QString::fromUtf8(i >= 1 && i <= 5 && code.size() == 1 ? names[i - 1] : names[0]);
 }
 
 QString basisOf(QString &name)
@@ -170,8 +171,8 @@ QString basisOf(QString &name)
     for (int i = 1; i <= 5; ++i)
         if (basisName(QString::number(i)) == name)
             return QString::number(i);
-    name = s("공급가");
-    return s("3");
+    name = u"공급가"_s;
+    return u"3"_s;
 }
 
 Lock lockOf(Side side, const Line &l)
@@ -184,8 +185,8 @@ Lock lockOf(Side side, const Line &l)
 QString removalRefusal(Side side, const Line &l)
 {
     if (release(side))
-        return l.ban > 0 ? s("반품이 되어 삭제할수 없습니다.") : QString();
-    return l.ban > 0 || l.gaban > 0 ? s("교환이 이루어져 삭제할수 없습니다.") : QString();
+        return l.ban > 0 ? u"반품이 되어 삭제할수 없습니다."_s : QString();
+    return l.ban > 0 || l.gaban > 0 ? u"교환이 이루어져 삭제할수 없습니다."_s : QString();
 }
 
 Line newLine(Side side, const QList<Line> &lines, const QString &grade, const QString &basis)
@@ -193,27 +194,27 @@ Line newLine(Side side, const QList<Line> &lines, const QString &grade, const QS
     Q_UNUSED(side);
     Line l;
     l.serial = lines.isEmpty() ? 1 : lines.last().serial + 1;
-    l.origin = s("9");
+    l.origin = u"9"_s;
     l.grade = grade;
     l.basis = basis;
-    l.off = s("0");
-    l.sellGubun = s("1");
+    l.off = u"0"_s;
+    l.sellGubun = u"1"_s;
     return l;
 }
 
 bool loadProduct(const Connection &c, Line &l, const QString &code, const QString &basis)
 {
-    QSqlQuery q = c.exec(s("SELECT * FROM SSMOT WHERE G_PCODE = :CD"), {{s(":CD"), code}});
+    QSqlQuery q = c.exec(u"SELECT * FROM SSMOT WHERE G_PCODE = :CD"_s, {{u":CD"_s, code}});
     if (!q.next())
         return false;
-    l.code = str(q, s("G_PCODE"));
-    l.name = str(q, s("G_NAME"));
-    l.vatyn = str(q, s("G_VATYN"));
-    l.delicheck = str(q, s("G_DELICHECK"));
-    l.pv = q.value(s("G_PV")).toDouble();
-    l.bv = q.value(s("G_BV")).toDouble();
+    l.code = str(q, u"G_PCODE"_s);
+    l.name = str(q, u"G_NAME"_s);
+    l.vatyn = str(q, u"G_VATYN"_s);
+    l.delicheck = str(q, u"G_DELICHECK"_s);
+    l.pv = q.value(u"G_PV"_s).toDouble();
+    l.bv = q.value(u"G_BV"_s).toDouble();
     for (int i = 0; i < 5; ++i)
-        l.prices[i] = q.value(s("G_PRICE%1").arg(i + 1)).toDouble();
+        l.prices[i] = q.value(u"G_PRICE%1"_s.arg(i + 1)).toDouble();
     const int b = basis.toInt();
     l.basis = basis;
     l.price = b >= 1 && b <= 5 ? l.prices[b - 1] : 0;
@@ -246,27 +247,27 @@ namespace {
 qint64 leftForLine(const Connection &c, Side side, const QString &no, const Line &l)
 {
     const QString p = prefix(side);
-    const qint64 own = c.scalar(s("SELECT %1QTY FROM %2 WHERE %1ONO = :O AND %1SERIALNO = :S AND %1CHAR = :C").arg(p, lineTable(side)),
-                                {{s(":O"), no}, {s(":S"), l.serial}, {s(":C"), l.origin}})
+    const qint64 own = c.scalar(u"SELECT %1QTY FROM %2 WHERE %1ONO = :O AND %1SERIALNO = :S AND %1CHAR = :C"_s.arg(p, lineTable(side)),
+                                {{u":O"_s, no}, {u":S"_s, l.serial}, {u":C"_s, l.origin}})
                            .toLongLong();
     QString sql, key;
     if (release(side)) {
         if (l.origin == QLatin1String("1")) {
-            sql = s("SELECT D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY FROM SSODT WHERE D_ONOSN = :K");
+            sql = u"SELECT D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY FROM SSODT WHERE D_ONOSN = :K"_s;
             key = l.saleKey;
         } else if (l.origin == QLatin1String("2")) {
-            sql = s("SELECT T_QTY - T_GAQTY - T_OQTY FROM TDAECHAI2 WHERE T_ONOSN = :K");
+            sql = u"SELECT T_QTY - T_GAQTY - T_OQTY FROM TDAECHAI2 WHERE T_ONOSN = :K"_s;
             key = l.subKey;
         } else {
-            sql = s("SELECT F_QTY - F_GABAN - F_BAN FROM TBANPUMD WHERE F_ONOSN = :K");
+            sql = u"SELECT F_QTY - F_GABAN - F_BAN FROM TBANPUMD WHERE F_ONOSN = :K"_s;
             key = l.exchangeKey;
         }
     } else {
-        sql = l.origin == QLatin1String("1") ? s("SELECT E_QTY - E_BAN FROM TCHULGOD WHERE E_ONOSN = :K")
-                                             : s("SELECT E_QTY - E_BAN FROM TCHULGOD2 WHERE E_ONOSN = :K");
+        sql = l.origin == QLatin1String("1") ? u"SELECT E_QTY - E_BAN FROM TCHULGOD WHERE E_ONOSN = :K"_s
+                                             : u"SELECT E_QTY - E_BAN FROM TCHULGOD2 WHERE E_ONOSN = :K"_s;
         key = l.releaseKey;
     }
-    const QVariant left = c.scalar(sql, {{s(":K"), key}});
+    const QVariant left = c.scalar(sql, {{u":K"_s, key}});
     return left.isValid() ? left.toLongLong() + own : 0;
 }
 
@@ -275,43 +276,43 @@ qint64 leftForLine(const Connection &c, Side side, const QString &no, const Line
 Checks check(const Connection &c, Side side, const Doc &d)
 {
     const QString p = prefix(side);
-    const auto empty = [&](const char *col) { return text(d.header, p + s(col)).trimmed().isEmpty(); };
+    const auto empty = [&](const char *col) { return text(d.header, p + QString::fromUtf8(col)).trimmed().isEmpty(); };
     Checks out;
     if (empty("DNO") || empty("DNAME"))
-        out << Check::refuse(s("회원No를 입력하세요."), p + s("DNO"));
+        out << Check::refuse(u"회원No를 입력하세요."_s, p + u"DNO"_s);
     else if (empty("ACCNO") || empty("ACCNAME"))
-        out << Check::refuse(s("고객No를 입력하세요."), p + s("ACCNO"));
+        out << Check::refuse(u"고객No를 입력하세요."_s, p + u"ACCNO"_s);
     else if (empty("CENTER"))
-        out << Check::refuse(release(side) ? s("센터를 선택하세요.") : s("센터을 선택하세요."), p + s("CENTER"));
+        out << Check::refuse(release(side) ? u"센터를 선택하세요."_s : u"센터을 선택하세요."_s, p + u"CENTER"_s);
     else if (d.lines.isEmpty() || d.lines.first().code.isEmpty())
-        out << Check::refuse(s("상품을 입력하세요."), s("LINES"));
-    else if (text(d.header, p + s("ACCCHECK")) == QLatin1String("2") && empty("RNAME"))
-        out << Check::refuse(s("수취인를 입력하세요."), p + s("RNAME"));
-    else if (text(d.header, p + s("ACCCHECK")) == QLatin1String("2") && (empty("RADDR1") || empty("RADDR2")))
-        out << Check::refuse(s("주소를 입력하세요."), p + s("RADDR1"));
+        out << Check::refuse(u"상품을 입력하세요."_s, u"LINES"_s);
+    else if (text(d.header, p + u"ACCCHECK"_s) == QLatin1String("2") && empty("RNAME"))
+        out << Check::refuse(u"수취인를 입력하세요."_s, p + u"RNAME"_s);
+    else if (text(d.header, p + u"ACCCHECK"_s) == QLatin1String("2") && (empty("RADDR1") || empty("RADDR2")))
+        out << Check::refuse(u"주소를 입력하세요."_s, p + u"RADDR1"_s);
     if (!out.isEmpty())
         return out;
     out << fields(side).formatChecks(d.header);
     if (!out.isEmpty())
         return out;
-    const QString no = text(d.header, p + s("ONO"));
+    const QString no = text(d.header, p + u"ONO"_s);
     for (const Line &l : d.lines) {
         if (l.code.isEmpty() || l.name.isEmpty())
             continue;
-        const QString where = s("\r\n[No %1 %2]").arg(l.serial).arg(l.name);
+        const QString where = u"\r\n[No %1 %2]"_s.arg(l.serial).arg(l.name);
         const bool fromSource = sourced(side, l.origin);
         // a product loaded and never given a quantity, a source's line below 1
         if (l.qty == 0 || (fromSource && l.qty < 0) || std::llabs(l.qty) > 2147483647LL) {
-            out << Check::refuse(s("수량을 정확히 입력하세요.") + where, s("LINES"));
+            out << Check::refuse(u"수량을 정확히 입력하세요."_s + where, u"LINES"_s);
             return out;
         }
         // a locked line is written back as it was; what was taken back stays
         if (fromSource && lockOf(side, l) != Lock::All && l.qty > leftForLine(c, side, no, l)) {
-            out << Check::refuse(s("수량을 정확히 입력하세요.") + where, s("LINES"));
+            out << Check::refuse(u"수량을 정확히 입력하세요."_s + where, u"LINES"_s);
             return out;
         }
-        if (const QString m = Cp949::fitMessage(s("상품명"), l.name, 60); !m.isEmpty()) {
-            out << Check::refuse(m + where, s("LINES"));
+        if (const QString m = Cp949::fitMessage(u"상품명"_s, l.name, 60); !m.isEmpty()) {
+            out << Check::refuse(m + where, u"LINES"_s);
             return out;
         }
     }
@@ -321,95 +322,95 @@ Checks check(const Connection &c, Side side, const Doc &d)
 void write(Connection &c, Side side, const Doc &d, const QString &user)
 {
     const QString p = prefix(side);
-    const QString no = text(d.header, p + s("ONO"));
+    const QString no = text(d.header, p + u"ONO"_s);
     const auto procedure = [&](const std::function<Procedures::Outcome()> &run) {
         Procedures::Outcome o;
-        saveStep(s("실패"), [&] { o = run(); });
+        saveStep(u"실패"_s, [&] { o = run(); });
         if (!o.ok())
-            throw ProcedureFailed(s("프로시져실행 실패") + (o.reason.isEmpty() ? QString() : s("\r\n") + o.reason));
+            throw ProcedureFailed(u"프로시져실행 실패"_s + (o.reason.isEmpty() ? QString() : u"\r\n"_s + o.reason));
     };
-    procedure([&] { return release(side) ? Procedures::PR_ICHULDEL(c, no, s("1")) : Procedures::PR_IBANDEL(c, no, s("1")); });
+    procedure([&] { return release(side) ? Procedures::PR_ICHULDEL(c, no, u"1"_s) : Procedures::PR_IBANDEL(c, no, u"1"_s); });
 
-    saveStep(s("수정 실패"), [&] {
+    saveStep(u"수정 실패"_s, [&] {
         Record h = d.header;
-        const bool parcel = text(h, p + s("ACCCHECK")) == QLatin1String("2");
-        QStringList cols{p + s("DATE"),   p + s("REQDATE"), p + s("GUBUN"),     p + s("CENTER"),    p + s("DNO"),    p + s("DNAME"),
-                         p + s("ACCNO"),  p + s("ACCNAME"), p + s("RNAME"),     p + s("RTEL"),      p + s("RHP"),    p + s("RPOST"),
-                         p + s("RADDR1"), p + s("RADDR2"),  p + s("RMK"),       p + s("ACCCHECK"),  p + s("DELICHECK"), p + s("REASON"),
-                         p + s("FREE"),   p + s("TSEL"),    p + s("SENDCUST"),  p + s("SENDNO")};
+        const bool parcel = text(h, p + u"ACCCHECK"_s) == QLatin1String("2");
+        QStringList cols{p + u"DATE"_s,   p + u"REQDATE"_s, p + u"GUBUN"_s,     p + u"CENTER"_s,    p + u"DNO"_s,    p + u"DNAME"_s,
+                         p + u"ACCNO"_s,  p + u"ACCNAME"_s, p + u"RNAME"_s,     p + u"RTEL"_s,      p + u"RHP"_s,    p + u"RPOST"_s,
+                         p + u"RADDR1"_s, p + u"RADDR2"_s,  p + u"RMK"_s,       p + u"ACCCHECK"_s,  p + u"DELICHECK"_s, p + u"REASON"_s,
+                         p + u"FREE"_s,   p + u"TSEL"_s,    p + u"SENDCUST"_s,  p + u"SENDNO"_s};
         if (!parcel)
             for (const char *f : {"TSEL", "SENDCUST", "SENDNO"})
-                h[p + s(f)] = QString();
+                h[p + QString::fromUtf8(f)] = QString();
         Params params = fields(side).bind(h, cols);
         // the chosen state, "Y" for the empty first entry
         const QString done = text(h, doneColumn(side));
-        params.insert(s(":DONE"), done == QLatin1String("W") || h.value(doneColumn(side)).isNull() ? s("Y") : done);
-        const QString stock = text(h, p + s("STOCK"));
-        params.insert(s(":STOCK"), stock.isEmpty() ? text(h, p + s("CENTER")) : stock);
-        params.insert(s(":TBAMT"), parcel ? h.value(p + s("TBAMT")).toLongLong() : 0);
-        params.insert(s(":BOX"), h.value(p + s("BOX")).toLongLong());
-        params.insert(s(":IN_USER"), user);
-        params.insert(s(":NO"), no);
+        params.insert(u":DONE"_s, done == QLatin1String("W") || h.value(doneColumn(side)).isNull() ? u"Y"_s : done);
+        const QString stock = text(h, p + u"STOCK"_s);
+        params.insert(u":STOCK"_s, stock.isEmpty() ? text(h, p + u"CENTER"_s) : stock);
+        params.insert(u":TBAMT"_s, parcel ? h.value(p + u"TBAMT"_s).toLongLong() : 0);
+        params.insert(u":BOX"_s, h.value(p + u"BOX"_s).toLongLong());
+        params.insert(u":IN_USER"_s, user);
+        params.insert(u":NO"_s, no);
         QStringList sets;
         for (const QString &col : cols)
-            sets << s("%1 = :%1").arg(col);
-        sets << s("%1 = :DONE").arg(doneColumn(side)) << s("%1STOCK = :STOCK").arg(p) << s("%1TBAMT = :TBAMT").arg(p)
-             << s("%1BOX = :BOX").arg(p) << s("UP_USER = :IN_USER") << s("UP_DATE = ") + c.dialect().now();
+            sets << u"%1 = :%1"_s.arg(col);
+        sets << u"%1 = :DONE"_s.arg(doneColumn(side)) << u"%1STOCK = :STOCK"_s.arg(p) << u"%1TBAMT = :TBAMT"_s.arg(p)
+             << u"%1BOX = :BOX"_s.arg(p) << u"UP_USER = :IN_USER"_s << u"UP_DATE = "_s + c.dialect().now();
         if (release(side)) {
             // a filled delivery date marks the document delivered
-            const QString date = Helpers::StripDateSeparators(text(h, s("E_DELIVERYDATE")));
-            params.insert(s(":DELIVERY"), date.isEmpty() ? s("") : s("Y"));
-            params.insert(s(":DELIVERYDATE"), date);
-            sets << s("E_DELIVERY = :DELIVERY") << s("E_DELIVERYDATE = :DELIVERYDATE");
+            const QString date = Helpers::StripDateSeparators(text(h, u"E_DELIVERYDATE"_s));
+            params.insert(u":DELIVERY"_s, date.isEmpty() ? u""_s : u"Y"_s);
+            params.insert(u":DELIVERYDATE"_s, date);
+            sets << u"E_DELIVERY = :DELIVERY"_s << u"E_DELIVERYDATE = :DELIVERYDATE"_s;
         }
-        if (c.execKept(s("UPDATE %1 SET %2 WHERE %3ONO = :NO").arg(headTable(side), sets.join(s(", ")), p), params) == 0)
-            throw DbError(s("[%1] 전표가 존재하지 않습니다.").arg(no));
+        if (c.execKept(u"UPDATE %1 SET %2 WHERE %3ONO = :NO"_s.arg(headTable(side), sets.join(u", "_s), p), params) == 0)
+            throw DbError(u"[%1] 전표가 존재하지 않습니다."_s.arg(no));
 
         for (const Line &l : d.lines) {
             if (l.code.isEmpty() || l.name.isEmpty())
                 continue;
-            QVariantMap r{{p + s("ONO"), no},
-                          {p + s("SERIALNO"), l.serial},
-                          {p + s("ONOSN"), no + Helpers::ZeroPad(l.serial, 3)},
-                          {p + s("CHAR"), l.origin.isEmpty() ? s("9") : l.origin},
-                          {p + s("GCODE"), l.code},
-                          {p + s("GNAME"), l.name},
-                          {p + s("TYPE1"), l.type1},
-                          {p + s("TYPE2"), l.type2},
-                          {p + s("GRADE"), l.grade == QLatin1String("B") ? s("B") : s("")},
-                          {p + s("VATYN"), l.vatyn},
-                          {p + s("QTY"), l.qty},
-                          {p + s("PV"), l.pv},
-                          {p + s("BV"), l.bv},
-                          {p + s("PRICE"), l.price},
+            QVariantMap r{{p + u"ONO"_s, no},
+                          {p + u"SERIALNO"_s, l.serial},
+                          {p + u"ONOSN"_s, no + Helpers::ZeroPad(l.serial, 3)},
+                          {p + u"CHAR"_s, l.origin.isEmpty() ? u"9"_s : l.origin},
+                          {p + u"GCODE"_s, l.code},
+                          {p + u"GNAME"_s, l.name},
+                          {p + u"TYPE1"_s, l.type1},
+                          {p + u"TYPE2"_s, l.type2},
+                          {p + u"GRADE"_s, l.grade == QLatin1String("B") ? u"B"_s : u""_s},
+                          {p + u"VATYN"_s, l.vatyn},
+                          {p + u"QTY"_s, l.qty},
+                          {p + u"PV"_s, l.pv},
+                          {p + u"BV"_s, l.bv},
+                          {p + u"PRICE"_s, l.price},
                           // the amount of a line is its price × quantity
-                          {p + s("AMOUNT"), l.price * double(l.qty)},
-                          {p + s("PAYGUBUN"), l.basis},
-                          {p + s("SET"), l.set},
-                          {p + s("BAN"), l.ban},
-                          {s("D_ONOSN"), l.saleKey},
-                          {s("T_ONOSN"), l.subKey},
-                          {p + s("OFF"), l.off},
-                          {p + s("SELLGUBUN"), l.sellGubun}};
+                          {p + u"AMOUNT"_s, l.price * double(l.qty)},
+                          {p + u"PAYGUBUN"_s, l.basis},
+                          {p + u"SET"_s, l.set},
+                          {p + u"BAN"_s, l.ban},
+                          {u"D_ONOSN"_s, l.saleKey},
+                          {u"T_ONOSN"_s, l.subKey},
+                          {p + u"OFF"_s, l.off},
+                          {p + u"SELLGUBUN"_s, l.sellGubun}};
             for (int i = 0; i < 5; ++i)
-                r.insert(p + s("PRICE%1").arg(i + 1), l.prices[i]);
+                r.insert(p + u"PRICE%1"_s.arg(i + 1), l.prices[i]);
             if (release(side)) {
-                r.insert(s("E_OUTDATE"), l.outDate);
-                r.insert(s("F_ONOSN"), l.exchangeKey);
+                r.insert(u"E_OUTDATE"_s, l.outDate);
+                r.insert(u"F_ONOSN"_s, l.exchangeKey);
             } else {
-                r.insert(s("F_SQTY"), l.sqty);
-                r.insert(s("F_CQTY"), l.cqty);
-                r.insert(s("F_GONGAMT"), l.deduction);
-                r.insert(s("F_GABAN"), l.gaban);
-                r.insert(s("E_ONOSN"), l.releaseKey);
+                r.insert(u"F_SQTY"_s, l.sqty);
+                r.insert(u"F_CQTY"_s, l.cqty);
+                r.insert(u"F_GONGAMT"_s, l.deduction);
+                r.insert(u"F_GABAN"_s, l.gaban);
+                r.insert(u"E_ONOSN"_s, l.releaseKey);
             }
             QStringList names = r.keys(), values;
             Params lp;
             for (const QString &n : names) {
-                values << s(":") + n;
-                lp.insert(s(":") + n, r.value(n));
+                values << u":"_s + n;
+                lp.insert(u":"_s + n, r.value(n));
             }
-            c.execKept(s("INSERT INTO %1 (%2) VALUES (%3)").arg(lineTable(side), names.join(s(", ")), values.join(s(", "))), lp);
+            c.execKept(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(lineTable(side), names.join(u", "_s), values.join(u", "_s)), lp);
         }
     });
     procedure([&] { return release(side) ? Procedures::PR_ICHULIN(c, no) : Procedures::PR_IBANIN(c, no); });
@@ -422,11 +423,11 @@ MoveLogic::Result save(Connection &c, Side side, const Doc &d, const QString &us
     } catch (const ProcedureFailed &e) {
         return {false, e.text(), MoveLogic::Result::Icon::Warning};
     } catch (const StepFailed &e) {
-        return {false, e.prefix() + s("\r\n\r\n") + e.text(), MoveLogic::Result::Icon::Error};
+        return {false, e.prefix() + u"\r\n\r\n"_s + e.text(), MoveLogic::Result::Icon::Error};
     } catch (const DbError &e) {
-        return {false, s("실패\r\n\r\n") + e.text(), MoveLogic::Result::Icon::Error};
+        return {false, u"실패\r\n\r\n"_s + e.text(), MoveLogic::Result::Icon::Error};
     }
-    return {true, s("자료가 수정되었습니다."), MoveLogic::Result::Icon::Info};
+    return {true, u"자료가 수정되었습니다."_s, MoveLogic::Result::Icon::Info};
 }
 
 } // namespace MoveEdit
@@ -490,9 +491,9 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
     if (f == QLatin1String("GNAME"))
         return l.name;
     if (f == QLatin1String("GRADENM"))
-        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? s("불량") : s("정상");
+        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? u"불량"_s : u"정상"_s;
     if (f == QLatin1String("BAD"))
-        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? s("Y") : s("N");
+        return l.code.isEmpty() ? QString() : l.grade == QLatin1String("B") ? u"Y"_s : u"N"_s;
     if (f == QLatin1String("BASISNM"))
         return l.code.isEmpty() ? QString() : basisName(l.basis);
     if (f == QLatin1String("QTY"))
@@ -528,11 +529,11 @@ bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     }
     if (f == QLatin1String("GRADENM")) {
         // anything but 불량 is 정상
-        l.grade = value.toString().trimmed() == s("불량") ? s("B") : s("");
+        l.grade = value.toString().trimmed() == u"불량"_s ? u"B"_s : u""_s;
     } else if (f == QLatin1String("BAD")) {
         if (m_lock(l) != Lock::None || l.code.isEmpty())
             return false;
-        l.grade = value.toString() == QLatin1String("Y") ? s("B") : s("");
+        l.grade = value.toString() == QLatin1String("Y") ? u"B"_s : u""_s;
     } else if (f == QLatin1String("BASISNM")) {
         QString name = value.toString().trimmed();
         l.basis = basisOf(name);

@@ -11,14 +11,12 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 using MoveEdit::Line;
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
-
 MoveLines::MoveLines(const QString &caption, Options options, const QList<GridColumn> &columns, QWidget *owner)
-    : QObject(owner), m_caption(caption), m_options(std::move(options)), m_grid(new DataGrid(s("TV_Lines"), owner)),
+    : QObject(owner), m_caption(caption), m_options(std::move(options)), m_grid(new DataGrid(u"TV_Lines"_s, owner)),
       m_model(new MoveEdit::LinesModel(m_options.lock, this)), m_buttons(new QHBoxLayout), m_owner(owner)
 {
     m_grid->setColumns(columns);
@@ -35,7 +33,11 @@ MoveLines::MoveLines(const QString &caption, Options options, const QList<GridCo
         return refusal;
     });
     m_grid->view()->installEventFilter(this);
-    connect(m_model, &MoveEdit::LinesModel::codeTyped, this, [this](int row) { codeTyped(row); });
+    // a typed code becomes its product as soon as the cell is stored
+    connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, const QString &field) {
+        if (field == QLatin1String("GCODE"))
+            codeTyped(row);
+    });
     connect(m_model, &MoveEdit::LinesModel::edited, m_grid, &DataGrid::refreshFooter);
     connect(m_grid, &DataGrid::doubleClicked, this, [this](int) {
         const QString f = m_grid->currentField();
@@ -53,7 +55,7 @@ MoveLines::MoveLines(const QString &caption, Options options, const QList<GridCo
                     {"btn_Type1", "종류1", [this] { pickStyle(1); }},
                     {"btn_Type2", "종류2", [this] { pickStyle(2); }}};
     for (const auto &cmd : commands) {
-        auto *b = Ui::button(owner, cmd.name, s(cmd.caption));
+        auto *b = Ui::button(owner, cmd.name, QString::fromUtf8(cmd.caption));
         connect(b, &QPushButton::clicked, this, cmd.run);
         m_buttons->addWidget(b);
     }
@@ -67,9 +69,7 @@ bool MoveLines::locked(int row) const
 
 void MoveLines::codeTyped(int row)
 {
-    const QString typed = m_model->line(row).code;
-    // deferred: the grid finishes storing the cell first
-    QMetaObject::invokeMethod(this, [this, row, typed] { pickProduct(row, typed); }, Qt::QueuedConnection);
+    pickProduct(row, m_model->line(row).code);
 }
 
 void MoveLines::pickProduct(int row, const QString &typed)
@@ -84,7 +84,7 @@ void MoveLines::pickProduct(int row, const QString &typed)
             fresh.code = l.code;
             l = fresh;
         }
-        const QString code = Lookup::FindProduct(s("판매"), QString(), typed);
+        const QString code = Lookup::FindProduct(u"판매"_s, QString(), typed);
         if (code.isEmpty()) {
             // nothing found: the line's product goes, its number stays
             Line cleared = m_options.fresh({});
@@ -95,7 +95,7 @@ void MoveLines::pickProduct(int row, const QString &typed)
         // another code picked loads that product
         MoveEdit::loadProduct(Db::main(), l, code, m_options.basis(l));
         m_model->setLine(row, l);
-        m_grid->setCurrentCell(row, s("QTY"));
+        m_grid->setCurrentCell(row, u"QTY"_s);
         m_grid->view()->setFocus();
     });
 }
@@ -105,7 +105,7 @@ void MoveLines::addLine()
     int row = m_grid->currentRow();
     if (row < 0 || !m_model->line(row).code.isEmpty())
         row = m_model->append(Line());
-    m_grid->setCurrentCell(row, s("GCODE"));
+    m_grid->setCurrentCell(row, u"GCODE"_s);
     pickProduct(row, QString());
 }
 
@@ -119,11 +119,11 @@ void MoveLines::removeLine()
         MsgBox::info(why, m_caption);
         return;
     }
-    if (!MsgBox::confirm(s("[") + l.name + s("] 상품을 ") + s("삭제하시겠습니까?")))
+    if (!MsgBox::confirm(u"["_s + l.name + u"] 상품을 "_s + u"삭제하시겠습니까?"_s))
         return;
     m_model->removeLine(row);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), s("GCODE"));
+        m_grid->setCurrentCell(qMin(row, m_model->rowCount() - 1), u"GCODE"_s);
 }
 
 void MoveLines::pickStyle(int group)
@@ -171,12 +171,12 @@ bool MoveLines::eventFilter(QObject *o, QEvent *e)
     if (key == Qt::Key_Down && row == m_model->rowCount() - 1 && !m_model->line(row).code.isEmpty()) {
         // below the last line: a new one to type a product into
         const int added = m_model->append(Line());
-        m_grid->setCurrentCell(added, s("GCODE"));
+        m_grid->setCurrentCell(added, u"GCODE"_s);
         return true;
     }
     if (key == Qt::Key_PageDown) {
-        auto *save = m_owner->findChild<QPushButton *>(s("btn_Save"));
-        auto *next = m_owner->findChild<QPushButton *>(s("btn_Next"));
+        auto *save = m_owner->findChild<QPushButton *>(u"btn_Save"_s);
+        auto *next = m_owner->findChild<QPushButton *>(u"btn_Next"_s);
         (save && save->isEnabled() ? save : next)->setFocus();
         return true;
     }

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace MoveLogic {
 
 // The condition of 거래명세서발행 on a document header A (E_ or F_).
@@ -16,40 +18,39 @@ QString gynCondition(const QString &p, const QString &choice);
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
-bool on(const CriteriaValues &v, const char *key) { return v.value(s(key)).toString() == QLatin1String("Y"); }
+bool on(const CriteriaValues &v, const char *key) { return v.value(QString::fromUtf8(key)).toString() == QLatin1String("Y"); }
 
 // The state of a document (요청-미확정, 요청-확정, or the document's own word).
 QString stateColumn(const QString &p, const QString &done, const char *own, const QString &alias)
 {
-    return s("CASE WHEN A.%1RE_YN = 'Y' AND COALESCE(A.%2, '') <> 'Y' THEN '요청-미확정' "
-             "WHEN A.%1RE_YN = 'Y' AND A.%2 = 'Y' THEN '요청-확정' ELSE '%3' END %4")
-        .arg(p, done, s(own), alias);
+    return u"CASE WHEN A.%1RE_YN = 'Y' AND COALESCE(A.%2, '') <> 'Y' THEN '요청-미확정' "
+             "WHEN A.%1RE_YN = 'Y' AND A.%2 = 'Y' THEN '요청-확정' ELSE '%3' END %4"_s
+        .arg(p, done, QString::fromUtf8(own), alias);
 }
 
 // The header columns of the document list, for releases (E_) and returns (F_).
 QString headerColumns(Side side)
 {
-    const QString p = side == Side::Release ? s("E_") : s("F_");
-    const QString done = side == Side::Release ? s("E_OUT_YN") : s("F_IN_YN");
-    return s("'N' CHK, A.%1ONO, A.%1DATE, A.%1REQDATE, A.%1GUBUN, ").arg(p)
-        + stateColumn(p, done, side == Side::Release ? "출고" : "반품", p + s("STATENM"))
-        + s(", A.%1DNO, A.%1DNAME, A.%1ACCNO, A.%1ACCNAME, C.C_NAME %1CENTERNM, D.Q_KNAME %1DELINM, ").arg(p)
-        + ::Document::deliveryNamesColumn(s("A.") + p + s("ACCCHECK"), p + s("ACCCHECKNM"))
-        + s(", CASE A.%1TSEL WHEN 'P' THEN '선불' WHEN 'A' THEN '후불' ELSE '' END %1TSELNM, E.CO_NAME %1SENDCUSTNM, "
+    const QString p = side == Side::Release ? u"E_"_s : u"F_"_s;
+    const QString done = side == Side::Release ? u"E_OUT_YN"_s : u"F_IN_YN"_s;
+    return u"'N' CHK, A.%1ONO, A.%1DATE, A.%1REQDATE, A.%1GUBUN, "_s.arg(p)
+        + stateColumn(p, done, side == Side::Release ? "출고" : "반품", p + u"STATENM"_s)
+        + u", A.%1DNO, A.%1DNAME, A.%1ACCNO, A.%1ACCNAME, C.C_NAME %1CENTERNM, D.Q_KNAME %1DELINM, "_s.arg(p)
+        + ::Document::deliveryNamesColumn(u"A."_s + p + u"ACCCHECK"_s, p + u"ACCCHECKNM"_s)
+        + u", CASE A.%1TSEL WHEN 'P' THEN '선불' WHEN 'A' THEN '후불' ELSE '' END %1TSELNM, E.CO_NAME %1SENDCUSTNM, "
             "A.%1BOX, A.%1TBAMT, A.%1SENDNO, A.%1TQTY, A.%1TAMT, A.%1TPV, A.%1TBV, "
             "CASE WHEN A.%1GYN = 'Y' THEN '발행' ELSE '' END %1GYNNM, A.%1RNAME, A.%1RTEL, A.%1RHP, A.%1RPOST, "
             "A.%1RADDR1, A.%1RADDR2, A.%1RMK, A.%1PRNID, A.%1PRNCENTER, A.%1PRNTIME, "
             "CASE WHEN A.%1DELIVERY = 'Y' THEN '배송' ELSE '' END %1DELIVERYNM, A.%1DELIVERYDATE, "
             "A.%2, A.%1CENTER, A.%1ACCCHECK, A.%1DELICHECK, A.%1TSEL, A.%1SENDCUST, A.%1TVAT, A.%1GYN, "
-            "A.%1DELIVERY, A.%1STOCK, A.%1RE_YN, A.IN_DATE")
+            "A.%1DELIVERY, A.%1STOCK, A.%1RE_YN, A.IN_DATE"_s
               .arg(p, done);
 }
 
 QString headerJoins(const QString &p)
 {
-    return s(" LEFT JOIN CENTER C ON (C.C_CODE = A.%1CENTER) LEFT JOIN TETCCOD D ON (D.Q_GCODE = '31' AND D.Q_CODE = A.%1DELICHECK)"
-             " LEFT JOIN GOODCO E ON (E.CO_CODE = A.%1SENDCUST)")
+    return u" LEFT JOIN CENTER C ON (C.C_CODE = A.%1CENTER) LEFT JOIN TETCCOD D ON (D.Q_GCODE = '31' AND D.Q_CODE = A.%1DELICHECK)"
+             " LEFT JOIN GOODCO E ON (E.CO_CODE = A.%1SENDCUST)"_s
         .arg(p);
 }
 
@@ -91,50 +92,50 @@ const Source kSources[] = {
 
 SearchSpec sourceSpec(const Source &src)
 {
-    const QString q = s(src.qtyPrefix);
+    const QString q = QString::fromUtf8(src.qtyPrefix);
     const char *recipientNames[] = {"O_RNAME", "O_RTEL", "O_RHP", "O_RPOST", "O_RADDR1", "O_RADDR2"};
     QString recipient;
     for (int i = 0; i < 6; ++i)
-        recipient += s("%1 %2, ").arg(s(src.recipient[i]), s(recipientNames[i]));
-    const bool sale = s(src.origin) == QLatin1String("1");
-    QString select = s("SELECT 'N' SEL_DATA, %1 D_ONOSN, '%2' D_CHAR, '%3' D_CHARNM, %4 O_DNO, %5 O_DNAME, %6 O_ACCNO, "
-                       "%7 O_ACCNAME, %8 O_CENCODE, %9 O_CENNAME, ")
-                         .arg(s(src.key), s(src.origin), s(src.originName), s(src.member), s(src.memberName), s(src.customer),
-                              s(src.customerName), s(src.center), s(src.centerName))
-        + s("B.%1 O_DATE, B.%2 O_JUNGDATE, %3 O_RDATE, ").arg(s(src.date), s(src.jungDate), s(src.deliveryDate)) + recipient
-        + s("A.%1 D_GCODE, A.%2 D_TYPE1, A.%3 D_TYPE2, A.%4 D_GNAME, ").arg(s(src.code), s(src.type1), s(src.type2), s(src.nameCol))
-        + StyledProductName::expression(s("A"), s(src.nameCol), s("D_GNAME_F"))
-        + s(", %1 D_DELICHECK, DL.Q_KNAME DELI_NAME, %2 O_ACCCHECK, %3 O_SELLGUBUN, ").arg(s(src.delicheck), s(src.accCheck), s(src.sellGubun))
-        + ::Document::deliveryNamesColumn(s(src.accCheck), s("O_ACCCHECKNM")) + s(", ")
-        + ::Document::kindNamesColumn(s(src.sellGubun), s("O_SELLGUBUNNM"))
-        + s(", %1QTY D_QTY, %1VATYN D_VATYN, %1PV D_PV, %1BV D_BV, %1PRICE D_PRICE, %1AMOUNT D_AMOUNT, %1PRICE1 D_PRICE1, "
-            "%1PRICE2 D_PRICE2, %1PRICE3 D_PRICE3, %1PRICE4 D_PRICE4, ")
+        recipient += u"%1 %2, "_s.arg(QString::fromUtf8(src.recipient[i]), QString::fromUtf8(recipientNames[i]));
+    const bool sale = QString::fromUtf8(src.origin) == QLatin1String("1");
+    QString select = u"SELECT 'N' SEL_DATA, %1 D_ONOSN, '%2' D_CHAR, '%3' D_CHARNM, %4 O_DNO, %5 O_DNAME, %6 O_ACCNO, "
+                       "%7 O_ACCNAME, %8 O_CENCODE, %9 O_CENNAME, "_s
+                         .arg(QString::fromUtf8(src.key), QString::fromUtf8(src.origin), QString::fromUtf8(src.originName), QString::fromUtf8(src.member), QString::fromUtf8(src.memberName), QString::fromUtf8(src.customer),
+                              QString::fromUtf8(src.customerName), QString::fromUtf8(src.center), QString::fromUtf8(src.centerName))
+        + u"B.%1 O_DATE, B.%2 O_JUNGDATE, %3 O_RDATE, "_s.arg(QString::fromUtf8(src.date), QString::fromUtf8(src.jungDate), QString::fromUtf8(src.deliveryDate)) + recipient
+        + u"A.%1 D_GCODE, A.%2 D_TYPE1, A.%3 D_TYPE2, A.%4 D_GNAME, "_s.arg(QString::fromUtf8(src.code), QString::fromUtf8(src.type1), QString::fromUtf8(src.type2), QString::fromUtf8(src.nameCol))
+        + StyledProductName::expression(u"A"_s, QString::fromUtf8(src.nameCol), u"D_GNAME_F"_s)
+        + u", %1 D_DELICHECK, DL.Q_KNAME DELI_NAME, %2 O_ACCCHECK, %3 O_SELLGUBUN, "_s.arg(QString::fromUtf8(src.delicheck), QString::fromUtf8(src.accCheck), QString::fromUtf8(src.sellGubun))
+        + ::Document::deliveryNamesColumn(QString::fromUtf8(src.accCheck), u"O_ACCCHECKNM"_s) + u", "_s
+        + ::Document::kindNamesColumn(QString::fromUtf8(src.sellGubun), u"O_SELLGUBUNNM"_s)
+        + u", %1QTY D_QTY, %1VATYN D_VATYN, %1PV D_PV, %1BV D_BV, %1PRICE D_PRICE, %1AMOUNT D_AMOUNT, %1PRICE1 D_PRICE1, "
+            "%1PRICE2 D_PRICE2, %1PRICE3 D_PRICE3, %1PRICE4 D_PRICE4, "_s
               .arg(q)
-        + s("%1 D_REMAIN, %1 D_OUTQTY, %2 D_SN1, %3 D_SN2, %4 D_SN3, %5 IN_DATE, %6 O_PAYGUBUN, %7 O_OFF")
-              .arg(s(src.remaining), s(src.sn1), s(src.sn2), s(src.sn3), s(src.inDate), s(src.payGubun), s(src.off))
-        + s(" FROM %1 A JOIN %2 B ON (%3)").arg(s(src.lines), s(src.header), s(src.join))
-        + (sale ? s(" LEFT JOIN SSODTADDR AD ON (AD.SD_NO = A.D_ONOSN)") : s(" LEFT JOIN CENTER CN ON (CN.C_CODE = %1)").arg(s(src.center)))
-        + s(" LEFT JOIN TETCCOD DL ON (DL.Q_GCODE = '31' AND DL.Q_CODE = %1)").arg(s(src.delicheck))
-        + StyledProductName::joins(s("A"), s(src.code), s(src.type1), s(src.type2));
-    const QString dateKey = s("DATE_") + s(src.origin);
+        + u"%1 D_REMAIN, %1 D_OUTQTY, %2 D_SN1, %3 D_SN2, %4 D_SN3, %5 IN_DATE, %6 O_PAYGUBUN, %7 O_OFF"_s
+              .arg(QString::fromUtf8(src.remaining), QString::fromUtf8(src.sn1), QString::fromUtf8(src.sn2), QString::fromUtf8(src.sn3), QString::fromUtf8(src.inDate), QString::fromUtf8(src.payGubun), QString::fromUtf8(src.off))
+        + u" FROM %1 A JOIN %2 B ON (%3)"_s.arg(QString::fromUtf8(src.lines), QString::fromUtf8(src.header), QString::fromUtf8(src.join))
+        + (sale ? u" LEFT JOIN SSODTADDR AD ON (AD.SD_NO = A.D_ONOSN)"_s : u" LEFT JOIN CENTER CN ON (CN.C_CODE = %1)"_s.arg(QString::fromUtf8(src.center)))
+        + u" LEFT JOIN TETCCOD DL ON (DL.Q_GCODE = '31' AND DL.Q_CODE = %1)"_s.arg(QString::fromUtf8(src.delicheck))
+        + StyledProductName::joins(u"A"_s, QString::fromUtf8(src.code), QString::fromUtf8(src.type1), QString::fromUtf8(src.type2));
+    const QString dateKey = u"DATE_"_s + QString::fromUtf8(src.origin);
     SearchSpec spec(select);
-    spec.where(s(src.where))
-        .columnChoice(dateKey, {s(src.date), s(src.jungDate)})
-        .criterion(s("edt_SDate1"), s("B.{%1}").arg(dateKey), Match::From)
-        .criterion(s("edt_SDate2"), s("B.{%1}").arg(dateKey), Match::To)
-        .criterion(s("edt_ONO"), s(src.number), Match::Contains)
-        .criterion(s("edt_DNAME"), s(src.memberName), Match::Contains)
-        .criterion(s("edt_DNO"), s(src.member), Match::Equals)
-        .criterion(s("edt_ACCNAME"), s(src.customerName), Match::Contains)
-        .criterion(s("edt_ACCNO"), s(src.customer), Match::Equals)
-        .criterion(s("edt_GoodCode"), s("A.") + s(src.code), Match::Equals)
-        .criterion(s("edt_GoodName"), s("A.") + s(src.nameCol), Match::Contains)
-        .criterion(s("cb_Center"), s(src.center), Match::Equals)
-        .criterion(s("cb_AccCheck"), s(src.accCheck), Match::Equals)
-        .criterion(s("cb_Delicheck"), s(src.delicheck), Match::Equals)
-        .criterion(s("cb_SellGubun"), s(src.sellGubun), Match::Equals)
-        .scopeCenter(s(src.center))
-        .scopeMember(s(src.member));
+    spec.where(QString::fromUtf8(src.where))
+        .columnChoice(dateKey, {QString::fromUtf8(src.date), QString::fromUtf8(src.jungDate)})
+        .criterion(u"edt_SDate1"_s, u"B.{%1}"_s.arg(dateKey), Match::From)
+        .criterion(u"edt_SDate2"_s, u"B.{%1}"_s.arg(dateKey), Match::To)
+        .criterion(u"edt_ONO"_s, QString::fromUtf8(src.number), Match::Contains)
+        .criterion(u"edt_DNAME"_s, QString::fromUtf8(src.memberName), Match::Contains)
+        .criterion(u"edt_DNO"_s, QString::fromUtf8(src.member), Match::Equals)
+        .criterion(u"edt_ACCNAME"_s, QString::fromUtf8(src.customerName), Match::Contains)
+        .criterion(u"edt_ACCNO"_s, QString::fromUtf8(src.customer), Match::Equals)
+        .criterion(u"edt_GoodCode"_s, u"A."_s + QString::fromUtf8(src.code), Match::Equals)
+        .criterion(u"edt_GoodName"_s, u"A."_s + QString::fromUtf8(src.nameCol), Match::Contains)
+        .criterion(u"cb_Center"_s, QString::fromUtf8(src.center), Match::Equals)
+        .criterion(u"cb_AccCheck"_s, QString::fromUtf8(src.accCheck), Match::Equals)
+        .criterion(u"cb_Delicheck"_s, QString::fromUtf8(src.delicheck), Match::Equals)
+        .criterion(u"cb_SellGubun"_s, QString::fromUtf8(src.sellGubun), Match::Equals)
+        .scopeCenter(QString::fromUtf8(src.center))
+        .scopeMember(QString::fromUtf8(src.member));
     return spec;
 }
 
@@ -142,51 +143,51 @@ SearchSpec sourceSpec(const Source &src)
 // parts (AA) with the origin keys of their line (B).
 SearchSpec returnSpec(bool parts)
 {
-    const QString l = parts ? s("AA") : s("B");
+    const QString l = parts ? u"AA"_s : u"B"_s;
     const QString select =
-        s("SELECT 'N' SEL_DATA, A.E_ONO, B.E_SERIALNO, A.E_DATE, CASE %1.E_CHAR WHEN '1' THEN '판매' WHEN '2' THEN '대체' "
+        u"SELECT 'N' SEL_DATA, A.E_ONO, B.E_SERIALNO, A.E_DATE, CASE %1.E_CHAR WHEN '1' THEN '판매' WHEN '2' THEN '대체' "
           "WHEN '3' THEN '교환' WHEN '9' THEN '기타' ELSE %1.E_CHAR END E_CHARNM, A.E_DNO, A.E_DNAME, C.C_NAME E_CENTERNM, "
-          "D.Q_KNAME E_DELINM, ")
+          "D.Q_KNAME E_DELINM, "_s
             .arg(l)
-        + StyledProductName::expression(l, s("E_GNAME"), s("E_GNAME_F"))
-        + s(", %1.E_QTY, %1.E_QTY - %1.E_BAN E_REMAIN, %1.E_QTY - %1.E_BAN F_QTY, 'N' F_BAD, 'N' F_PARCEL, A.E_RADDR1, "
+        + StyledProductName::expression(l, u"E_GNAME"_s, u"E_GNAME_F"_s)
+        + u", %1.E_QTY, %1.E_QTY - %1.E_BAN E_REMAIN, %1.E_QTY - %1.E_BAN F_QTY, 'N' F_BAD, 'N' F_PARCEL, A.E_RADDR1, "
             "COALESCE(BB.O_DATE, '') O_DATE, %1.E_PRICE, %1.E_AMOUNT, "
             "CASE A.E_TSEL WHEN 'P' THEN '선불' WHEN 'A' THEN '후불' ELSE '' END E_TSELNM, E.CO_NAME E_SENDCUSTNM, A.E_BOX, "
             "A.E_TBAMT, A.E_SENDNO, A.E_TQTY, A.E_TAMT, CASE WHEN A.E_GYN = 'Y' THEN '발행' ELSE '' END E_GYNNM, A.E_REQDATE, "
             "A.E_ACCNO, A.E_ACCNAME, A.E_RNAME, A.E_RTEL, A.E_RHP, A.E_RPOST, A.E_RADDR2, A.E_RMK, A.E_PRNID, A.E_PRNCENTER, "
-            "A.E_PRNTIME, CASE WHEN A.E_DELIVERY = 'Y' THEN '배송' ELSE '' END E_DELIVERYNM, A.E_DELIVERYDATE, ")
+            "A.E_PRNTIME, CASE WHEN A.E_DELIVERY = 'Y' THEN '배송' ELSE '' END E_DELIVERYNM, A.E_DELIVERYDATE, "_s
               .arg(l)
-        + ::Document::deliveryNamesColumn(s("A.E_ACCCHECK"), s("E_ACCCHECKNM")) + s(", ")
-        + stateColumn(s("E_"), s("E_OUT_YN"), "출고", s("E_STATENM"))
-        + s(", %1.E_PV, %1.E_BV, A.E_TPV, A.E_TBV, A.E_CENTER, A.E_ACCCHECK, A.E_DELICHECK, A.E_TSEL, %1.E_GCODE, %1.E_GNAME, "
+        + ::Document::deliveryNamesColumn(u"A.E_ACCCHECK"_s, u"E_ACCCHECKNM"_s) + u", "_s
+        + stateColumn(u"E_"_s, u"E_OUT_YN"_s, "출고", u"E_STATENM"_s)
+        + u", %1.E_PV, %1.E_BV, A.E_TPV, A.E_TBV, A.E_CENTER, A.E_ACCCHECK, A.E_DELICHECK, A.E_TSEL, %1.E_GCODE, %1.E_GNAME, "
             "%1.E_TYPE1, %1.E_TYPE2, %1.E_PRICE1, %1.E_PRICE2, %1.E_PRICE3, %1.E_PRICE4, %1.E_PRICE5, %1.E_PAYGUBUN, %1.E_VATYN, "
-            "%1.E_BAN, B.D_ONOSN, B.T_ONOSN, B.F_ONOSN, B.E_OFF, B.E_SELLGUBUN, %1.E_ONOSN, %1.E_CHAR, A.IN_DATE")
+            "%1.E_BAN, B.D_ONOSN, B.T_ONOSN, B.F_ONOSN, B.E_OFF, B.E_SELLGUBUN, %1.E_ONOSN, %1.E_CHAR, A.IN_DATE"_s
               .arg(l)
-        + s(" FROM TCHULGOH A JOIN TCHULGOD B ON (B.E_ONO = A.E_ONO)")
-        + (parts ? s(" JOIN TCHULGOD2 AA ON (B.E_ONO = AA.E_ONO AND B.E_SERIALNO = AA.E_SERIALNO)") : QString())
-        + s(" LEFT JOIN SSOMT BB ON (BB.O_ONO = SUBSTR(B.D_ONOSN, 1, 10))") + headerJoins(s("E_"))
-        + StyledProductName::joins(l, s("E_GCODE"), s("E_TYPE1"), s("E_TYPE2"));
+        + u" FROM TCHULGOH A JOIN TCHULGOD B ON (B.E_ONO = A.E_ONO)"_s
+        + (parts ? u" JOIN TCHULGOD2 AA ON (B.E_ONO = AA.E_ONO AND B.E_SERIALNO = AA.E_SERIALNO)"_s : QString())
+        + u" LEFT JOIN SSOMT BB ON (BB.O_ONO = SUBSTR(B.D_ONOSN, 1, 10))"_s + headerJoins(u"E_"_s)
+        + StyledProductName::joins(l, u"E_GCODE"_s, u"E_TYPE1"_s, u"E_TYPE2"_s);
     SearchSpec spec(select);
-    spec.where(s("(%1.E_QTY - %1.E_BAN) > 0").arg(l))
-        .where(s("A.E_OUT_YN = 'Y' AND A.E_GUBUN = '01'"))
-        .columnChoice(s("DATE_R"), {s("A.E_DATE"), s("BB.O_DATE")})
-        .criterion(s("edt_SDate1"), s("{DATE_R}"), Match::From)
-        .criterion(s("edt_SDate2"), s("{DATE_R}"), Match::To)
-        .criterion(s("edt_ONO"), s("A.E_ONO"), Match::Contains)
-        .criterion(s("edt_DNAME"), s("A.E_DNAME"), Match::Contains)
-        .criterion(s("edt_DNO"), s("A.E_DNO"), Match::Equals)
-        .criterion(s("edt_ACCNAME"), s("A.E_ACCNAME"), Match::Contains)
-        .criterion(s("edt_ACCNO"), s("A.E_ACCNO"), Match::Equals)
-        .criterion(s("edt_GoodName"), l + s(".E_GNAME"), Match::Contains)
-        .criterion(s("edt_GoodCode"), l + s(".E_GCODE"), Match::Equals)
-        .criterion(s("cb_Center"), s("A.E_CENTER"), Match::Equals)
-        .criterion(s("cb_AccCheck"), s("A.E_ACCCHECK"), Match::Equals)
-        .criterion(s("cb_Delicheck"), s("A.E_DELICHECK"), Match::Equals)
-        .criterion(s("cb_SellGubun"), s("B.E_SELLGUBUN"), Match::Equals)
-        .criterion(s("edt_RNAME2"), s("A.E_RNAME"), Match::Contains)
-        .custom(s("cb_Gyn2"), [](const QVariant &v, Binder &, const Dialect &) { return gynCondition(s("E_"), v.toString()); })
-        .scopeCenter(s("A.E_CENTER"))
-        .scopeMember(s("A.E_DNO"));
+    spec.where(u"(%1.E_QTY - %1.E_BAN) > 0"_s.arg(l))
+        .where(u"A.E_OUT_YN = 'Y' AND A.E_GUBUN = '01'"_s)
+        .columnChoice(u"DATE_R"_s, {u"A.E_DATE"_s, u"BB.O_DATE"_s})
+        .criterion(u"edt_SDate1"_s, u"{DATE_R}"_s, Match::From)
+        .criterion(u"edt_SDate2"_s, u"{DATE_R}"_s, Match::To)
+        .criterion(u"edt_ONO"_s, u"A.E_ONO"_s, Match::Contains)
+        .criterion(u"edt_DNAME"_s, u"A.E_DNAME"_s, Match::Contains)
+        .criterion(u"edt_DNO"_s, u"A.E_DNO"_s, Match::Equals)
+        .criterion(u"edt_ACCNAME"_s, u"A.E_ACCNAME"_s, Match::Contains)
+        .criterion(u"edt_ACCNO"_s, u"A.E_ACCNO"_s, Match::Equals)
+        .criterion(u"edt_GoodName"_s, l + u".E_GNAME"_s, Match::Contains)
+        .criterion(u"edt_GoodCode"_s, l + u".E_GCODE"_s, Match::Equals)
+        .criterion(u"cb_Center"_s, u"A.E_CENTER"_s, Match::Equals)
+        .criterion(u"cb_AccCheck"_s, u"A.E_ACCCHECK"_s, Match::Equals)
+        .criterion(u"cb_Delicheck"_s, u"A.E_DELICHECK"_s, Match::Equals)
+        .criterion(u"cb_SellGubun"_s, u"B.E_SELLGUBUN"_s, Match::Equals)
+        .criterion(u"edt_RNAME2"_s, u"A.E_RNAME"_s, Match::Contains)
+        .custom(u"cb_Gyn2"_s, [](const QVariant &v, Binder &, const Dialect &) { return gynCondition(u"E_"_s, v.toString()); })
+        .scopeCenter(u"A.E_CENTER"_s)
+        .scopeMember(u"A.E_DNO"_s);
     return spec;
 }
 
@@ -196,118 +197,118 @@ QString gynCondition(const QString &p, const QString &choice)
 {
     // blank and NULL alike: not issued
     if (choice == QLatin1String("1"))
-        return s("COALESCE(A.%1GYN, '') <> 'Y'").arg(p);
+        return u"COALESCE(A.%1GYN, '') <> 'Y'"_s.arg(p);
     if (choice == QLatin1String("2"))
-        return s("A.%1GYN = 'Y'").arg(p);
+        return u"A.%1GYN = 'Y'"_s.arg(p);
     return {};
 }
 
 QString candidateRefusal(Side side, const CriteriaValues &values)
 {
     if (side == Side::Release && !on(values, "chk_Sale") && !on(values, "chk_Exchange") && !on(values, "chk_Subst"))
-        return s("회원판매,교환,대체를 선택하세요.");
+        return u"회원판매,교환,대체를 선택하세요."_s;
     return {};
 }
 
 Statement candidates(Side side, const CriteriaValues &values, const Dialect &d, const UserScope &scope)
 {
     CriteriaValues v = values;
-    const bool second = v.value(s("cb_DateType")).toString() == QLatin1String("2");
+    const bool second = v.value(u"cb_DateType"_s).toString() == QLatin1String("2");
     if (side == Side::Return) {
-        v.insert(s("DATE_R"), second ? s("BB.O_DATE") : s("A.E_DATE"));
-        static const QStringList sorts{s("E_ONO DESC, E_SERIALNO"), s("E_DNAME, E_DNO, E_ONO DESC"), s("E_GNAME_F, E_ONO DESC, E_SERIALNO"),
-                                       s("E_CHAR, E_ONO DESC, E_SERIALNO")};
-        const int sort = qBound(1, v.value(s("cb_Sort")).toInt(), 4);
+        v.insert(u"DATE_R"_s, second ? u"BB.O_DATE"_s : u"A.E_DATE"_s);
+        static const QStringList sorts{u"E_ONO DESC, E_SERIALNO"_s, u"E_DNAME, E_DNO, E_ONO DESC"_s, u"E_GNAME_F, E_ONO DESC, E_SERIALNO"_s,
+                                       u"E_CHAR, E_ONO DESC, E_SERIALNO"_s};
+        const int sort = qBound(1, v.value(u"cb_Sort"_s).toInt(), 4);
         return SearchSpec::unionAll({returnSpec(on(v, "chk_SetSplit"))}, v, d, scope, sorts.at(sort - 1));
     }
     QList<SearchSpec> parts;
     for (const Source &src : kSources) {
         if (!on(v, src.tick))
             continue;
-        v.insert(s("DATE_") + s(src.origin), second ? s(src.jungDate) : s(src.date));
+        v.insert(u"DATE_"_s + QString::fromUtf8(src.origin), second ? QString::fromUtf8(src.jungDate) : QString::fromUtf8(src.date));
         parts << sourceSpec(src);
     }
-    static const QStringList sorts{s("IN_DATE, D_ONOSN"), s("O_DNAME, O_DNO, IN_DATE, D_ONOSN"),
-                                   s("D_GNAME, D_GCODE, O_DNAME, O_DNO, IN_DATE, D_ONOSN"), s("D_CHAR, O_DNAME, O_DNO, IN_DATE, D_ONOSN")};
-    const int sort = qBound(1, v.value(s("cb_Sort")).toInt(), 4);
+    static const QStringList sorts{u"IN_DATE, D_ONOSN"_s, u"O_DNAME, O_DNO, IN_DATE, D_ONOSN"_s,
+                                   u"D_GNAME, D_GCODE, O_DNAME, O_DNO, IN_DATE, D_ONOSN"_s, u"D_CHAR, O_DNAME, O_DNO, IN_DATE, D_ONOSN"_s};
+    const int sort = qBound(1, v.value(u"cb_Sort"_s).toInt(), 4);
     return SearchSpec::unionAll(parts, v, d, scope, sorts.at(sort - 1));
 }
 
-QString candidateKey(Side side) { return side == Side::Release ? s("D_ONOSN") : s("E_ONOSN"); }
-QString quantityField(Side side) { return side == Side::Release ? s("D_OUTQTY") : s("F_QTY"); }
-QString remainingField(Side side) { return side == Side::Release ? s("D_REMAIN") : s("E_REMAIN"); }
+QString candidateKey(Side side) { return side == Side::Release ? u"D_ONOSN"_s : u"E_ONOSN"_s; }
+QString quantityField(Side side) { return side == Side::Release ? u"D_OUTQTY"_s : u"F_QTY"_s; }
+QString remainingField(Side side) { return side == Side::Release ? u"D_REMAIN"_s : u"E_REMAIN"_s; }
 
 Statement documents(Side side, const CriteriaValues &values, const Dialect &d, const UserScope &scope)
 {
     const bool release = side == Side::Release;
-    const QString p = release ? s("E_") : s("F_");
-    const QString head = release ? s("TCHULGOH") : s("TBANPUMH");
-    QString select = s("SELECT ") + headerColumns(side);
+    const QString p = release ? u"E_"_s : u"F_"_s;
+    const QString head = release ? u"TCHULGOH"_s : u"TBANPUMH"_s;
+    QString select = u"SELECT "_s + headerColumns(side);
     if (!release)
-        select += s(", K.Q_KNAME F_GUBUNNM");
-    select += s(" FROM %1 A").arg(head) + headerJoins(p);
+        select += u", K.Q_KNAME F_GUBUNNM"_s;
+    select += u" FROM %1 A"_s.arg(head) + headerJoins(p);
     if (!release)
-        select += s(" LEFT JOIN TETCCOD K ON (K.Q_GCODE = '03' AND K.Q_CODE = A.F_GUBUN)");
+        select += u" LEFT JOIN TETCCOD K ON (K.Q_GCODE = '03' AND K.Q_CODE = A.F_GUBUN)"_s;
     CriteriaValues v = values;
-    v.insert(s("DATE_D"), v.value(s("cb_DateType2")).toString() == QLatin1String("2") ? p + s("REQDATE") : p + s("DATE"));
+    v.insert(u"DATE_D"_s, v.value(u"cb_DateType2"_s).toString() == QLatin1String("2") ? p + u"REQDATE"_s : p + u"DATE"_s);
     SearchSpec spec(select);
-    spec.where(release ? s("A.E_GUBUN = '01'") : s("A.F_GUBUN IN ('05', '06', '07')"))
-        .columnChoice(s("DATE_D"), {p + s("DATE"), p + s("REQDATE")})
-        .criterion(s("edt_SDate3"), s("A.{DATE_D}"), Match::From)
-        .criterion(s("edt_SDate4"), s("A.{DATE_D}"), Match::To)
-        .criterion(s("edt_ONO2"), s("A.") + p + s("ONO"), Match::Contains)
-        .criterion(s("edt_DNAME2"), s("A.") + p + s("DNAME"), Match::Contains)
-        .criterion(s("edt_DNO2"), s("A.") + p + s("DNO"), Match::Equals)
-        .criterion(s("edt_ACCNAME2"), s("A.") + p + s("ACCNAME"), Match::Contains)
-        .criterion(s("edt_ACCNO2"), s("A.") + p + s("ACCNO"), Match::Equals)
-        .criterion(s("edt_RNAME2"), s("A.") + p + s("RNAME"), Match::Contains)
-        .criterion(s("cb_Center2"), s("A.") + p + s("CENTER"), Match::Equals)
-        .criterion(s("cb_AccCheck2"), s("A.") + p + s("ACCCHECK"), Match::Equals)
-        .criterion(s("cb_Delicheck2"), s("A.") + p + s("DELICHECK"), Match::Equals)
-        .custom(s("cb_Gyn2"), [p](const QVariant &val, Binder &, const Dialect &) { return gynCondition(p, val.toString()); })
-        .custom(s("cb_State2"), [p, release](const QVariant &val, Binder &, const Dialect &) {
-            const QString done = release ? s("E_OUT_YN") : s("F_IN_YN");
+    spec.where(release ? u"A.E_GUBUN = '01'"_s : u"A.F_GUBUN IN ('05', '06', '07')"_s)
+        .columnChoice(u"DATE_D"_s, {p + u"DATE"_s, p + u"REQDATE"_s})
+        .criterion(u"edt_SDate3"_s, u"A.{DATE_D}"_s, Match::From)
+        .criterion(u"edt_SDate4"_s, u"A.{DATE_D}"_s, Match::To)
+        .criterion(u"edt_ONO2"_s, u"A."_s + p + u"ONO"_s, Match::Contains)
+        .criterion(u"edt_DNAME2"_s, u"A."_s + p + u"DNAME"_s, Match::Contains)
+        .criterion(u"edt_DNO2"_s, u"A."_s + p + u"DNO"_s, Match::Equals)
+        .criterion(u"edt_ACCNAME2"_s, u"A."_s + p + u"ACCNAME"_s, Match::Contains)
+        .criterion(u"edt_ACCNO2"_s, u"A."_s + p + u"ACCNO"_s, Match::Equals)
+        .criterion(u"edt_RNAME2"_s, u"A."_s + p + u"RNAME"_s, Match::Contains)
+        .criterion(u"cb_Center2"_s, u"A."_s + p + u"CENTER"_s, Match::Equals)
+        .criterion(u"cb_AccCheck2"_s, u"A."_s + p + u"ACCCHECK"_s, Match::Equals)
+        .criterion(u"cb_Delicheck2"_s, u"A."_s + p + u"DELICHECK"_s, Match::Equals)
+        .custom(u"cb_Gyn2"_s, [p](const QVariant &val, Binder &, const Dialect &) { return gynCondition(p, val.toString()); })
+        .custom(u"cb_State2"_s, [p, release](const QVariant &val, Binder &, const Dialect &) {
+            const QString done = release ? u"E_OUT_YN"_s : u"F_IN_YN"_s;
             const QString c = val.toString();
             if (c == QLatin1String("1"))
-                return s("A.%1RE_YN = 'Y'").arg(p);
+                return u"A.%1RE_YN = 'Y'"_s.arg(p);
             if (c == QLatin1String("2"))
-                return s("A.%1RE_YN = 'Y' AND COALESCE(A.%2, '') <> 'Y'").arg(p, done);
+                return u"A.%1RE_YN = 'Y' AND COALESCE(A.%2, '') <> 'Y'"_s.arg(p, done);
             if (c == QLatin1String("3"))
-                return s("A.%1RE_YN = 'Y' AND A.%2 = 'Y'").arg(p, done);
+                return u"A.%1RE_YN = 'Y' AND A.%2 = 'Y'"_s.arg(p, done);
             if (c == QLatin1String("4"))
-                return s("COALESCE(A.%1RE_YN, '') <> 'Y'").arg(p);
+                return u"COALESCE(A.%1RE_YN, '') <> 'Y'"_s.arg(p);
             return QString();
         })
-        .scopeCenter(s("A.") + p + s("CENTER"))
-        .scopeMember(s("A.") + p + s("DNO"));
+        .scopeCenter(u"A."_s + p + u"CENTER"_s)
+        .scopeMember(u"A."_s + p + u"DNO"_s);
     if (release)
-        spec.criterion(s("edt_GoodName2"), s("E_GNAME"), Match::Contains).within(s("A.E_ONO IN (SELECT E_ONO FROM TCHULGOD WHERE %1)"));
+        spec.criterion(u"edt_GoodName2"_s, u"E_GNAME"_s, Match::Contains).within(u"A.E_ONO IN (SELECT E_ONO FROM TCHULGOD WHERE %1)"_s);
     else
-        spec.criterion(s("cb_Kind2"), s("A.F_GUBUN"), Match::Equals);
-    const QString order = v.value(s("cb_Sort2")).toString() == QLatin1String("2") ? s("%1DNAME, %1DNO, %1ONO DESC").arg(p)
-                                                                                   : s("%1ONO DESC, %1DATE").arg(p);
+        spec.criterion(u"cb_Kind2"_s, u"A.F_GUBUN"_s, Match::Equals);
+    const QString order = v.value(u"cb_Sort2"_s).toString() == QLatin1String("2") ? u"%1DNAME, %1DNO, %1ONO DESC"_s.arg(p)
+                                                                                   : u"%1ONO DESC, %1DATE"_s.arg(p);
     return SearchSpec::unionAll({spec}, v, d, scope, order);
 }
 
 Statement lines(Side side, const QString &no)
 {
     const bool release = side == Side::Release;
-    const QString p = release ? s("E_") : s("F_");
-    const QString names = release ? s("WHEN '1' THEN '판매' WHEN '2' THEN '대체' WHEN '3' THEN '교환' WHEN '9' THEN '기타'")
-                                  : s("WHEN '1' THEN '반품' WHEN '2' THEN '반품2' WHEN '9' THEN '기타'");
-    return {s("SELECT A.*, CASE A.%1CHAR %2 ELSE A.%1CHAR END %1CHARNM, ").arg(p, names)
-                + StyledProductName::expression(s("A"), p + s("GNAME"), p + s("GNAME_F")) + s(", ")
-                + ::Document::kindNamesColumn(s("A.") + p + s("SELLGUBUN"), p + s("SELLGUBUNNM"))
-                + s(" FROM %1 A").arg(release ? s("TCHULGOD") : s("TBANPUMD"))
-                + StyledProductName::joins(s("A"), p + s("GCODE"), p + s("TYPE1"), p + s("TYPE2"))
-                + s(" WHERE A.%1ONO = :ONO ORDER BY A.%1SERIALNO").arg(p),
-            {{s(":ONO"), no}}};
+    const QString p = release ? u"E_"_s : u"F_"_s;
+    const QString names = release ? u"WHEN '1' THEN '판매' WHEN '2' THEN '대체' WHEN '3' THEN '교환' WHEN '9' THEN '기타'"_s
+                                  : u"WHEN '1' THEN '반품' WHEN '2' THEN '반품2' WHEN '9' THEN '기타'"_s;
+    return {u"SELECT A.*, CASE A.%1CHAR %2 ELSE A.%1CHAR END %1CHARNM, "_s.arg(p, names)
+                + StyledProductName::expression(u"A"_s, p + u"GNAME"_s, p + u"GNAME_F"_s) + u", "_s
+                + ::Document::kindNamesColumn(u"A."_s + p + u"SELLGUBUN"_s, p + u"SELLGUBUNNM"_s)
+                + u" FROM %1 A"_s.arg(release ? u"TCHULGOD"_s : u"TBANPUMD"_s)
+                + StyledProductName::joins(u"A"_s, p + u"GCODE"_s, p + u"TYPE1"_s, p + u"TYPE2"_s)
+                + u" WHERE A.%1ONO = :ONO ORDER BY A.%1SERIALNO"_s.arg(p),
+            {{u":ONO"_s, no}}};
 }
 
 CodeList returnKinds(const Connection &c, const QString &first)
 {
-    CodeList l = CodeLists::fromQuery(c, s("SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '03' AND Q_CODE IN ('05', '06', '07') "
-                                           "ORDER BY Q_CODE DESC"));
+    CodeList l = CodeLists::fromQuery(c, u"SELECT Q_KNAME, Q_CODE FROM TETCCOD WHERE Q_GCODE = '03' AND Q_CODE IN ('05', '06', '07') "
+                                           "ORDER BY Q_CODE DESC"_s);
     if (!first.isEmpty()) {
         l.items.prepend(first);
         l.keys.prepend(QString());
@@ -315,10 +316,10 @@ CodeList returnKinds(const Connection &c, const QString &first)
     return l;
 }
 
-QString noneTicked(Side side) { return side == Side::Release ? s("출고할 자료를 선택하세요.") : s("반품할 자료를 선택하세요."); }
+QString noneTicked(Side side) { return side == Side::Release ? u"출고할 자료를 선택하세요."_s : u"반품할 자료를 선택하세요."_s; }
 QString tooMany(Side side)
 {
-    return side == Side::Release ? s("미출고된 수량보다 출고하는 수량이 많습니다.") : s("반품가능한 수량보다 반품하는 수량이 많습니다.");
+    return side == Side::Release ? u"미출고된 수량보다 출고하는 수량이 많습니다."_s : u"반품가능한 수량보다 반품하는 수량이 많습니다."_s;
 }
 
 Refusal check(Side side, const QList<Ticked> &ticked, const Options &o)
@@ -328,16 +329,16 @@ Refusal check(Side side, const QList<Ticked> &ticked, const Options &o)
     const QString qty = quantityField(side);
     for (const Ticked &t : ticked) {
         qint64 q = 0;
-        const QString where = s("\r\n[%1 %2]").arg(t.values.value(candidateKey(side)).toString(),
-                                                    t.values.value(side == Side::Release ? s("D_GNAME") : s("E_GNAME")).toString());
+        const QString where = u"\r\n[%1 %2]"_s.arg(t.values.value(candidateKey(side)).toString(),
+                                                    t.values.value(side == Side::Release ? u"D_GNAME"_s : u"E_GNAME"_s).toString());
         if (const QString refusal = wholeQuantityRefusal(t.values.value(qty), &q); !refusal.isEmpty())
             return {refusal + where, t.row, qty};
         if (q > t.values.value(remainingField(side)).toLongLong())
             return {tooMany(side) + where, t.row, qty};
     }
-    const QString fit = Cp949::fitMessage(s("비고사항"), o.remark, 100);
+    const QString fit = Cp949::fitMessage(u"비고사항"_s, o.remark, 100);
     if (!fit.isEmpty())
-        return {fit, -1, s("edt_Remark")};
+        return {fit, -1, u"edt_Remark"_s};
     return {};
 }
 
@@ -430,12 +431,12 @@ QVariantMap stagedRow(Side side, const QVariantMap &r, const Options &o)
 Result failed(Connection &c, const QString &prefix, const DbError &e)
 {
     c.rollback();
-    return {false, prefix + s("\r\n\r\n") + e.text(), Result::Icon::Error};
+    return {false, prefix + u"\r\n\r\n"_s + e.text(), Result::Icon::Error};
 }
 Result procedureFailed(Connection &c, const Procedures::Outcome &o)
 {
     c.rollback();
-    return {false, s("프로시져실행 실패") + (o.reason.isEmpty() ? QString() : s("\r\n") + o.reason), Result::Icon::Warning};
+    return {false, u"프로시져실행 실패"_s + (o.reason.isEmpty() ? QString() : u"\r\n"_s + o.reason), Result::Icon::Warning};
 }
 
 QString beginBatch(Connection &c)
@@ -459,7 +460,7 @@ QString wholeQuantityRefusal(const QVariant &typed, qint64 *qty)
     bool ok = false;
     const double q = typed.toDouble(&ok);
     if (!ok || q <= 0 || q != std::trunc(q) || q > 2147483647.0)
-        return s("수량을 정확히 입력하세요.");
+        return u"수량을 정확히 입력하세요."_s;
     if (qty)
         *qty = qint64(q);
     return {};
@@ -481,12 +482,12 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
                 QStringList cols;
                 for (auto it = g.cbegin(); it != g.cend(); ++it)
                     cols << it.key().mid(1);
-                sql = s("INSERT INTO TEMP_CHULGO (%1) VALUES (%2)").arg(cols.join(s(", ")), QStringList(g.keys()).join(s(", ")));
+                sql = u"INSERT INTO TEMP_CHULGO (%1) VALUES (%2)"_s.arg(cols.join(u", "_s), QStringList(g.keys()).join(u", "_s));
             }
             c.execKept(sql, g);
         }
     } catch (const DbError &e) {
-        return failed(c, s("등록 실패"), e);
+        return failed(c, u"등록 실패"_s, e);
     }
     try {
         Procedures::Outcome out = side == Side::Release ? Procedures::PR_CHULIN(c, batch) : Procedures::PR_BANIN(c, batch);
@@ -496,16 +497,16 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
             return procedureFailed(c, out);
         c.commit();
     } catch (const DbError &e) {
-        return failed(c, s("실패"), e);
+        return failed(c, u"실패"_s, e);
     }
     return {};
 }
 
 QString deleteQuestion(int count, int confirmed)
 {
-    QString q = s("선택하신 %1건의 자료를 삭제하시겠습니까?").arg(count);
+    QString q = u"선택하신 %1건의 자료를 삭제하시겠습니까?"_s.arg(count);
     if (confirmed > 0)
-        q += s("\r\n단, %1건의 자료는 본사에서 출고확정하였기에 삭제가 안됩니다.").arg(confirmed);
+        q += u"\r\n단, %1건의 자료는 본사에서 출고확정하였기에 삭제가 안됩니다."_s.arg(confirmed);
     return q;
 }
 
@@ -517,15 +518,15 @@ Result remove(Connection &c, Side side, const QList<DocRef> &docs)
             if (d.confirmed)
                 continue;
             const Procedures::Outcome out =
-                side == Side::Release ? Procedures::PR_CHULDEL(c, d.no, s("3")) : Procedures::PR_BANDEL(c, d.no, s("3"));
+                side == Side::Release ? Procedures::PR_CHULDEL(c, d.no, u"3"_s) : Procedures::PR_BANDEL(c, d.no, u"3"_s);
             if (!out.ok())
                 return procedureFailed(c, out);
         }
         c.commit();
     } catch (const DbError &e) {
-        return failed(c, s("실패"), e);
+        return failed(c, u"실패"_s, e);
     }
-    return {true, s("자료가 삭제되었습니다."), Result::Icon::Info};
+    return {true, u"자료가 삭제되었습니다."_s, Result::Icon::Info};
 }
 
 } // namespace MoveLogic

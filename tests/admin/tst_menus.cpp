@@ -18,8 +18,9 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 void press(QWidget *w, int key)
 {
     QTest::keyClick(w, Qt::Key(key));
@@ -47,28 +48,28 @@ private slots:
         MenuList w;
         w.show();
         QTest::qWait(10);
-        QCOMPARE(w.objectName(), s("FRMCDMENU"));
+        QCOMPARE(w.objectName(), u"FRMCDMENU"_s);
         press(w.grid()->view(), Qt::Key_F2);
-        QCOMPARE(cap.texts(), (QStringList{s("메뉴를 일괄등록하시겠습니까 ?"), s("메뉴명을 등록하였습니다..")}));
+        QCOMPARE(cap.texts(), (QStringList{u"메뉴를 일괄등록하시겠습니까 ?"_s, u"메뉴명을 등록하였습니다.."_s}));
         cap.reset();
         QCOMPARE(w.grid()->rowCount(), int(registryFromMenu(menuTree()).size()));
-        QVERIFY(!w.grid()->value(0, s("P_NAME1")).toString().isEmpty());
+        QVERIFY(!w.grid()->value(0, u"P_NAME1"_s).toString().isEmpty());
 
         // rename 회원(HM)등록
         int row = -1;
         for (int r = 0; r < w.grid()->rowCount() && row < 0; ++r)
-            if (w.grid()->value(r, s("P_CODE")).toString().trimmed() == s("FRMDIST01"))
+            if (w.grid()->value(r, u"P_CODE"_s).toString().trimmed() == u"FRMDIST01"_s)
                 row = r;
         QVERIFY(row > 0);
         w.grid()->setCurrentRow(row);
         bool ran = false;
-        onModal(s("FRMCDMENUA"), [&](QDialog *dlg) {
+        onModal(u"FRMCDMENUA"_s, [&](QDialog *dlg) {
             auto *d = static_cast<MenuDialog *>(dlg);
             ran = true;
-            QCOMPARE(d->findChild<QLabel *>(s("L_Title"))->text(), s("메뉴 수정"));
-            d->form()->setValue(s("P_NAME"), s("회원 등록하기"));
-            press(d->form()->widgetOf(s("P_NAME")), Qt::Key_F2);
-            QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
+            QCOMPARE(d->findChild<QLabel *>(u"L_Title"_s)->text(), u"메뉴 수정"_s);
+            d->form()->setValue(u"P_NAME"_s, u"회원 등록하기"_s);
+            press(d->form()->widgetOf(u"P_NAME"_s), Qt::Key_F2);
+            QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
             QVERIFY(d->isVisible()); // stays open
             dlg->reject();
         });
@@ -76,20 +77,21 @@ private slots:
         QVERIFY(ran);
         cap.reset();
         QCOMPARE(w.grid()->currentRow(), row);
-        QCOMPARE(w.grid()->value(row, s("P_NAME2")).toString(), s("회원 등록하기"));
+        QCOMPARE(w.grid()->value(row, u"P_NAME2"_s).toString(), u"회원 등록하기"_s);
         {
             MainWindow main;
-            main.OpenScreen(s("FRMDIST01"));
-            QCOMPARE(main.tabBar()->tabText(main.tabBar()->count() - 1), s("회원 등록하기"));
+            main.OpenScreen(u"FRMDIST01"_s);
+            QCOMPARE(main.tabBar()->tabText(main.tabBar()->count() - 1), u"회원 등록하기"_s);
         }
 
         // delete an entry
         w.grid()->setCurrentRow(row);
         press(w.grid()->view(), Qt::Key_F6);
-        QCOMPARE(cap.texts().value(0), s("[회원 등록하기] 을 삭제하시겠습니까?"));
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM TPROGRAM_CEN WHERE P_CODE = 'FRMDIST01'")).toInt(), 0);
+        QCOMPARE(cap.texts().value(0), u"[회원 등록하기] 을 삭제하시겠습니까?"_s);
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM TPROGRAM_CEN WHERE P_CODE = 'FRMDIST01'"_s).toInt(), 0);
     }
 };
 
 QTEST_MAIN(TestMenus)
 #include "tst_menus.moc"
+

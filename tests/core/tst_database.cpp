@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/querymodel.h"
+#include "schema/schema.h"
 #include "testdb.h"
 
 #include <QDate>
@@ -129,6 +130,30 @@ private slots:
             keys << q.value(0).toString();
         QCOMPARE(keys, QStringList{QStringLiteral("k1")});
         QCOMPARE(c.scalar(QStringLiteral("SELECT S FROM T WHERE K = 'k1'")).toString(), text);
+    }
+
+    // A text nobody typed is stored as the empty text, whichever way the
+    // statement is sent; NULL only when asked for; a key never takes NULL.
+    void emptyTextIsStoredEmpty()
+    {
+        const QString none; // what an untouched field gives
+        c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('a', 1, :S)"), {{QStringLiteral(":S"), none}});
+        c.execKept(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('b', 2, :S)"), {{QStringLiteral(":S"), none}});
+        c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('c', 3, :S)"), {{QStringLiteral(":S"), QVariant()}});
+        const auto isNull = [&](const char *k) {
+            return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = :K AND S IS NULL"), {{QStringLiteral(":K"), QString::fromLatin1(k)}}).toInt();
+        };
+        const auto isEmpty = [&](const char *k) {
+            return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = :K AND S = ''"), {{QStringLiteral(":K"), QString::fromLatin1(k)}}).toInt();
+        };
+        QCOMPARE(isEmpty("a"), 1);
+        QCOMPARE(isEmpty("b"), 1);
+        QCOMPARE(isNull("c"), 1);
+        // the program's own tables: a key column refuses NULL on both engines
+        c.execRaw(Schema::createStatements(c.dialect()).filter(QStringLiteral("CREATE TABLE JIC ")).value(0));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), QVariant()}}));
+        c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), none}});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JIC WHERE NO = ''")).toInt(), 1);
     }
 
     void likeIgnoresAsciiCaseOnBothEngines()

@@ -16,9 +16,7 @@
 #include <QTableView>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestCustomerInfo : public QObject
 {
@@ -31,14 +29,14 @@ class TestCustomerInfo : public QObject
     // a customer of center 0001 with sales of several lines
     QString busyCustomer()
     {
-        return value(s("SELECT MIN(B.O_ACCNO) FROM SSOMT B JOIN ACCOUNT A ON (A.D_NO = B.O_ACCNO) WHERE A.D_CENTER = '0001' "
-                       "AND B.O_ACCNO <> '50000' AND (SELECT COUNT(*) FROM SSODT WHERE D_ONO = B.O_ONO) > 1"));
+        return value(u"SELECT MIN(B.O_ACCNO) FROM SSOMT B JOIN ACCOUNT A ON (A.D_NO = B.O_ACCNO) WHERE A.D_CENTER = '0001' "
+                       "AND B.O_ACCNO <> '50000' AND (SELECT COUNT(*) FROM SSODT WHERE D_ONO = B.O_ONO) > 1"_s);
     }
     void openAll(CustomerInfo &w)
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.criteria()->setValue(s("edt_SDate1"), s("2000/01/01"));
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2000/01/01"_s);
     }
 
 private slots:
@@ -56,23 +54,23 @@ private slots:
         CustomerInfo w;
         w.show();
         const QDate back = Helpers::AddPeriod(2, -3, QDate::currentDate());
-        QCOMPARE(w.criteria()->edit(s("edt_SDate1"))->text(), QDate(back.year(), back.month(), 1).toString(s("yyyy/MM/dd")));
-        QCOMPARE(w.criteria()->edit(s("edt_SDate2"))->text(), QDate::currentDate().toString(s("yyyy/MM/dd")));
-        QVERIFY(!w.criteria()->combo(s("cb_SCenter"))->isEnabled());
-        const QString member = value(s("SELECT MIN(P_NO) FROM ACCOUNT WHERE D_CENTER = '0001' AND P_NO <> '10000'"));
-        const QString name = value(s("SELECT P_NAME_H FROM ACCOUNT WHERE P_NO = :P"), {{s(":P"), member}});
-        w.criteria()->setValue(s("edt_DName"), name);
+        QCOMPARE(w.criteria()->edit(u"edt_SDate1"_s)->text(), QDate(back.year(), back.month(), 1).toString(u"yyyy/MM/dd"_s));
+        QCOMPARE(w.criteria()->edit(u"edt_SDate2"_s)->text(), QDate::currentDate().toString(u"yyyy/MM/dd"_s));
+        QVERIFY(!w.criteria()->combo(u"cb_SCenter"_s)->isEnabled());
+        const QString member = value(u"SELECT MIN(P_NO) FROM ACCOUNT WHERE D_CENTER = '0001' AND P_NO <> '10000'"_s);
+        const QString name = value(u"SELECT P_NAME_H FROM ACCOUNT WHERE P_NO = :P"_s, {{u":P"_s, member}});
+        w.criteria()->setValue(u"edt_DName"_s, name);
         w.search();
-        const int exact = value(s("SELECT COUNT(*) FROM ACCOUNT WHERE D_CENTER = '0001' AND P_NAME_H = :N"), {{s(":N"), name}}).toInt();
+        const int exact = value(u"SELECT COUNT(*) FROM ACCOUNT WHERE D_CENTER = '0001' AND P_NAME_H = :N"_s, {{u":N"_s, name}}).toInt();
         QCOMPARE(w.grid()->rowCount(), exact);
-        w.criteria()->setValue(s("edt_DName"), name.left(name.size() - 1));
+        w.criteria()->setValue(u"edt_DName"_s, name.left(name.size() - 1));
         w.search();
         QCOMPARE(w.grid()->rowCount(), 0);
-        w.criteria()->edit(s("edt_DName"))->setText(name);
-        QTest::keyClicks(w.criteria()->edit(s("edt_DNo")), member);
-        QCOMPARE(w.criteria()->edit(s("edt_DName"))->text(), QString());
-        for (const QString &hostile : {s("%"), s("' OR 1=1 --"), s("😀")}) {
-            w.criteria()->setValue(s("edt_AccName"), hostile);
+        w.criteria()->edit(u"edt_DName"_s)->setText(name);
+        QTest::keyClicks(w.criteria()->edit(u"edt_DNo"_s), member);
+        QCOMPARE(w.criteria()->edit(u"edt_DName"_s)->text(), QString());
+        for (const QString &hostile : {u"%"_s, u"' OR 1=1 --"_s, u"😀"_s}) {
+            w.criteria()->setValue(u"edt_AccName"_s, hostile);
             w.search();
             QCOMPARE(w.grid()->rowCount(), 0);
         }
@@ -88,26 +86,26 @@ private slots:
         openAll(w);
         w.search();
         QVERIFY(w.selectKey(customer));
-        const int sales = value(s("SELECT COUNT(*) FROM SSOMT WHERE O_ACCNO = :C AND O_JUNGDATE >= '20000101'"), {{s(":C"), customer}}).toInt();
+        const int sales = value(u"SELECT COUNT(*) FROM SSOMT WHERE O_ACCNO = :C AND O_JUNGDATE >= '20000101'"_s, {{u":C"_s, customer}}).toInt();
         QCOMPARE(w.salesGrid()->rowCount(), sales);
-        QCOMPARE(w.salesGrid()->value(0, s("O_ONO")).toString(),
-                 value(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_ACCNO = :C"), {{s(":C"), customer}}));
-        const QString ono = w.salesGrid()->value(0, s("O_ONO")).toString();
-        QCOMPARE(w.linesGrid()->rowCount(), value(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt());
+        QCOMPARE(w.salesGrid()->value(0, u"O_ONO"_s).toString(),
+                 value(u"SELECT MAX(O_ONO) FROM SSOMT WHERE O_ACCNO = :C"_s, {{u":C"_s, customer}}));
+        const QString ono = w.salesGrid()->value(0, u"O_ONO"_s).toString();
+        QCOMPARE(w.linesGrid()->rowCount(), value(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt());
         QVERIFY(!w.linesGrid()->view()->isColumnHidden(7)); // BV
         // a sale of 105 lines shows its first 100
         for (int i = 0; i < 105; ++i)
-            c().exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV) "
+            c().exec(u"INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV) "
                        "SELECT D_ONO, :K, :S, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV FROM SSODT "
-                       "WHERE D_ONO = :O AND D_SERIALNO = 1"),
-                     {{s(":O"), ono}, {s(":K"), 200 + i}, {s(":S"), ono + QString::number(200 + i)}});
+                       "WHERE D_ONO = :O AND D_SERIALNO = 1"_s,
+                     {{u":O"_s, ono}, {u":K"_s, 200 + i}, {u":S"_s, ono + QString::number(200 + i)}});
         w.search();
         QVERIFY(w.selectKey(customer));
         QCOMPARE(w.linesGrid()->rowCount(), 100);
-        c().exec(s("DELETE FROM SSODT WHERE D_ONO = :O AND D_SERIALNO >= 200"), {{s(":O"), ono}});
+        c().exec(u"DELETE FROM SSODT WHERE D_ONO = :O AND D_SERIALNO >= 200"_s, {{u":O"_s, ono}});
         // a period before every sale: both grids emptied
-        w.criteria()->setValue(s("edt_SDate1"), s("1990/01/01"));
-        w.criteria()->setValue(s("edt_SDate2"), s("1990/12/31"));
+        w.criteria()->setValue(u"edt_SDate1"_s, u"1990/01/01"_s);
+        w.criteria()->setValue(u"edt_SDate2"_s, u"1990/12/31"_s);
         w.search();
         QVERIFY(w.selectKey(customer));
         QCOMPARE(w.salesGrid()->rowCount(), 0);
@@ -136,14 +134,14 @@ private slots:
         QTRY_COMPARE(w.lastGrid(), w.linesGrid());
         QTest::keyClick(w.linesGrid()->view(), Qt::Key_F8);
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(SheetReader::read(opened.last()).text(1, 3), s("상품명"));
+        QCOMPARE(SheetReader::read(opened.last()).text(1, 3), u"상품명"_s);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.salesGrid()->view()->setFocus();
         QTRY_COMPARE(w.lastGrid(), w.salesGrid());
         QTest::keyClick(w.salesGrid()->view(), Qt::Key_F8);
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(SheetReader::read(opened.last()).text(1, 2), s("판매No"));
+        QCOMPARE(SheetReader::read(opened.last()).text(1, 2), u"판매No"_s);
         Exporter::setOpener({});
     }
 
@@ -157,33 +155,33 @@ private slots:
         w.search();
         QVERIFY(w.selectKey(customer));
         bool ran = false;
-        onModal(s("FRMSALE01A"), [&](QDialog *d) {
+        onModal(u"FRMSALE01A"_s, [&](QDialog *d) {
             ran = true;
-            QCOMPARE(d->findChild<QLineEdit *>(s("edt_AccNo"))->text(), customer);
+            QCOMPARE(d->findChild<QLineEdit *>(u"edt_AccNo"_s)->text(), customer);
             // the dialog may still be entering its own loop
             QTimer::singleShot(100, d, &QDialog::reject);
         });
-        w.findChild<QPushButton *>(s("btn_SaleNew"))->click();
+        w.findChild<QPushButton *>(u"btn_SaleNew"_s)->click();
         QVERIFY(ran);
         ran = false;
-        const QString ono = w.salesGrid()->value(0, s("O_ONO")).toString();
-        onModal(s("FRMSALE01A"), [&](QDialog *d) {
+        const QString ono = w.salesGrid()->value(0, u"O_ONO"_s).toString();
+        onModal(u"FRMSALE01A"_s, [&](QDialog *d) {
             ran = true;
-            QCOMPARE(d->findChild<QLineEdit *>(s("edt_Code"))->text(), ono);
+            QCOMPARE(d->findChild<QLineEdit *>(u"edt_Code"_s)->text(), ono);
             QTimer::singleShot(100, d, &QDialog::reject);
         });
         emit w.salesGrid()->doubleClicked(0);
         QVERIFY(ran);
         // a head-office user without rights on the sales list or the customers
-        actAsHeadOffice({s("FRMACCT03")});
-        c().exec(s("DELETE FROM TAUTHOR WHERE R_CODE = '10000' AND P_CODE IN ('FRMSALE01', 'FRMACCT01')"));
-        w.findChild<QPushButton *>(s("btn_SaleNew"))->click();
+        actAsHeadOffice({u"FRMACCT03"_s});
+        c().exec(u"DELETE FROM TAUTHOR WHERE R_CODE = '10000' AND P_CODE IN ('FRMSALE01', 'FRMACCT01')"_s);
+        w.findChild<QPushButton *>(u"btn_SaleNew"_s)->click();
         emit w.salesGrid()->doubleClicked(0);
-        w.findChild<QPushButton *>(s("btn_SaleDelete"))->click();
+        w.findChild<QPushButton *>(u"btn_SaleDelete"_s)->click();
         w.newCustomer();
         w.modifyCustomer();
-        QCOMPARE(cap.texts(), (QStringList{s("귀하는 신규 권한이 없습니다."), s("귀하는 수정 권한이 없습니다."), s("귀하는 삭제 권한이 없습니다."),
-                                           s("귀하는 신규 권한이 없습니다."), s("귀하는 수정 권한이 없습니다.")}));
+        QCOMPARE(cap.texts(), (QStringList{u"귀하는 신규 권한이 없습니다."_s, u"귀하는 수정 권한이 없습니다."_s, u"귀하는 삭제 권한이 없습니다."_s,
+                                           u"귀하는 신규 권한이 없습니다."_s, u"귀하는 수정 권한이 없습니다."_s}));
     }
 
     // 판매삭제: the refusals in order, the settlement question, the question
@@ -194,15 +192,15 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("deleted");
-        const QString q = s("[%1] 판매를 삭제하시겠습니까?");
-        QTest::newRow("moved") << s("UPDATE SSODT SET D_GQTY = 1 WHERE D_ONO = :O") << QStringList{s("출고나취소가 되어 삭제할 수 없습니다.")}
+        const QString q = u"[%1] 판매를 삭제하시겠습니까?"_s;
+        QTest::newRow("moved") << u"UPDATE SSODT SET D_GQTY = 1 WHERE D_ONO = :O"_s << QStringList{u"출고나취소가 되어 삭제할 수 없습니다."_s}
                                << true << false;
-        QTest::newRow("approved") << s("UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O") << QStringList{s("승인처리되어 삭제할 수 없습니다.")}
+        QTest::newRow("approved") << u"UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"_s << QStringList{u"승인처리되어 삭제할 수 없습니다."_s}
                                   << true << false;
         QTest::newRow("running settlement, No")
-            << s("UPDATE SSOMT SET O_PAYED = '29991231' WHERE O_ONO = :O")
-            << QStringList{s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?")} << false << false;
-        QTest::newRow("asked and deleted") << QString() << QStringList{q, s("자료가 삭제되었습니다.")} << true << true;
+            << u"UPDATE SSOMT SET O_PAYED = '29991231' WHERE O_ONO = :O"_s
+            << QStringList{u"정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"_s} << false << false;
+        QTest::newRow("asked and deleted") << QString() << QStringList{q, u"자료가 삭제되었습니다."_s} << true << true;
     }
     void deleteRefusals()
     {
@@ -211,32 +209,33 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, deleted);
         const QString customer = busyCustomer();
-        const QString ono = value(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_ACCNO = :C"), {{s(":C"), customer}});
-        const QString member = value(s("SELECT O_DNAME FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}});
+        const QString ono = value(u"SELECT MAX(O_ONO) FROM SSOMT WHERE O_ACCNO = :C"_s, {{u":C"_s, customer}});
+        const QString member = value(u"SELECT O_DNAME FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         c().begin();
-        c().exec(s("UPDATE SSOMT SET O_USE = '0', O_PAYED = '' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        c().exec(s("UPDATE SSODT SET D_GQTY = 0, D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        c().exec(u"UPDATE SSOMT SET O_USE = '0', O_PAYED = '' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        c().exec(u"UPDATE SSODT SET D_GQTY = 0, D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
         if (!setup.isEmpty())
-            c().exec(setup, {{s(":O"), ono}});
+            c().exec(setup, {{u":O"_s, ono}});
         c().commit();
         CustomerInfo w;
         openAll(w);
         w.search();
         QVERIFY(w.selectKey(customer));
-        QCOMPARE(w.salesGrid()->value(0, s("O_ONO")).toString(), ono);
+        QCOMPARE(w.salesGrid()->value(0, u"O_ONO"_s).toString(), ono);
         cap.answer = answer ? QMessageBox::Yes : QMessageBox::No;
-        w.findChild<QPushButton *>(s("btn_SaleDelete"))->click();
+        w.findChild<QPushButton *>(u"btn_SaleDelete"_s)->click();
         for (QString &m : messages)
             m = m.arg(member);
         QCOMPARE(cap.texts(), messages);
-        QCOMPARE(value(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt(), deleted ? 0 : 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), deleted ? 0 : 1);
         if (deleted) {
-            QCOMPARE(w.grid()->value(w.grid()->currentRow(), s("D_NO")).toString(), customer); // the same customer
+            QCOMPARE(w.grid()->value(w.grid()->currentRow(), u"D_NO"_s).toString(), customer); // the same customer
             for (int r = 0; r < w.salesGrid()->rowCount(); ++r)
-                QVERIFY(w.salesGrid()->value(r, s("O_ONO")).toString() != ono);
+                QVERIFY(w.salesGrid()->value(r, u"O_ONO"_s).toString() != ono);
         }
     }
 };
 
 QTEST_MAIN(TestCustomerInfo)
 #include "tst_customerinfo.moc"
+

@@ -10,25 +10,26 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // A new customer that passes every check.
 Record valid()
 {
     Record r;
-    r.insert(s("P_NO"), s("10001"));
-    r.insert(s("P_NAME_H"), s("김하늘"));
-    r.insert(s("D_CENTER"), s("0001"));
-    r.insert(s("D_CENAME"), s("강남센터"));
-    r.insert(s("D_NO"), s("59999"));
-    r.insert(s("D_NAME_H"), s("검사고객"));
-    r.insert(s("D_GUBUN"), s("1"));
-    r.insert(s("D_DATE"), s("2026/12/12"));
-    r.insert(s("D_MALE"), s("2"));
-    r.insert(s("D_BIRTH_IS"), s("2"));
-    r.insert(s("D_POST"), s("   -   "));
-    r.insert(s("D_BIRTH"), QString());
+    r.insert(u"P_NO"_s, u"10001"_s);
+    r.insert(u"P_NAME_H"_s, u"김하늘"_s);
+    r.insert(u"D_CENTER"_s, u"0001"_s);
+    r.insert(u"D_CENAME"_s, u"강남센터"_s);
+    r.insert(u"D_NO"_s, u"59999"_s);
+    r.insert(u"D_NAME_H"_s, u"검사고객"_s);
+    r.insert(u"D_GUBUN"_s, u"1"_s);
+    r.insert(u"D_DATE"_s, u"2026/12/12"_s);
+    r.insert(u"D_MALE"_s, u"2"_s);
+    r.insert(u"D_BIRTH_IS"_s, u"2"_s);
+    r.insert(u"D_POST"_s, u"   -   "_s);
+    r.insert(u"D_BIRTH"_s, QString());
     return r;
 }
 
@@ -60,12 +61,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("next");
-        QTest::newRow("none") << QStringList{} << s("50001");
-        QTest::newRow("a gap") << QStringList{s("50001"), s("50007")} << s("50008");
-        QTest::newRow("9 is no greatest") << QStringList{s("9"), s("50007")} << s("50008");
-        QTest::newRow("not all digits skipped") << QStringList{s("1e5"), s("A9999"), s(" 6000"), s("50002")} << s("50003");
-        QTest::newRow("small numbers zero-filled") << QStringList{s("00122")} << s("00123");
-        QTest::newRow("past 99999") << QStringList{s("99999")} << s("100000");
+        QTest::newRow("none") << QStringList{} << u"50001"_s;
+        QTest::newRow("a gap") << QStringList{u"50001"_s, u"50007"_s} << u"50008"_s;
+        QTest::newRow("9 is no greatest") << QStringList{u"9"_s, u"50007"_s} << u"50008"_s;
+        QTest::newRow("not all digits skipped") << QStringList{u"1e5"_s, u"A9999"_s, u" 6000"_s, u"50002"_s} << u"50003"_s;
+        QTest::newRow("small numbers zero-filled") << QStringList{u"00122"_s} << u"00123"_s;
+        QTest::newRow("past 99999") << QStringList{u"99999"_s} << u"100000"_s;
     }
     void numbering()
     {
@@ -73,9 +74,9 @@ private slots:
         QFETCH(QString, next);
         Connection &c = Db::main();
         c.begin();
-        c.exec(s("DELETE FROM ACCOUNT"));
+        c.exec(u"DELETE FROM ACCOUNT"_s);
         for (const QString &n : numbers)
-            c.exec(s("INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'x')"), {{s(":N"), n}});
+            c.exec(u"INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'x')"_s, {{u":N"_s, n}});
         QCOMPARE(CustomerLogic::proposeNumber(c), next);
         c.rollback();
     }
@@ -88,19 +89,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::newRow("valid") << QString() << QString() << QString() << QString();
-        QTest::newRow("no member") << s("P_NO") << QString() << s("담당회원No를 입력하세요.") << s("P_NO");
-        QTest::newRow("member typed, not picked") << s("P_NAME_H") << QString() << s("담당회원No를 입력하세요.") << s("P_NO");
-        QTest::newRow("no number") << s("D_NO") << QString() << s("고객No를 입력하세요.") << s("D_NO");
-        QTest::newRow("no name") << s("D_NAME_H") << QString() << s("고객명을 입력하세요.") << s("D_NAME_H");
-        QTest::newRow("unknown center") << s("D_CENAME") << s("없는센터") << s("센터명을 정확히 입력하세요.") << s("D_CENTER");
-        QTest::newRow("empty center passes") << s("D_CENAME") << QString() << QString() << QString();
-        QTest::newRow("name of 21 wide characters") << s("D_NAME_H") << QString(21, QChar(0xAC00)) << s("고 객 명") << s("D_NAME_H");
-        QTest::newRow("address over 80 bytes") << s("D_ADDR1") << QString(41, QChar(0xAC00)) << s("주소(동)") << s("D_ADDR1");
-        QTest::newRow("e-mail over 50 bytes") << s("D_EMAIL") << QString(51, QLatin1Char('a')) << s("E-mail 주소") << s("D_EMAIL");
-        QTest::newRow("remark over 100 bytes") << s("D_REM") << QString(101, QLatin1Char('a')) << s("비고사항") << s("D_REM");
-        QTest::newRow("not CP949") << s("D_ADDR2") << s("😀") << s("주소(번지)") << s("D_ADDR2");
-        QTest::newRow("control character") << s("D_TEL") << s("02\u0001") << s("전화번호") << s("D_TEL");
-        QTest::newRow("no birthday date") << s("D_BIRTH") << s("2026/02/30") << s("생") << s("D_BIRTH");
+        QTest::newRow("no member") << u"P_NO"_s << QString() << u"담당회원No를 입력하세요."_s << u"P_NO"_s;
+        QTest::newRow("member typed, not picked") << u"P_NAME_H"_s << QString() << u"담당회원No를 입력하세요."_s << u"P_NO"_s;
+        QTest::newRow("no number") << u"D_NO"_s << QString() << u"고객No를 입력하세요."_s << u"D_NO"_s;
+        QTest::newRow("no name") << u"D_NAME_H"_s << QString() << u"고객명을 입력하세요."_s << u"D_NAME_H"_s;
+        QTest::newRow("unknown center") << u"D_CENAME"_s << u"없는센터"_s << u"센터명을 정확히 입력하세요."_s << u"D_CENTER"_s;
+        QTest::newRow("empty center passes") << u"D_CENAME"_s << QString() << QString() << QString();
+        QTest::newRow("name of 21 wide characters") << u"D_NAME_H"_s << QString(21, QChar(0xAC00)) << u"고 객 명"_s << u"D_NAME_H"_s;
+        QTest::newRow("address over 80 bytes") << u"D_ADDR1"_s << QString(41, QChar(0xAC00)) << u"주소(동)"_s << u"D_ADDR1"_s;
+        QTest::newRow("e-mail over 50 bytes") << u"D_EMAIL"_s << QString(51, QLatin1Char('a')) << u"E-mail 주소"_s << u"D_EMAIL"_s;
+        QTest::newRow("remark over 100 bytes") << u"D_REM"_s << QString(101, QLatin1Char('a')) << u"비고사항"_s << u"D_REM"_s;
+        QTest::newRow("not CP949") << u"D_ADDR2"_s << u"😀"_s << u"주소(번지)"_s << u"D_ADDR2"_s;
+        QTest::newRow("control character") << u"D_TEL"_s << u"02\u0001"_s << u"전화번호"_s << u"D_TEL"_s;
+        QTest::newRow("no birthday date") << u"D_BIRTH"_s << u"2026/02/30"_s << u"생"_s << u"D_BIRTH"_s;
     }
     void checks()
     {
@@ -127,42 +128,42 @@ private slots:
     {
         Connection &c = Db::main();
         c.begin();
-        c.exec(s("UPDATE ACCOUNT SET D_IDNO = '123' WHERE D_NO = '50000'"));
+        c.exec(u"UPDATE ACCOUNT SET D_IDNO = '123' WHERE D_NO = '50000'"_s);
         const QString expected = CustomerLogic::proposeNumber(c);
         Record r = valid();
-        r.insert(s("D_NO"), s("00000")); // the preview is drawn again
-        const QString no = CustomerLogic::save(c, r, DialogMode::New, s("10001"));
+        r.insert(u"D_NO"_s, u"00000"_s); // the preview is drawn again
+        const QString no = CustomerLogic::save(c, r, DialogMode::New, u"10001"_s);
         QCOMPARE(no, expected);
-        QSqlQuery q = c.exec(s("SELECT D_IDNO, D_POST, D_BIRTH, D_IUSER, D_IDATE, D_DATE, D_CENTER, D_CENAME, P_NO, P_NAME_H FROM ACCOUNT WHERE D_NO = :N"),
-                             {{s(":N"), no}});
+        QSqlQuery q = c.exec(u"SELECT D_IDNO, D_POST, D_BIRTH, D_IUSER, D_IDATE, D_DATE, D_CENTER, D_CENAME, P_NO, P_NAME_H FROM ACCOUNT WHERE D_NO = :N"_s,
+                             {{u":N"_s, no}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString());
-        QCOMPARE(q.value(1).toString(), s("   -   "));
+        QCOMPARE(q.value(1).toString(), u"   -   "_s);
         QCOMPARE(q.value(2).toString(), QString());
-        QCOMPARE(q.value(3).toString(), s("10001"));
+        QCOMPARE(q.value(3).toString(), u"10001"_s);
         QVERIFY(!q.value(4).isNull());
-        QCOMPARE(q.value(5).toString(), s("20261212"));
-        QCOMPARE(q.value(6).toString(), s("0001"));
-        QCOMPARE(q.value(9).toString(), s("김하늘"));
+        QCOMPARE(q.value(5).toString(), u"20261212"_s);
+        QCOMPARE(q.value(6).toString(), u"0001"_s);
+        QCOMPARE(q.value(9).toString(), u"김하늘"_s);
         q.finish();
         // an update empties the resident number too and stamps the change
-        c.exec(s("UPDATE ACCOUNT SET D_IDNO = '999' WHERE D_NO = :N"), {{s(":N"), no}});
-        r.insert(s("D_NO"), no);
-        r.insert(s("D_NAME_H"), s("바뀐고객"));
-        r.insert(s("D_BIRTH"), s("1990/05/06"));
-        QCOMPARE(CustomerLogic::save(c, r, DialogMode::Modify, s("10002")), no);
-        QSqlQuery u = c.exec(s("SELECT D_IDNO, D_NAME_H, D_BIRTH, D_UUSER, D_UDATE, D_IUSER FROM ACCOUNT WHERE D_NO = :N"), {{s(":N"), no}});
+        c.exec(u"UPDATE ACCOUNT SET D_IDNO = '999' WHERE D_NO = :N"_s, {{u":N"_s, no}});
+        r.insert(u"D_NO"_s, no);
+        r.insert(u"D_NAME_H"_s, u"바뀐고객"_s);
+        r.insert(u"D_BIRTH"_s, u"1990/05/06"_s);
+        QCOMPARE(CustomerLogic::save(c, r, DialogMode::Modify, u"10002"_s), no);
+        QSqlQuery u = c.exec(u"SELECT D_IDNO, D_NAME_H, D_BIRTH, D_UUSER, D_UDATE, D_IUSER FROM ACCOUNT WHERE D_NO = :N"_s, {{u":N"_s, no}});
         QVERIFY(u.next());
         QCOMPARE(u.value(0).toString(), QString());
-        QCOMPARE(u.value(1).toString(), s("바뀐고객"));
-        QCOMPARE(u.value(2).toString(), s("19900506"));
-        QCOMPARE(u.value(3).toString(), s("10002"));
+        QCOMPARE(u.value(1).toString(), u"바뀐고객"_s);
+        QCOMPARE(u.value(2).toString(), u"19900506"_s);
+        QCOMPARE(u.value(3).toString(), u"10002"_s);
         QVERIFY(!u.value(4).isNull());
-        QCOMPARE(u.value(5).toString(), s("10001"));
+        QCOMPARE(u.value(5).toString(), u"10001"_s);
         u.finish();
         // deleted elsewhere: refused, not reported as saved
-        c.exec(s("DELETE FROM ACCOUNT WHERE D_NO = :N"), {{s(":N"), no}});
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, CustomerLogic::save(c, r, DialogMode::Modify, s("10002")));
+        c.exec(u"DELETE FROM ACCOUNT WHERE D_NO = :N"_s, {{u":N"_s, no}});
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, CustomerLogic::save(c, r, DialogMode::Modify, u"10002"_s));
         c.rollback();
     }
 
@@ -176,14 +177,14 @@ private slots:
         // the row appears between the drawing and the insert
         int calls = 0;
         const QString no = Services::InsertNumbered(
-            c, s("ACCT"), s("ACCOUNT"), s("D_NO"),
+            c, u"ACCT"_s, u"ACCOUNT"_s, u"D_NO"_s,
             [&] {
                 const QString n = CustomerLogic::proposeNumber(c);
                 if (calls++ == 0)
-                    c.exec(s("INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'outside')"), {{s(":N"), n}});
+                    c.exec(u"INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'outside')"_s, {{u":N"_s, n}});
                 return n;
             },
-            [&](const QString &n) { c.exec(s("INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'ours')"), {{s(":N"), n}}); });
+            [&](const QString &n) { c.exec(u"INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES (:N, 'ours')"_s, {{u":N"_s, n}}); });
         QCOMPARE(no, QString::number(first.toInt() + 1));
         c.rollback();
     }
@@ -193,20 +194,20 @@ private slots:
     {
         Connection &c = Db::main();
         c.begin();
-        const QString no = c.scalar(s("SELECT MIN(D_NO) FROM ACCOUNT WHERE P_NO <> ''")).toString();
-        const QString member = c.scalar(s("SELECT P_NO FROM ACCOUNT WHERE D_NO = :N"), {{s(":N"), no}}).toString();
-        c.exec(s("UPDATE DISTRIBU SET D_NAME_H = '새이름', D_CENTER = '0002', D_CENAME = '다른센터' WHERE D_NO = :M"), {{s(":M"), member}});
+        const QString no = c.scalar(u"SELECT MIN(D_NO) FROM ACCOUNT WHERE P_NO <> ''"_s).toString();
+        const QString member = c.scalar(u"SELECT P_NO FROM ACCOUNT WHERE D_NO = :N"_s, {{u":N"_s, no}}).toString();
+        c.exec(u"UPDATE DISTRIBU SET D_NAME_H = '새이름', D_CENTER = '0002', D_CENAME = '다른센터' WHERE D_NO = :M"_s, {{u":M"_s, member}});
         Record r = CustomerLogic::load(c, no);
-        QCOMPARE(text(r, s("P_NO")), member);
-        QCOMPARE(text(r, s("P_NAME_H")), s("새이름"));
-        QCOMPARE(text(r, s("D_CENTER")), s("0002"));
-        QVERIFY(!text(r, s("AUDIT1")).isEmpty());
-        c.exec(s("DELETE FROM DISTRIBU WHERE D_NO = :M"), {{s(":M"), member}});
+        QCOMPARE(text(r, u"P_NO"_s), member);
+        QCOMPARE(text(r, u"P_NAME_H"_s), u"새이름"_s);
+        QCOMPARE(text(r, u"D_CENTER"_s), u"0002"_s);
+        QVERIFY(!text(r, u"AUDIT1"_s).isEmpty());
+        c.exec(u"DELETE FROM DISTRIBU WHERE D_NO = :M"_s, {{u":M"_s, member}});
         r = CustomerLogic::load(c, no);
         for (const char *col : {"P_NO", "P_NAME_H", "D_CENTER", "D_CENAME"})
-            QCOMPARE(text(r, s(col)), QString());
-        QCOMPARE(CustomerLogic::check(c, r).first().message, s("담당회원No를 입력하세요."));
-        QVERIFY(CustomerLogic::load(c, s("nobody")).isEmpty());
+            QCOMPARE(text(r, QString::fromUtf8(col)), QString());
+        QCOMPARE(CustomerLogic::check(c, r).first().message, u"담당회원No를 입력하세요."_s);
+        QVERIFY(CustomerLogic::load(c, u"nobody"_s).isEmpty());
         c.rollback();
     }
 
@@ -216,34 +217,35 @@ private slots:
     {
         Connection &c = Db::main();
         c.begin();
-        const QString withSale = c.scalar(s("SELECT MIN(O_ACCNO) FROM SSOMT WHERE O_ACCNO <> ''")).toString();
-        QCOMPARE(CustomerLogic::deleteRefusal(c, withSale), s("판매자료가 있어서 삭제할 수 없습니다."));
+        const QString withSale = c.scalar(u"SELECT MIN(O_ACCNO) FROM SSOMT WHERE O_ACCNO <> ''"_s).toString();
+        QCOMPARE(CustomerLogic::deleteRefusal(c, withSale), u"판매자료가 있어서 삭제할 수 없습니다."_s);
         QVERIFY_THROWS_EXCEPTION(Refused, CustomerLogic::remove(c, withSale));
         c.rollback();
         c.begin();
-        c.exec(s("INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES ('70000', 'free')"));
-        const int before = c.scalar(s("SELECT COUNT(*) FROM ACCOUNT")).toInt();
-        QCOMPARE(CustomerLogic::deleteRefusal(c, s("70000")), QString());
-        CustomerLogic::remove(c, s("70000"));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM ACCOUNT")).toInt(), before - 1);
-        QVERIFY_THROWS_EXCEPTION(Refused, CustomerLogic::remove(c, s("70000")));
+        c.exec(u"INSERT INTO ACCOUNT (D_NO, D_NAME_H) VALUES ('70000', 'free')"_s);
+        const int before = c.scalar(u"SELECT COUNT(*) FROM ACCOUNT"_s).toInt();
+        QCOMPARE(CustomerLogic::deleteRefusal(c, u"70000"_s), QString());
+        CustomerLogic::remove(c, u"70000"_s);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM ACCOUNT"_s).toInt(), before - 1);
+        QVERIFY_THROWS_EXCEPTION(Refused, CustomerLogic::remove(c, u"70000"_s));
         c.rollback();
     }
 
     // Workstations registering at once each get a number of their own.
     void workstationsRegisteringAtOnce()
     {
-        const int before = Db::main().scalar(s("SELECT COUNT(*) FROM ACCOUNT")).toInt();
+        const int before = Db::main().scalar(u"SELECT COUNT(*) FROM ACCOUNT"_s).toInt();
         const int workers = 6, each = 5;
         const int failures = runWorkstations(*db, workers, [&](int, Connection &c) {
             for (int i = 0; i < each; ++i)
-                inTransaction(c, [&] { CustomerLogic::save(c, valid(), DialogMode::New, s("10001")); });
+                inTransaction(c, [&] { CustomerLogic::save(c, valid(), DialogMode::New, u"10001"_s); });
         });
         QCOMPARE(failures, 0);
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM ACCOUNT")).toInt(), before + workers * each);
-        Db::main().exec(s("DELETE FROM ACCOUNT WHERE D_NAME_H = '검사고객'"));
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM ACCOUNT"_s).toInt(), before + workers * each);
+        Db::main().exec(u"DELETE FROM ACCOUNT WHERE D_NAME_H = '검사고객'"_s);
     }
 };
 
 QTEST_GUILESS_MAIN(TestCustomerLogic)
 #include "tst_customerlogic.moc"
+

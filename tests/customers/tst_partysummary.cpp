@@ -11,9 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestPartySummary : public QObject
 {
@@ -35,8 +33,8 @@ private slots:
         QTest::addColumn<int>("party");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("members") << 0 << s("회원(HM)집계") << QStringList{s("회원No"), s("판매수량"), s("판매PV"), s("고객수"), s("추천수")};
-        QTest::newRow("customers") << 1 << s("고객집계") << QStringList{s("고객No"), s("고객명"), s("판매금액")};
+        QTest::newRow("members") << 0 << u"회원(HM)집계"_s << QStringList{u"회원No"_s, u"판매수량"_s, u"판매PV"_s, u"고객수"_s, u"추천수"_s};
+        QTest::newRow("customers") << 1 << u"고객집계"_s << QStringList{u"고객No"_s, u"고객명"_s, u"판매금액"_s};
     }
     void printsAsShown()
     {
@@ -45,22 +43,22 @@ private slots:
         QFETCH(QStringList, captions);
         PartySummaryScreen w{PartySummary::Party(party)};
         w.show();
-        QCOMPARE(w.criteria()->combo(s("cb_DateType"))->GetItemKey(), s("O_JUNGDATE"));
-        QVERIFY(!w.criteria()->combo(s("cb_Center"))->isEnabled());
-        w.criteria()->setValue(s("edt_SDate1"), s("2020/01/01"));
+        QCOMPARE(w.criteria()->combo(u"cb_DateType"_s)->GetItemKey(), u"O_JUNGDATE"_s);
+        QVERIFY(!w.criteria()->combo(u"cb_Center"_s)->isEnabled());
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2020/01/01"_s);
         w.search();
         w.grid()->ensureFooter();
-        const QString table = party == 0 ? s("DISTRIBU WHERE D_GUBUN = '2' AND") : s("ACCOUNT WHERE");
-        const int everyone = Db::main().scalar(s("SELECT COUNT(*) FROM ") + table + s(" D_CENTER = '0001'")).toInt();
-        QCOMPARE(w.grid()->footerText(1), s("%1 건").arg(everyone));
+        const QString table = party == 0 ? u"DISTRIBU WHERE D_GUBUN = '2' AND"_s : u"ACCOUNT WHERE"_s;
+        const int everyone = Db::main().scalar(u"SELECT COUNT(*) FROM "_s + table + u" D_CENTER = '0001'"_s).toInt();
+        QCOMPARE(w.grid()->footerText(1), u"%1 건"_s.arg(everyone));
         const QString amount = w.grid()->footerText(3);
         QTemporaryDir dir;
-        const QString pdf = dir.filePath(s("summary.pdf"));
+        const QString pdf = dir.filePath(u"summary.pdf"_s);
         Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) { QVERIFY(Report::savePdf(pdf, l, rows)); });
         w.button(Command::Print)->click();
         Report::setPreviewHandler({});
         QProcess p;
-        p.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         QVERIFY(p.waitForFinished(30000));
         QString text = QString::fromUtf8(p.readAllStandardOutput());
         // blanks, and how some fonts' blanks come out
@@ -68,24 +66,25 @@ private slots:
         QVERIFY2(text.contains(caption), qPrintable(text.left(400)));
         for (const QString &c : captions)
             QVERIFY2(text.contains(c), qPrintable(c));
-        QVERIFY2(text.contains(s("합계")) && text.contains(amount), qPrintable(amount));
-        QVERIFY2(text.contains(s("정산일자")) && text.contains(s("2020/01/01~")), qPrintable(text.left(300)));
+        QVERIFY2(text.contains(u"합계"_s) && text.contains(amount), qPrintable(amount));
+        QVERIFY2(text.contains(u"정산일자"_s) && text.contains(u"2020/01/01~"_s), qPrintable(text.left(300)));
         QVERIFY(cap.messages.isEmpty());
     }
 
     // A member user sees its own row only; its number fixed.
     void memberEdition()
     {
-        AppContext().LoginMode = s("2");
+        AppContext().LoginMode = u"2"_s;
         PartySummaryScreen w(PartySummary::Party::Member);
         w.show();
-        QCOMPARE(w.criteria()->edit(s("edt_SName1"))->text(), s("10001"));
-        QVERIFY(!w.criteria()->edit(s("edt_SName1"))->isEnabled());
+        QCOMPARE(w.criteria()->edit(u"edt_SName1"_s)->text(), u"10001"_s);
+        QVERIFY(!w.criteria()->edit(u"edt_SName1"_s)->isEnabled());
         w.search();
         QCOMPARE(w.grid()->rowCount(), 1);
-        QCOMPARE(w.grid()->value(0, s("CODE")).toString(), s("10001"));
+        QCOMPARE(w.grid()->value(0, u"CODE"_s).toString(), u"10001"_s);
     }
 };
 
 QTEST_MAIN(TestPartySummary)
 #include "tst_partysummary.moc"
+

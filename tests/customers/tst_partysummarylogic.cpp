@@ -9,8 +9,9 @@
 #include <QtTest>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 struct Row
 {
@@ -30,16 +31,16 @@ Rows expected(const Connection &c, PartySummary::Party party, const QString &dat
 {
     const bool members = party == PartySummary::Party::Member;
     Rows out;
-    QSqlQuery p = c.exec(members ? s("SELECT D_NO FROM DISTRIBU WHERE D_GUBUN = '2' AND D_CENTER = '0001'")
-                                 : s("SELECT D_NO FROM ACCOUNT WHERE D_CENTER = '0001'"));
+    QSqlQuery p = c.exec(members ? u"SELECT D_NO FROM DISTRIBU WHERE D_GUBUN = '2' AND D_CENTER = '0001'"_s
+                                 : u"SELECT D_NO FROM ACCOUNT WHERE D_CENTER = '0001'"_s);
     while (p.next())
         out[p.value(0).toString()];
-    QSqlQuery q = c.exec(s("SELECT B.O_DATE, B.O_JUNGDATE, B.O_DNO, B.O_ACCNO, A.D_QTY, A.D_AMOUNT, A.D_PV, B.O_USE "
-                           "FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO"));
+    QSqlQuery q = c.exec(u"SELECT B.O_DATE, B.O_JUNGDATE, B.O_DNO, B.O_ACCNO, A.D_QTY, A.D_AMOUNT, A.D_PV, B.O_USE "
+                           "FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO"_s);
     while (q.next()) {
-        const QString date = q.value(dateKind == s("O_DATE") ? 0 : 1).toString();
+        const QString date = q.value(dateKind == u"O_DATE"_s ? 0 : 1).toString();
         const auto it = out.find(q.value(members ? 2 : 3).toString());
-        if (it == out.end() || q.value(7).toString() != s("1") || date < from || date > to)
+        if (it == out.end() || q.value(7).toString() != u"1"_s || date < from || date > to)
             continue;
         const qint64 qty = q.value(4).toLongLong();
         it->second.qty += qty;
@@ -48,8 +49,8 @@ Rows expected(const Connection &c, PartySummary::Party party, const QString &dat
     }
     if (members)
         for (auto &[no, row] : out) {
-            row.customers = c.scalar(s("SELECT COUNT(*) FROM ACCOUNT WHERE P_NO = :N"), {{s(":N"), no}}).toInt();
-            row.recommended = c.scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N"), {{s(":N"), no}}).toInt();
+            row.customers = c.scalar(u"SELECT COUNT(*) FROM ACCOUNT WHERE P_NO = :N"_s, {{u":N"_s, no}}).toInt();
+            row.recommended = c.scalar(u"SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = :N"_s, {{u":N"_s, no}}).toInt();
         }
     return out;
 }
@@ -89,11 +90,11 @@ private slots:
         actAsCenterHead();
         Connection &c = Db::main();
         // a sale whose two dates differ, one with a negative line, one not approved
-        const QString a = c.scalar(s("SELECT MIN(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001'")).toString();
-        c.exec(s("UPDATE SSOMT SET O_DATE = '20261101', O_JUNGDATE = '20261203' WHERE O_ONO = :O"), {{s(":O"), a}});
-        c.exec(s("UPDATE SSODT SET D_QTY = -2, D_AMOUNT = -2 * D_PRICE WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), a}});
-        const QString b = c.scalar(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001'")).toString();
-        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), b}});
+        const QString a = c.scalar(u"SELECT MIN(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001'"_s).toString();
+        c.exec(u"UPDATE SSOMT SET O_DATE = '20261101', O_JUNGDATE = '20261203' WHERE O_ONO = :O"_s, {{u":O"_s, a}});
+        c.exec(u"UPDATE SSODT SET D_QTY = -2, D_AMOUNT = -2 * D_PRICE WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, a}});
+        const QString b = c.scalar(u"SELECT MAX(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001'"_s).toString();
+        c.exec(u"UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"_s, {{u":O"_s, b}});
     }
     void cleanupTestCase()
     {
@@ -109,11 +110,11 @@ private slots:
         QTest::addColumn<QString>("to");
         for (int p = 0; p < 2; ++p)
             for (const char *kind : {"O_JUNGDATE", "O_DATE"}) {
-                const QString name = (p == 0 ? s("members, ") : s("customers, ")) + s(kind);
-                QTest::newRow(qPrintable(name + s(", a month"))) << p << s(kind) << s("20261112") << s("20261212");
-                QTest::newRow(qPrintable(name + s(", one day"))) << p << s(kind) << s("20261203") << s("20261203");
-                QTest::newRow(qPrintable(name + s(", open start"))) << p << s(kind) << QString() << s("20261130");
-                QTest::newRow(qPrintable(name + s(", from after to"))) << p << s(kind) << s("20261212") << s("20261101");
+                const QString name = (p == 0 ? u"members, "_s : u"customers, "_s) + QString::fromUtf8(kind);
+                QTest::newRow(qPrintable(name + u", a month"_s)) << p << QString::fromUtf8(kind) << u"20261112"_s << u"20261212"_s;
+                QTest::newRow(qPrintable(name + u", one day"_s)) << p << QString::fromUtf8(kind) << u"20261203"_s << u"20261203"_s;
+                QTest::newRow(qPrintable(name + u", open start"_s)) << p << QString::fromUtf8(kind) << QString() << u"20261130"_s;
+                QTest::newRow(qPrintable(name + u", from after to"_s)) << p << QString::fromUtf8(kind) << u"20261212"_s << u"20261101"_s;
             }
     }
     void totals()
@@ -124,8 +125,8 @@ private slots:
         QFETCH(QString, to);
         const auto p = PartySummary::Party(party);
         Connection &c = Db::main();
-        const CriteriaValues v{{s("cb_DateType"), dateKind}, {s("edt_SDate1"), from}, {s("edt_SDate2"), to}, {s("cb_Sort"), s("1")}};
-        const Rows want = expected(c, p, dateKind, from, to.isEmpty() ? s("99999999") : to);
+        const CriteriaValues v{{u"cb_DateType"_s, dateKind}, {u"edt_SDate1"_s, from}, {u"edt_SDate2"_s, to}, {u"cb_Sort"_s, u"1"_s}};
+        const Rows want = expected(c, p, dateKind, from, to.isEmpty() ? u"99999999"_s : to);
         const Rows got = run(c, p, v);
         QCOMPARE(got.size(), want.size()); // everyone, zeros included
         for (const auto &[no, row] : want) {
@@ -141,12 +142,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("where");
-        QTest::newRow("member name anywhere") << 0 << s("edt_SName") << s("하") << s("D_GUBUN = '2' AND D_NAME_H LIKE '%하%'");
-        QTest::newRow("member number") << 0 << s("edt_SName1") << s("10001") << s("D_GUBUN = '2' AND D_NO = '10001'");
-        QTest::newRow("customer's member name anywhere") << 1 << s("edt_SName") << s("하") << s("P_NAME_H LIKE '%하%'");
-        QTest::newRow("customer's member number") << 1 << s("edt_SName1") << s("10001") << s("P_NO = '10001'");
-        QTest::newRow("wildcard literally") << 0 << s("edt_SName") << s("_") << s("1 = 0");
-        QTest::newRow("quote") << 1 << s("edt_SName") << s("' OR '1'='1") << s("1 = 0");
+        QTest::newRow("member name anywhere") << 0 << u"edt_SName"_s << u"하"_s << u"D_GUBUN = '2' AND D_NAME_H LIKE '%하%'"_s;
+        QTest::newRow("member number") << 0 << u"edt_SName1"_s << u"10001"_s << u"D_GUBUN = '2' AND D_NO = '10001'"_s;
+        QTest::newRow("customer's member name anywhere") << 1 << u"edt_SName"_s << u"하"_s << u"P_NAME_H LIKE '%하%'"_s;
+        QTest::newRow("customer's member number") << 1 << u"edt_SName1"_s << u"10001"_s << u"P_NO = '10001'"_s;
+        QTest::newRow("wildcard literally") << 0 << u"edt_SName"_s << u"_"_s << u"1 = 0"_s;
+        QTest::newRow("quote") << 1 << u"edt_SName"_s << u"' OR '1'='1"_s << u"1 = 0"_s;
     }
     void criteria()
     {
@@ -155,22 +156,22 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, where);
         Connection &c = Db::main();
-        const CriteriaValues v{{s("cb_DateType"), s("O_JUNGDATE")}, {s("edt_SDate1"), s("20261101")}, {s("edt_SDate2"), s("20261212")}, {key, value}};
+        const CriteriaValues v{{u"cb_DateType"_s, u"O_JUNGDATE"_s}, {u"edt_SDate1"_s, u"20261101"_s}, {u"edt_SDate2"_s, u"20261212"_s}, {key, value}};
         const Rows got = run(c, PartySummary::Party(party), v);
-        const QString table = party == 0 ? s("DISTRIBU") : s("ACCOUNT");
-        QCOMPARE(int(got.size()), c.scalar(s("SELECT COUNT(*) FROM ") + table + s(" WHERE D_CENTER = '0001' AND ") + where).toInt());
+        const QString table = party == 0 ? u"DISTRIBU"_s : u"ACCOUNT"_s;
+        QCOMPARE(int(got.size()), c.scalar(u"SELECT COUNT(*) FROM "_s + table + u" WHERE D_CENTER = '0001' AND "_s + where).toInt());
     }
 
     void sorts()
     {
         Connection &c = Db::main();
-        for (const QString &sort : {s("1"), s("2")}) {
+        for (const QString &sort : {u"1"_s, u"2"_s}) {
             QStringList order;
-            run(c, PartySummary::Party::Member, {{s("cb_Sort"), sort}}, &order);
+            run(c, PartySummary::Party::Member, {{u"cb_Sort"_s, sort}}, &order);
             QVERIFY(order.size() > 2);
             for (int i = 1; i < order.size(); ++i) {
                 const QStringList a = order.at(i - 1).split(QLatin1Char('|')), b = order.at(i).split(QLatin1Char('|'));
-                QVERIFY(sort == s("1") ? a.at(0) <= b.at(0) : a.at(1) <= b.at(1));
+                QVERIFY(sort == u"1"_s ? a.at(0) <= b.at(0) : a.at(1) <= b.at(1));
             }
         }
     }
@@ -178,3 +179,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPartySummaryLogic)
 #include "tst_partysummarylogic.moc"
+

@@ -19,9 +19,7 @@
 
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestWaybillLogic : public QObject
 {
@@ -51,8 +49,8 @@ private slots:
         c = db->open();
         Schema::ensure(c);
         DemoData::load(c, QDate(2026, 12, 12));
-        doc = c.scalar(s("SELECT MIN(E_ONO) FROM TORDERH WHERE E_CENTER = '0001'")).toString().trimmed();
-        line = doc + s("001");
+        doc = c.scalar(u"SELECT MIN(E_ONO) FROM TORDERH WHERE E_CENTER = '0001'"_s).toString().trimmed();
+        line = doc + u"001"_s;
     }
     void cleanupTestCase()
     {
@@ -62,66 +60,66 @@ private slots:
 
     void documentsOfTheCenter()
     {
-        const CriteriaValues all{{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}};
-        const int mine = count(WaybillLogic::documents(all, c.dialect(), UserScope{s("0001"), {}}));
+        const CriteriaValues all{{u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20991231"_s}};
+        const int mine = count(WaybillLogic::documents(all, c.dialect(), UserScope{u"0001"_s, {}}));
         QVERIFY(mine > 0);
-        QCOMPARE(mine, c.scalar(s("SELECT COUNT(*) FROM TORDERH WHERE E_CENTER = '0001'")).toInt());
+        QCOMPARE(mine, c.scalar(u"SELECT COUNT(*) FROM TORDERH WHERE E_CENTER = '0001'"_s).toInt());
         CriteriaValues v = all;
-        v.insert(s("edt_ONO"), doc.left(7));
+        v.insert(u"edt_ONO"_s, doc.left(7));
         QVERIFY(count(WaybillLogic::documents(v, c.dialect(), {})) >= 1);
         for (const char *key : {"edt_ONO", "edt_DNAME", "edt_RNAME", "edt_RADDR", "edt_DNO"})
-            for (const QString &hostile : {s("' OR '1'='1"), s("%"), s("_"), s("\\"), s(";"), QString(10000, QLatin1Char('x')), s("😀")}) {
+            for (const QString &hostile : {u"' OR '1'='1"_s, u"%"_s, u"_"_s, u"\\"_s, u";"_s, QString(10000, QLatin1Char('x')), u"😀"_s}) {
                 CriteriaValues h = all;
-                h.insert(s(key), hostile);
+                h.insert(QString::fromUtf8(key), hostile);
                 QVERIFY2(count(WaybillLogic::documents(h, c.dialect(), {})) == 0, key);
             }
         // the document's header as the screen shows it
         const QList<QVariantMap> rows = c.rows(WaybillLogic::documents(all, c.dialect(), {}).sql, WaybillLogic::documents(all, c.dialect(), {}).params);
-        QVERIFY(!rows.first().value(s("E_RNAME")).toString().isEmpty());
-        QCOMPARE(count(WaybillLogic::lines(doc)), c.scalar(s("SELECT COUNT(*) FROM TORDERD WHERE E_ONO = :O"), {{s(":O"), doc}}).toInt());
+        QVERIFY(!rows.first().value(u"E_RNAME"_s).toString().isEmpty());
+        QCOMPARE(count(WaybillLogic::lines(doc)), c.scalar(u"SELECT COUNT(*) FROM TORDERD WHERE E_ONO = :O"_s, {{u":O"_s, doc}}).toInt());
     }
 
     void boxesOfADocument()
     {
         // a longer key sharing the document's number is another document's
-        c.exec(s("INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:K, 1, '0001', '1')"), {{s(":K"), doc + s("9")}});
-        QCOMPARE(save(doc + s("002"), s("0001"), {s("A2"), s("B2")}, WaybillLogic::load(c, doc + s("002"))), QString());
-        QCOMPARE(save(line, s("0001"), {s("A1"), s("B1"), s("C1")}, WaybillLogic::load(c, line)), QString());
+        c.exec(u"INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:K, 1, '0001', '1')"_s, {{u":K"_s, doc + u"9"_s}});
+        QCOMPARE(save(doc + u"002"_s, u"0001"_s, {u"A2"_s, u"B2"_s}, WaybillLogic::load(c, doc + u"002"_s)), QString());
+        QCOMPARE(save(line, u"0001"_s, {u"A1"_s, u"B1"_s, u"C1"_s}, WaybillLogic::load(c, line)), QString());
         const Statement byLine = WaybillLogic::boxes(doc, WaybillLogic::BoxOrder::LineAndBox);
         QStringList order;
         for (const QVariantMap &r : c.rows(byLine.sql, byLine.params))
-            order << r.value(s("T_DELINO")).toString().trimmed();
-        QCOMPARE(order, (QStringList{s("A1"), s("B1"), s("C1"), s("A2"), s("B2")}));
+            order << r.value(u"T_DELINO"_s).toString().trimmed();
+        QCOMPARE(order, (QStringList{u"A1"_s, u"B1"_s, u"C1"_s, u"A2"_s, u"B2"_s}));
         const Statement byBox = WaybillLogic::boxes(doc, WaybillLogic::BoxOrder::Box);
         QStringList boxes;
         for (const QVariantMap &r : c.rows(byBox.sql, byBox.params))
-            boxes << r.value(s("T_BOXSU")).toString();
-        QCOMPARE(boxes, (QStringList{s("1"), s("1"), s("2"), s("2"), s("3")}));
-        c.exec(s("DELETE FROM DELIVERY_NO WHERE T_ONOSN = :K"), {{s(":K"), doc + s("9")}});
+            boxes << r.value(u"T_BOXSU"_s).toString();
+        QCOMPARE(boxes, (QStringList{u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s}));
+        c.exec(u"DELETE FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, doc + u"9"_s}});
     }
 
     void savingALine()
     {
         // replaced and renumbered, empty rows skipped
-        QCOMPARE(save(line, s("0002"), {s("111"), QString(), s("333")}, WaybillLogic::load(c, line)), QString());
+        QCOMPARE(save(line, u"0002"_s, {u"111"_s, QString(), u"333"_s}, WaybillLogic::load(c, line)), QString());
         WaybillLogic::LineBoxes b = WaybillLogic::load(c, line);
-        QCOMPARE(b.carrier, s("0002"));
-        QCOMPARE(b.numbers, (QStringList{s("111"), s("333")}));
-        QCOMPARE(c.scalar(s("SELECT MAX(T_BOXSU) FROM DELIVERY_NO WHERE T_ONOSN = :K"), {{s(":K"), line}}).toInt(), 2);
+        QCOMPARE(b.carrier, u"0002"_s);
+        QCOMPARE(b.numbers, (QStringList{u"111"_s, u"333"_s}));
+        QCOMPARE(c.scalar(u"SELECT MAX(T_BOXSU) FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, line}}).toInt(), 2);
         // another workstation saved meanwhile: told, its boxes stand
         const WaybillLogic::LineBoxes stale = b;
-        QCOMPARE(save(line, s("0002"), {s("999")}, b), QString());
-        QVERIFY(!save(line, s("0002"), {s("555")}, stale).isEmpty());
-        QCOMPARE(WaybillLogic::load(c, line).numbers, QStringList{s("999")});
+        QCOMPARE(save(line, u"0002"_s, {u"999"_s}, b), QString());
+        QVERIFY(!save(line, u"0002"_s, {u"555"_s}, stale).isEmpty());
+        QCOMPARE(WaybillLogic::load(c, line).numbers, QStringList{u"999"_s});
         // all empty deletes all
-        QCOMPARE(save(line, s("0002"), {QString(), QString()}, WaybillLogic::load(c, line)), QString());
+        QCOMPARE(save(line, u"0002"_s, {QString(), QString()}, WaybillLogic::load(c, line)), QString());
         QVERIFY(WaybillLogic::load(c, line).numbers.isEmpty());
         // a retired carrier stays offered for its line
-        QVERIFY(!WaybillLogic::carriers(c).keys.contains(s("0005")));
-        QCOMPARE(WaybillLogic::carriers(c, s("0005")).keys.last(), s("0005"));
-        QCOMPARE(WaybillLogic::carriers(c, s("0005")).items.last(), s("로젠택배"));
-        QCOMPARE(save(line, s("0005"), {s("777")}, WaybillLogic::load(c, line)), QString());
-        QCOMPARE(WaybillLogic::load(c, line).carrier, s("0005"));
+        QVERIFY(!WaybillLogic::carriers(c).keys.contains(u"0005"_s));
+        QCOMPARE(WaybillLogic::carriers(c, u"0005"_s).keys.last(), u"0005"_s);
+        QCOMPARE(WaybillLogic::carriers(c, u"0005"_s).items.last(), u"로젠택배"_s);
+        QCOMPARE(save(line, u"0005"_s, {u"777"_s}, WaybillLogic::load(c, line)), QString());
+        QCOMPARE(WaybillLogic::load(c, line).carrier, u"0005"_s);
     }
 
     void checks_data()
@@ -131,11 +129,11 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("row");
-        QTest::newRow("no line") << QString() << s("0001") << QStringList{s("1")} << s("T_ONOSN") << -1;
-        QTest::newRow("no rows") << s("H1") << s("0001") << QStringList() << s("NUMBERS") << -1;
-        QTest::newRow("no carrier") << s("H1") << QString() << QStringList{s("1")} << s("T_CODE") << -1;
-        QTest::newRow("too long") << s("H1") << s("0001") << QStringList{s("1"), QString(21, QLatin1Char('9'))} << s("NUMBERS") << 1;
-        QTest::newRow("not CP949") << s("H1") << s("0001") << QStringList{s("😀")} << s("NUMBERS") << 0;
+        QTest::newRow("no line") << QString() << u"0001"_s << QStringList{u"1"_s} << u"T_ONOSN"_s << -1;
+        QTest::newRow("no rows") << u"H1"_s << u"0001"_s << QStringList() << u"NUMBERS"_s << -1;
+        QTest::newRow("no carrier") << u"H1"_s << QString() << QStringList{u"1"_s} << u"T_CODE"_s << -1;
+        QTest::newRow("too long") << u"H1"_s << u"0001"_s << QStringList{u"1"_s, QString(21, QLatin1Char('9'))} << u"NUMBERS"_s << 1;
+        QTest::newRow("not CP949") << u"H1"_s << u"0001"_s << QStringList{u"😀"_s} << u"NUMBERS"_s << 0;
     }
     void checks()
     {
@@ -148,36 +146,36 @@ private slots:
         QVERIFY(!r.text.isEmpty());
         QCOMPARE(r.field, field);
         QCOMPARE(r.row, row);
-        QVERIFY(WaybillLogic::check(s("H1"), QString(), {QString()}).text.isEmpty()); // nothing to keep: all go
+        QVERIFY(WaybillLogic::check(u"H1"_s, QString(), {QString()}).text.isEmpty()); // nothing to keep: all go
     }
 
     void deletingExactlyOneLine()
     {
         // the next line, and on SQLite (which keeps no widths) a longer key LIKE would have hit
-        QStringList others{doc + s("002")};
+        QStringList others{doc + u"002"_s};
         if (TestDb::engine() == QLatin1String("sqlite"))
-            others << line + s("X");
+            others << line + u"X"_s;
         for (const QString &other : others)
-            QCOMPARE(save(other, s("0001"), {s("7")}, WaybillLogic::load(c, other)), QString());
-        QCOMPARE(save(line, s("0001"), {s("1"), s("2")}, WaybillLogic::load(c, line)), QString());
+            QCOMPARE(save(other, u"0001"_s, {u"7"_s}, WaybillLogic::load(c, other)), QString());
+        QCOMPARE(save(line, u"0001"_s, {u"1"_s, u"2"_s}, WaybillLogic::load(c, line)), QString());
         QCOMPARE(WaybillLogic::removeLine(c, line), QString());
         QVERIFY(WaybillLogic::load(c, line).numbers.isEmpty());
         for (const QString &other : others) {
-            QCOMPARE(WaybillLogic::load(c, other).numbers, QStringList{s("7")});
+            QCOMPARE(WaybillLogic::load(c, other).numbers, QStringList{u"7"_s});
             QCOMPARE(WaybillLogic::removeLine(c, other), QString());
         }
     }
 
     void twoWorkstationsOnOneLine()
     {
-        const QString key = doc + s("003");
-        QCOMPARE(save(key, s("0001"), {QString()}, WaybillLogic::load(c, key)), QString());
+        const QString key = doc + u"003"_s;
+        QCOMPARE(save(key, u"0001"_s, {QString()}, WaybillLogic::load(c, key)), QString());
         const WaybillLogic::LineBoxes loaded = WaybillLogic::load(c, key);
         std::atomic<int> done{0}, told{0};
         const int errors = runWorkstations(*db, 2, [&](int w, Connection &ws) {
-            const QStringList mine{s("W%1-1").arg(w), s("W%1-2").arg(w)};
+            const QStringList mine{u"W%1-1"_s.arg(w), u"W%1-2"_s.arg(w)};
             try {
-                inTransaction(ws, [&] { WaybillLogic::save(ws, key, s("0001"), mine, loaded); });
+                inTransaction(ws, [&] { WaybillLogic::save(ws, key, u"0001"_s, mine, loaded); });
                 ++done;
             } catch (const ProcedureFailed &) {
                 ++told;
@@ -189,25 +187,25 @@ private slots:
         QCOMPARE(done.load(), 1);
         QCOMPARE(told.load(), 1);
         const QStringList stored = WaybillLogic::load(c, key).numbers;
-        QVERIFY2(stored == (QStringList{s("W0-1"), s("W0-2")}) || stored == (QStringList{s("W1-1"), s("W1-2")}), qPrintable(stored.join(s(","))));
+        QVERIFY2(stored == (QStringList{u"W0-1"_s, u"W0-2"_s}) || stored == (QStringList{u"W1-1"_s, u"W1-2"_s}), qPrintable(stored.join(u","_s)));
     }
 
     void serverGoneMidWrite()
     {
         if (TestDb::engine() != QLatin1String("postgres"))
             QSKIP("the server ends connections on PostgreSQL");
-        const QString key = doc + s("002");
-        QCOMPARE(save(key, s("0001"), {s("1"), s("2")}, WaybillLogic::load(c, key)), QString());
+        const QString key = doc + u"002"_s;
+        QCOMPARE(save(key, u"0001"_s, {u"1"_s, u"2"_s}, WaybillLogic::load(c, key)), QString());
         QCOMPARE(MenuLogic::rebuild(c, registryFromMenu(menuTree())), QString());
         auto state = [&] {
             QStringList out;
             for (const char *sql : {"SELECT T_ONOSN, T_BOXSU, T_DELINO FROM DELIVERY_NO ORDER BY T_ONOSN, T_BOXSU",
                                     "SELECT P_CODE, P_NAME, P_SN FROM TPROGRAM_CEN ORDER BY P_SN"})
-                for (const QVariantMap &r : c.rows(s(sql))) {
+                for (const QVariantMap &r : c.rows(QString::fromUtf8(sql))) {
                     QStringList cells;
                     for (const QVariant &v : r)
                         cells << v.toString().trimmed();
-                    out << cells.join(s("|"));
+                    out << cells.join(u"|"_s);
                 }
             return out;
         };
@@ -219,21 +217,21 @@ private slots:
         const QList<Step> steps{
             {"INSERT INTO DELIVERY_NO", [&]() -> QString {
                  try {
-                     inTransaction(c, [&] { WaybillLogic::save(c, key, s("0002"), {s("9"), s("8")}, WaybillLogic::load(c, key)); });
+                     inTransaction(c, [&] { WaybillLogic::save(c, key, u"0002"_s, {u"9"_s, u"8"_s}, WaybillLogic::load(c, key)); });
                  } catch (const StepFailed &e) {
-                     return e.prefix() + s("\r\n\r\n") + e.text();
+                     return e.prefix() + u"\r\n\r\n"_s + e.text();
                  } catch (const DbError &e) {
-                     return s("실패\r\n\r\n") + e.text();
+                     return u"실패\r\n\r\n"_s + e.text();
                  }
                  return {};
              }},
             {"INSERT INTO DELIVERY_NO", [&]() -> QString {
                  try {
-                     inTransaction(c, [&] { WaybillImport::write(c, s("0001"), {{2, doc + s("001"), 7, s("77")}, {3, doc + s("001"), 8, s("88")}}); });
+                     inTransaction(c, [&] { WaybillImport::write(c, u"0001"_s, {{2, doc + u"001"_s, 7, u"77"_s}, {3, doc + u"001"_s, 8, u"88"_s}}); });
                  } catch (const StepFailed &e) {
-                     return e.prefix() + s("\r\n\r\n") + e.text();
+                     return e.prefix() + u"\r\n\r\n"_s + e.text();
                  } catch (const DbError &e) {
-                     return s("등록 실패\r\n\r\n") + e.text();
+                     return u"등록 실패\r\n\r\n"_s + e.text();
                  }
                  return {};
              }},
@@ -241,13 +239,13 @@ private slots:
         };
         for (const Step &step : steps) {
             const QStringList before = state();
-            Connection killer = db->open(s("killer"));
-            const QVariant pid = c.scalar(s("SELECT pg_backend_pid()"));
+            Connection killer = db->open(u"killer"_s);
+            const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
             bool killed = false;
             Connection::setTracer([&](const QString &sql, const Params &) {
-                if (!killed && sql.startsWith(s(step.at))) {
+                if (!killed && sql.startsWith(QString::fromUtf8(step.at))) {
                     killed = true;
-                    killer.exec(s("SELECT pg_terminate_backend(:P)"), {{s(":P"), pid}});
+                    killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                     QThread::msleep(200);
                 }
             });
@@ -255,7 +253,7 @@ private slots:
             Connection::setTracer({});
             killer.close();
             QVERIFY(killed);
-            QVERIFY2(failure.contains(s("실패\r\n\r\n")), qPrintable(failure));
+            QVERIFY2(failure.contains(u"실패\r\n\r\n"_s), qPrintable(failure));
             if (c.lost())
                 c.reconnect();
             QCOMPARE(state(), before);
@@ -268,13 +266,13 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("appended") << s("https://t.example/q?no=") << s("6000-0000/01") << s("https://t.example/q?no=6000000001") << false;
-        QTest::newRow("in place") << s("https://t.example/{TRACKID}/x?id={TRACKID}") << s("12-34") << s("https://t.example/1234/x?id=1234") << false;
-        QTest::newRow("encoded") << s("http://t.example/?n=") << s("A B&C") << s("http://t.example/?n=A%20B%26C") << false;
-        QTest::newRow("no number") << s("https://t.example/?n=") << s(" ") << QString() << false;
-        QTest::newRow("no address") << QString() << s("123") << QString() << false;
-        QTest::newRow("not the web") << s("file:///etc/passwd?") << s("123") << QString() << true;
-        QTest::newRow("a program") << s("cmd.exe /c ") << s("123") << QString() << true;
+        QTest::newRow("appended") << u"https://t.example/q?no="_s << u"6000-0000/01"_s << u"https://t.example/q?no=6000000001"_s << false;
+        QTest::newRow("in place") << u"https://t.example/{TRACKID}/x?id={TRACKID}"_s << u"12-34"_s << u"https://t.example/1234/x?id=1234"_s << false;
+        QTest::newRow("encoded") << u"http://t.example/?n="_s << u"A B&C"_s << u"http://t.example/?n=A%20B%26C"_s << false;
+        QTest::newRow("no number") << u"https://t.example/?n="_s << u" "_s << QString() << false;
+        QTest::newRow("no address") << QString() << u"123"_s << QString() << false;
+        QTest::newRow("not the web") << u"file:///etc/passwd?"_s << u"123"_s << QString() << true;
+        QTest::newRow("a program") << u"cmd.exe /c "_s << u"123"_s << QString() << true;
     }
     void trackingAddresses()
     {
@@ -283,12 +281,13 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, refused);
         QString refusal;
-        QCOMPARE(WaybillLogic::trackingAddress(address, number, s("한진택배"), &refusal), expected);
+        QCOMPARE(WaybillLogic::trackingAddress(address, number, u"한진택배"_s, &refusal), expected);
         QCOMPARE(!refusal.isEmpty(), refused);
         if (refused)
-            QVERIFY(refusal.contains(s("한진택배")));
+            QVERIFY(refusal.contains(u"한진택배"_s));
     }
 };
 
 QTEST_GUILESS_MAIN(TestWaybillLogic)
 #include "tst_waybilllogic.moc"
+

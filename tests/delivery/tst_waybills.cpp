@@ -20,8 +20,9 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 void press(QWidget *w, int key)
 {
     QTest::keyClick(w, Qt::Key(key));
@@ -47,7 +48,7 @@ class TestWaybills : public QObject
         auto w = std::make_unique<WaybillScreen>(kind);
         w->show();
         QTest::qWait(10);
-        w->criteria()->setValue(s("edt_SDate1"), s("2025/01/01"));
+        w->criteria()->setValue(u"edt_SDate1"_s, u"2025/01/01"_s);
         w->search();
         return w;
     }
@@ -70,12 +71,12 @@ private slots:
         WaybillScreen w(WaybillScreen::Kind::Entry);
         w.show();
         QTest::qWait(10);
-        QCOMPARE(w.objectName(), s("FRMTRAN01"));
-        QCOMPARE(w.criteria()->edit(s("edt_SDate1"))->text(), QDate::currentDate().addDays(-10).toString(s("yyyy/MM/dd")));
-        QCOMPARE(w.criteria()->combo(s("cb_Center"))->GetItemKey(), AppContext().UserCenter);
-        QVERIFY(!w.criteria()->combo(s("cb_Center"))->isEnabled());
+        QCOMPARE(w.objectName(), u"FRMTRAN01"_s);
+        QCOMPARE(w.criteria()->edit(u"edt_SDate1"_s)->text(), QDate::currentDate().addDays(-10).toString(u"yyyy/MM/dd"_s));
+        QCOMPARE(w.criteria()->combo(u"cb_Center"_s)->GetItemKey(), AppContext().UserCenter);
+        QVERIFY(!w.criteria()->combo(u"cb_Center"_s)->isEnabled());
         // nothing found: 등록 opens nothing
-        w.criteria()->setValue(s("edt_ONO"), s("없음"));
+        w.criteria()->setValue(u"edt_ONO"_s, u"없음"_s);
         w.search();
         QCOMPARE(w.lines()->rowCount(), 0);
         press(w.grid()->view(), Qt::Key_F2);
@@ -88,54 +89,54 @@ private slots:
         auto w = open(WaybillScreen::Kind::Entry);
         QVERIFY(w->grid()->rowCount() > 0);
         QVERIFY(w->lines()->rowCount() > 0);
-        const QString line = w->lines()->value(0, s("E_ONOSN")).toString().trimmed();
-        const int before = Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K"), {{s(":K"), line}}).toInt();
+        const QString line = w->lines()->value(0, u"E_ONOSN"_s).toString().trimmed();
+        const int before = Db::main().scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, line}}).toInt();
         QCOMPARE(before, 1);
         bool ran = false;
-        onModal(s("FRMTRAN01A"), [&](QDialog *dlg) {
+        onModal(u"FRMTRAN01A"_s, [&](QDialog *dlg) {
             auto *d = static_cast<WaybillDialog *>(dlg);
             ran = true;
-            QCOMPARE(d->carrier()->GetItemKey(), s("0001"));
+            QCOMPARE(d->carrier()->GetItemKey(), u"0001"_s);
             QCOMPARE(d->numbers()->rowCount(), 1);
-            d->carrier()->SetItemKey(s("0002"));
-            d->numbers()->setCurrentCell(0, s("T_DELINO"));
+            d->carrier()->SetItemKey(u"0002"_s);
+            d->numbers()->setCurrentCell(0, u"T_DELINO"_s);
             press(d->numbers()->view(), Qt::Key_Down);
             QCOMPARE(d->numbers()->rowCount(), 2);
-            typeCell(d->numbers(), 1, "T_DELINO", s("7000-0000-0001"));
+            typeCell(d->numbers(), 1, "T_DELINO", u"7000-0000-0001"_s);
             press(d->numbers()->view(), Qt::Key_F2);
         });
         w->lines()->setCurrentRow(0);
         press(w->lines()->view(), Qt::Key_F2);
         QVERIFY(ran);
-        QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
+        QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
         cap.reset();
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K AND T_CODE = '0002'"), {{s(":K"), line}}).toInt(), 2);
-        const int box = rowOf(w->boxes(), s("T_DELINO"), s("7000-0000-0001"));
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K AND T_CODE = '0002'"_s, {{u":K"_s, line}}).toInt(), 2);
+        const int box = rowOf(w->boxes(), u"T_DELINO"_s, u"7000-0000-0001"_s);
         QVERIFY(box >= 0);
-        QCOMPARE(w->boxes()->value(box, s("T_BOXSU")).toInt(), 2);
+        QCOMPARE(w->boxes()->value(box, u"T_BOXSU"_s).toInt(), 2);
 
         // a retired carrier stays the line's
-        Db::main().exec(s("UPDATE DELIVERY_NO SET T_CODE = '0005' WHERE T_ONOSN = :K"), {{s(":K"), line}});
+        Db::main().exec(u"UPDATE DELIVERY_NO SET T_CODE = '0005' WHERE T_ONOSN = :K"_s, {{u":K"_s, line}});
         ran = false;
-        onModal(s("FRMTRAN01A"), [&](QDialog *dlg) {
+        onModal(u"FRMTRAN01A"_s, [&](QDialog *dlg) {
             auto *d = static_cast<WaybillDialog *>(dlg);
             ran = true;
-            QCOMPARE(d->carrier()->GetItemKey(), s("0005"));
-            QCOMPARE(d->carrier()->currentText(), s("로젠택배"));
+            QCOMPARE(d->carrier()->GetItemKey(), u"0005"_s);
+            QCOMPARE(d->carrier()->currentText(), u"로젠택배"_s);
             press(d->numbers()->view(), Qt::Key_F2);
         });
         w->lines()->setCurrentRow(0);
         press(w->lines()->view(), Qt::Key_F2);
         QVERIFY(ran);
         cap.reset();
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K AND T_CODE = '0005'"), {{s(":K"), line}}).toInt(), 2);
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K AND T_CODE = '0005'"_s, {{u":K"_s, line}}).toInt(), 2);
 
         // 삭제: every box of the focused box's line
-        w->boxes()->setCurrentRow(rowOf(w->boxes(), s("T_DELINO"), s("7000-0000-0001")));
-        w->findChild<QPushButton *>(s("btn_Delete"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("송장번호를 삭제 하시겠습니까?")});
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K"), {{s(":K"), line}}).toInt(), 0);
-        QCOMPARE(rowOf(w->boxes(), s("T_ONOSN"), line), -1);
+        w->boxes()->setCurrentRow(rowOf(w->boxes(), u"T_DELINO"_s, u"7000-0000-0001"_s));
+        w->findChild<QPushButton *>(u"btn_Delete"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"송장번호를 삭제 하시겠습니까?"_s});
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, line}}).toInt(), 0);
+        QCOMPARE(rowOf(w->boxes(), u"T_ONOSN"_s, line), -1);
     }
 
     void tracking()
@@ -149,29 +150,29 @@ private slots:
         auto w = open(WaybillScreen::Kind::Entry);
         QVERIFY(w->boxes()->rowCount() > 0);
         const int row = 0;
-        const QString number = w->boxes()->value(row, s("T_DELINO")).toString().trimmed();
-        const QString url = w->boxes()->value(row, s("T_URL")).toString().trimmed();
+        const QString number = w->boxes()->value(row, u"T_DELINO"_s).toString().trimmed();
+        const QString url = w->boxes()->value(row, u"T_URL"_s).toString().trimmed();
         w->boxes()->setCurrentRow(row);
         press(w->boxes()->view(), Qt::Key_F3);
         QCOMPARE(opened, QStringList{url + number});
         // the carrier whose address takes the number in place
-        const QString line = w->boxes()->value(row, s("T_ONOSN")).toString().trimmed();
-        Db::main().exec(s("UPDATE DELIVERY_NO SET T_CODE = '0003', T_DELINO = '12-34/5' WHERE T_ONOSN = :K"), {{s(":K"), line}});
+        const QString line = w->boxes()->value(row, u"T_ONOSN"_s).toString().trimmed();
+        Db::main().exec(u"UPDATE DELIVERY_NO SET T_CODE = '0003', T_DELINO = '12-34/5' WHERE T_ONOSN = :K"_s, {{u":K"_s, line}});
         w->search();
-        w->boxes()->setCurrentRow(rowOf(w->boxes(), s("T_ONOSN"), line));
+        w->boxes()->setCurrentRow(rowOf(w->boxes(), u"T_ONOSN"_s, line));
         opened.clear();
         press(w->boxes()->view(), Qt::Key_F3);
         QCOMPARE(opened.size(), 1);
-        QVERIFY2(opened.first().contains(s("InvNo=12345&")), qPrintable(opened.first()));
+        QVERIFY2(opened.first().contains(u"InvNo=12345&"_s), qPrintable(opened.first()));
         // the shell fails
         works = false;
         press(w->boxes()->view(), Qt::Key_F3);
-        QCOMPARE(cap.texts(), QStringList{s("실행 파일이 없습니다.")});
+        QCOMPARE(cap.texts(), QStringList{u"실행 파일이 없습니다."_s});
         cap.reset();
         // no number: nothing, no message
-        Db::main().exec(s("UPDATE DELIVERY_NO SET T_DELINO = '' WHERE T_ONOSN = :K"), {{s(":K"), line}});
+        Db::main().exec(u"UPDATE DELIVERY_NO SET T_DELINO = '' WHERE T_ONOSN = :K"_s, {{u":K"_s, line}});
         w->search();
-        w->boxes()->setCurrentRow(rowOf(w->boxes(), s("T_ONOSN"), line));
+        w->boxes()->setCurrentRow(rowOf(w->boxes(), u"T_ONOSN"_s, line));
         opened.clear();
         press(w->boxes()->view(), Qt::Key_F3);
         QVERIFY(opened.isEmpty());
@@ -181,68 +182,68 @@ private slots:
 
     void importSheets()
     {
-        const QString doc = s("H2611309001");
-        Db::main().exec(s("INSERT INTO TORDERH (E_ONO, E_DATE, E_GUBUN, E_OUT_YN, E_STOCK, E_CENTER) VALUES (:O, '20261130', '02', 'Y', '1000', '0001')"),
-                        {{s(":O"), doc}});
+        const QString doc = u"H2611309001"_s;
+        Db::main().exec(u"INSERT INTO TORDERH (E_ONO, E_DATE, E_GUBUN, E_OUT_YN, E_STOCK, E_CENTER) VALUES (:O, '20261130', '02', 'Y', '1000', '0001')"_s,
+                        {{u":O"_s, doc}});
         for (int k = 1; k <= 3; ++k)
-            Db::main().exec(s("INSERT INTO TORDERD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_QTY) VALUES (:O, :N, :K, '1', '10001', 1)"),
-                            {{s(":O"), doc}, {s(":N"), k}, {s(":K"), doc + s("00%1").arg(k)}});
-        Db::main().exec(s("DELETE FROM EXCEL_FORM WHERE E_NAME = '0002'"));
-        auto boxes = [&] { return Db::main().scalar(s("SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN LIKE 'H2611309001%'")).toInt(); };
+            Db::main().exec(u"INSERT INTO TORDERD (E_ONO, E_SERIALNO, E_ONOSN, E_CHAR, E_GCODE, E_QTY) VALUES (:O, :N, :K, '1', '10001', 1)"_s,
+                            {{u":O"_s, doc}, {u":N"_s, k}, {u":K"_s, doc + u"00%1"_s.arg(k)}});
+        Db::main().exec(u"DELETE FROM EXCEL_FORM WHERE E_NAME = '0002'"_s);
+        auto boxes = [&] { return Db::main().scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN LIKE 'H2611309001%'"_s).toInt(); };
         {
             WaybillImportDialog d;
             d.show();
             QTest::qWait(10);
-            d.carrier()->SetItemKey(s("0002"));
+            d.carrier()->SetItemKey(u"0002"_s);
             // no stored layout: from row 1, 출고No and 송장번호 in the first two columns, remembered at the save
-            QCOMPARE(d.firstRow()->text(), s("1"));
+            QCOMPARE(d.firstRow()->text(), u"1"_s);
             QVERIFY(d.layoutChanged());
-            d.firstRow()->setText(s("2"));
-            QVERIFY(!d.loadFile(s(NURI_FIXTURES "/없는파일.xlsx")));
+            d.firstRow()->setText(u"2"_s);
+            QVERIFY(!d.loadFile(QString::fromUtf8(NURI_FIXTURES "/없는파일.xlsx")));
             QCOMPARE(cap.messages.size(), 1);
-            QVERIFY(cap.texts().first().contains(s("없는파일.xlsx")));
+            QVERIFY(cap.texts().first().contains(u"없는파일.xlsx"_s));
             cap.reset();
-            QVERIFY(d.loadFile(s(NURI_FIXTURES "/waybills-0002.xlsx")));
-            QCOMPARE(d.model()->heading(1), s("출고No"));
-            QCOMPARE(d.model()->heading(2), s("송장번호"));
+            QVERIFY(d.loadFile(QString::fromUtf8(NURI_FIXTURES "/waybills-0002.xlsx")));
+            QCOMPARE(d.model()->heading(1), u"출고No"_s);
+            QCOMPARE(d.model()->heading(2), u"송장번호"_s);
             QCOMPARE(d.sheet()->rowCount(), 7); // the heading row and six sheet rows
-            QCOMPARE(d.sheet()->value(2, s("C5")).toString(), s("08:30"));
-            QCOMPARE(d.sheet()->value(1, s("C5")).toString(), s("배송시간"));
+            QCOMPARE(d.sheet()->value(2, u"C5"_s).toString(), u"08:30"_s);
+            QCOMPARE(d.sheet()->value(1, u"C5"_s).toString(), u"배송시간"_s);
             // the second data row left out with Space on its 무시
-            d.sheet()->setCurrentCell(3, s("IGNORE"));
+            d.sheet()->setCurrentCell(3, u"IGNORE"_s);
             press(d.sheet()->view(), Qt::Key_Space);
-            QCOMPARE(d.sheet()->value(3, s("IGNORE")).toString(), s("Y"));
+            QCOMPARE(d.sheet()->value(3, u"IGNORE"_s).toString(), u"Y"_s);
             QCOMPARE(d.sheet()->currentRow(), 4);
             // a heading click offers the fields
-            d.sheet()->setCurrentCell(0, s("C3"));
+            d.sheet()->setCurrentCell(0, u"C3"_s);
             d.pickField(3);
             QVERIFY(d.fieldChoice() && d.fieldChoice()->isVisible());
             d.fieldChoice()->close();
             press(d.sheet()->view(), Qt::Key_F2);
-            QCOMPARE(cap.texts().join(s(" / ")), s("송장번호를 \r\n등록 하시겠습니까? / 자료가 등록되었습니다."));
+            QCOMPARE(cap.texts().join(u" / "_s), u"송장번호를 \r\n등록 하시겠습니까? / 자료가 등록되었습니다."_s);
             cap.reset();
             QVERIFY(d.saved());
             QCOMPARE(boxes(), 3);
-            QCOMPARE(Db::main().scalar(s("SELECT E_CELL_NUM FROM EXCEL_FORM WHERE E_NAME = '0002' AND E_CELL = 0")).toInt(), 2);
+            QCOMPARE(Db::main().scalar(u"SELECT E_CELL_NUM FROM EXCEL_FORM WHERE E_NAME = '0002' AND E_CELL = 0"_s).toInt(), 2);
         }
         {
             // the stored layout comes back; the same sheet again is refused whole, with a report
             WaybillImportDialog d;
             d.show();
             QTest::qWait(10);
-            d.carrier()->SetItemKey(s("0002"));
-            QCOMPARE(d.firstRow()->text(), s("2"));
+            d.carrier()->SetItemKey(u"0002"_s);
+            QCOMPARE(d.firstRow()->text(), u"2"_s);
             QVERIFY(!d.layoutChanged());
-            QVERIFY(d.loadFile(s(NURI_FIXTURES "/waybills-0002.xls")));
-            QCOMPARE(d.model()->heading(2), s("송장번호"));
+            QVERIFY(d.loadFile(QString::fromUtf8(NURI_FIXTURES "/waybills-0002.xls")));
+            QCOMPARE(d.model()->heading(2), u"송장번호"_s);
             // a field takes one column
-            d.chooseField(4, s("송장번호"));
+            d.chooseField(4, u"송장번호"_s);
             QCOMPARE(d.model()->heading(2), QString());
-            d.chooseField(2, s("송장번호"));
+            d.chooseField(2, u"송장번호"_s);
             press(d.sheet()->view(), Qt::Key_F2);
             QCOMPARE(cap.messages.size(), 1);
-            QVERIFY(cap.texts().first().contains(s("이미 등록된 박스입니다.")));
-            QVERIFY(cap.texts().first().contains(s("2행 [#H2611309001001-001]")));
+            QVERIFY(cap.texts().first().contains(u"이미 등록된 박스입니다."_s));
+            QVERIFY(cap.texts().first().contains(u"2행 [#H2611309001001-001]"_s));
             cap.reset();
             QCOMPARE(boxes(), 3);
             QVERIFY(!d.saved());
@@ -252,13 +253,13 @@ private slots:
     void historyByBox()
     {
         auto w = open(WaybillScreen::Kind::History);
-        QCOMPARE(w->objectName(), s("FRMTRAN02"));
-        QVERIFY(!w->findChild<QPushButton *>(s("btn_Enter")));
-        QVERIFY(!w->findChild<QPushButton *>(s("btn_Delete")));
+        QCOMPARE(w->objectName(), u"FRMTRAN02"_s);
+        QVERIFY(!w->findChild<QPushButton *>(u"btn_Enter"_s));
+        QVERIFY(!w->findChild<QPushButton *>(u"btn_Delete"_s));
         // a document whose lines have boxes of the same numbers
-        Db::main().exec(s("INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) SELECT E_ONOSN, 2, '0001', '9' FROM TORDERD "
-                          "WHERE E_ONO = :O AND E_SERIALNO <= 2"),
-                        {{s(":O"), w->keyOfRow(1)}});
+        Db::main().exec(u"INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) SELECT E_ONOSN, 2, '0001', '9' FROM TORDERD "
+                          "WHERE E_ONO = :O AND E_SERIALNO <= 2"_s,
+                        {{u":O"_s, w->keyOfRow(1)}});
         w->grid()->setCurrentRow(1);
         QTest::qWait(20);
         QVERIFY(w->boxes()->rowCount() > 2);
@@ -266,11 +267,12 @@ private slots:
             QVERIFY(c.field != QLatin1String("T_ONOSN"));
         int previous = 0;
         for (int r = 0; r < w->boxes()->rowCount(); ++r) {
-            QVERIFY(w->boxes()->value(r, s("T_BOXSU")).toInt() >= previous);
-            previous = w->boxes()->value(r, s("T_BOXSU")).toInt();
+            QVERIFY(w->boxes()->value(r, u"T_BOXSU"_s).toInt() >= previous);
+            previous = w->boxes()->value(r, u"T_BOXSU"_s).toInt();
         }
     }
 };
 
 QTEST_MAIN(TestWaybills)
 #include "tst_waybills.moc"
+

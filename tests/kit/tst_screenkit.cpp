@@ -58,9 +58,13 @@ protected:
     }
     bool loadRecord(const QString &key) override
     {
+        // a position, or a member of the list it walks
         QSqlQuery q = Db::main().exec(QStringLiteral("SELECT NO, JICNAME FROM JIC WHERE NO = :K"), {{QStringLiteral(":K"), key}});
-        if (!q.next())
-            return false;
+        if (!q.next()) {
+            q = Db::main().exec(QStringLiteral("SELECT D_NO, D_NAME_H FROM DISTRIBU WHERE D_NO = :K"), {{QStringLiteral(":K"), key}});
+            if (!q.next())
+                return false;
+        }
         code->setText(q.value(0).toString());
         name->setText(q.value(1).toString());
         return true;
@@ -76,7 +80,7 @@ protected:
     }
     void writeRecord(Connection &c) override
     {
-        if (mode() == 0)
+        if (mode() == DialogMode::New)
             c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, :J)"), {{QStringLiteral(":N"), code->text()}, {QStringLiteral(":J"), name->text()}});
         else
             c.exec(QStringLiteral("UPDATE JIC SET JICNAME = :J WHERE NO = :N"), {{QStringLiteral(":N"), code->text()}, {QStringLiteral(":J"), name->text()}});
@@ -300,7 +304,7 @@ private slots:
     void editDialogSavesAndReports()
     {
         DemoDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         QCOMPARE(d.title->text(), QStringLiteral("데모 등록"));
         QCOMPARE(d.messageCaption(), QStringLiteral("데모"));
@@ -332,7 +336,7 @@ private slots:
         w.search->click();
         w.grid()->setCurrentRow(0);
         auto *d = new DemoDialog(&w);
-        d->setup(2, w.keyOfRow(0), &w);
+        d->setup(DialogMode::View, w.keyOfRow(0), &w);
         d->show();
         QCOMPARE(d->title->text(), QStringLiteral("데모 보기"));
         QTest::keyClick(d->name, Qt::Key_F5);
@@ -610,25 +614,63 @@ private slots:
         }
     }
 
-    // A dialog opened from its list walks the list in every mode; opened
-    // alone it does not.
+    // A dialog opened from its list walks the list's stored records; a new
+    // record has none to step from, and a dialog opened alone walks nothing.
     void previousAndNextFollowTheList()
     {
         DemoList w;
         w.show();
         w.search->click();
-        for (DialogMode mode : {DialogMode::New, DialogMode::Modify}) {
+        for (DialogMode mode : {DialogMode::New, DialogMode::Modify, DialogMode::View}) {
             auto *d = new DemoDialog(&w);
             d->setup(mode, mode == DialogMode::New ? QString() : w.keyOfRow(0), &w);
             d->show();
-            QVERIFY(d->findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled());
-            QVERIFY(d->findChild<QPushButton *>(QStringLiteral("btn_Next"))->isEnabled());
+            const bool walks = mode != DialogMode::New;
+            QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled(), walks);
+            QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("btn_Next"))->isEnabled(), walks);
+            if (mode == DialogMode::New) {
+                // 다음 in a new record loads nothing into it
+                const QString proposed = d->key();
+                d->name->setText(QStringLiteral("새직급"));
+                QTest::keyClick(d->name, Qt::Key_F6);
+                QCOMPARE(d->key(), proposed);
+                QCOMPARE(d->name->text(), QStringLiteral("새직급"));
+                QCOMPARE(d->title->text(), QStringLiteral("데모 등록"));
+                QCOMPARE(w.grid()->currentRow(), 0);
+            }
             delete d;
         }
         DemoDialog alone;
         alone.setup(DialogMode::Modify, w.keyOfRow(0));
         alone.show();
         QVERIFY(!alone.findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled());
+    }
+
+    // A neighbour deleted by another workstation: the dialog keeps showing
+    // the record it showed, under its key and title, the list where it was.
+    void nextToAGoneRecordKeepsTheShownOne()
+    {
+        DemoList w;
+        w.show();
+        w.search->click();
+        w.grid()->setCurrentRow(0);
+        const QString first = w.keyOfRow(0), second = w.keyOfRow(1);
+        const QString name = Db::main().scalar(QStringLiteral("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), first}}).toString();
+        auto *d = new DemoDialog(&w);
+        d->setup(DialogMode::Modify, first, &w);
+        d->show();
+        QCOMPARE(d->name->text(), name);
+        Connection &c = Db::main();
+        c.begin();
+        c.exec(QStringLiteral("DELETE FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), second}});
+        QTest::keyClick(d->name, Qt::Key_F6);
+        c.rollback();
+        QCOMPARE(d->key(), first);
+        QCOMPARE(d->name->text(), name);
+        QCOMPARE(d->title->text(), QStringLiteral("데모 수정"));
+        QCOMPARE(w.grid()->currentRow(), 0);
+        QVERIFY(d->findChild<QPushButton *>(QStringLiteral("btn_Next"))->isEnabled());
+        delete d;
     }
 
     // A list whose code lists fail to load still knows its rights (and says

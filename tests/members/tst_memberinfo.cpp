@@ -17,9 +17,7 @@
 #include <QTableView>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestMemberInfo : public QObject
 {
@@ -29,12 +27,12 @@ class TestMemberInfo : public QObject
 
     Connection &c() { return Db::main(); }
     int count(const QString &sql, const Params &p = {}) { return c().scalar(sql, p).toInt(); }
-    QString field(MemberInfo &w, const char *column) { return w.findChild<TEditColor *>(s("edt_") + s(column))->text(); }
+    QString field(MemberInfo &w, const char *column) { return w.findChild<TEditColor *>(u"edt_"_s + QString::fromUtf8(column))->text(); }
     void open(MemberInfo &w)
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.criteria()->setValue(s("edt_SDate1"), s("2000/01/01"));
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2000/01/01"_s);
     }
 
 private slots:
@@ -51,11 +49,11 @@ private slots:
     {
         MemberInfo w;
         w.show();
-        QCOMPARE(w.criteria()->edit(s("edt_SDate1"))->text(), Helpers::MonthStartBack(3, QDate::currentDate()).toString(s("yyyy/MM/dd")));
-        QCOMPARE(w.criteria()->edit(s("edt_SDate2"))->text(), QDate::currentDate().toString(s("yyyy/MM/dd")));
+        QCOMPARE(w.criteria()->edit(u"edt_SDate1"_s)->text(), Helpers::MonthStartBack(3, QDate::currentDate()).toString(u"yyyy/MM/dd"_s));
+        QCOMPARE(w.criteria()->edit(u"edt_SDate2"_s)->text(), QDate::currentDate().toString(u"yyyy/MM/dd"_s));
         QCOMPARE(w.grid()->rowCount(), 0);
         QVERIFY(w.member().isEmpty());
-        QVERIFY(!w.findChild<QLabel *>(s("L_Delete"))->isVisible());
+        QVERIFY(!w.findChild<QLabel *>(u"L_Delete"_s)->isVisible());
     }
 
     // A number typed and Enter: the member settles and all five grids fill.
@@ -63,36 +61,36 @@ private slots:
     {
         MemberInfo w;
         open(w);
-        w.criteria()->edit(s("edt_Search"))->setText(s("10001"));
-        QTest::keyClick(w.criteria()->edit(s("edt_Search")), Qt::Key_Return);
-        QCOMPARE(w.member(), s("10001"));
-        QCOMPARE(w.criteria()->edit(s("edt_Search"))->text(), QString()); // emptied by the load
-        QCOMPARE(field(w, "D_NAME_H"), c().scalar(s("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = '10001'")).toString());
-        QCOMPARE(w.grid()->rowCount(), count(s("SELECT COUNT(*) FROM SSOMT WHERE O_DNO = '10001' AND O_JUNGDATE >= '20000101'")));
+        w.criteria()->edit(u"edt_Search"_s)->setText(u"10001"_s);
+        QTest::keyClick(w.criteria()->edit(u"edt_Search"_s), Qt::Key_Return);
+        QCOMPARE(w.member(), u"10001"_s);
+        QCOMPARE(w.criteria()->edit(u"edt_Search"_s)->text(), QString()); // emptied by the load
+        QCOMPARE(field(w, "D_NAME_H"), c().scalar(u"SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = '10001'"_s).toString());
+        QCOMPARE(w.grid()->rowCount(), count(u"SELECT COUNT(*) FROM SSOMT WHERE O_DNO = '10001' AND O_JUNGDATE >= '20000101'"_s));
         QVERIFY(w.grid()->rowCount() > 0);
-        const QString ono = w.grid()->value(0, s("O_ONO")).toString();
-        QCOMPARE(w.linesGrid()->rowCount(), count(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}));
-        QCOMPARE(w.recommendedGrid()->rowCount(), count(s("SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = '10001'")));
-        const auto legs = Procedures::MAKE_GRPAMT(c(), QString(), s("20000101"), QDate::currentDate().toString(s("yyyyMMdd")), s("10001"));
+        const QString ono = w.grid()->value(0, u"O_ONO"_s).toString();
+        QCOMPARE(w.linesGrid()->rowCount(), count(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}));
+        QCOMPARE(w.recommendedGrid()->rowCount(), count(u"SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = '10001'"_s));
+        const auto legs = Procedures::MAKE_GRPAMT(c(), QString(), u"20000101"_s, QDate::currentDate().toString(u"yyyyMMdd"_s), u"10001"_s);
         QCOMPARE(w.groupGrid()->rowCount(), legs.size());
         QVERIFY(w.groupGrid()->rowCount() > 0);
         // grid 5: the first leg's approved lines of the period, followed
-        const QString leg = w.groupGrid()->value(0, s("P_DNO")).toString();
-        const int lines = count(s("SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_DNO = :D AND B.O_USE = '1' "
-                                  "AND B.O_JUNGDATE >= '20000101'"),
-                                {{s(":D"), leg}});
+        const QString leg = w.groupGrid()->value(0, u"P_DNO"_s).toString();
+        const int lines = count(u"SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_DNO = :D AND B.O_USE = '1' "
+                                  "AND B.O_JUNGDATE >= '20000101'"_s,
+                                {{u":D"_s, leg}});
         QCOMPARE(w.groupLinesGrid()->rowCount(), lines);
         double pv = 0;
         for (int r = 0; r < w.groupLinesGrid()->rowCount(); ++r)
-            pv += w.groupLinesGrid()->value(r, s("D_PV")).toDouble();
-        QCOMPARE(pv, legs.first().value(s("P_SPV")).toDouble()); // the leg head's own PV: grid 5's footer
+            pv += w.groupLinesGrid()->value(r, u"D_PV"_s).toDouble();
+        QCOMPARE(pv, legs.first().value(u"P_SPV"_s).toDouble()); // the leg head's own PV: grid 5's footer
         if (w.groupGrid()->rowCount() > 1) {
             w.groupGrid()->setCurrentRow(1);
-            QCOMPARE(w.groupLinesGrid()->value(0, s("O_DNO")).toString(), w.groupGrid()->value(1, s("P_DNO")).toString());
+            QCOMPARE(w.groupLinesGrid()->value(0, u"O_DNO"_s).toString(), w.groupGrid()->value(1, u"P_DNO"_s).toString());
         }
         // a period whose start is after its end: no sales, no group sales
-        w.criteria()->setValue(s("edt_SDate1"), s("2030/01/01"));
-        QTest::mouseClick(w.findChild<QPushButton *>(s("btn_Reload")), Qt::LeftButton);
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2030/01/01"_s);
+        QTest::mouseClick(w.findChild<QPushButton *>(u"btn_Reload"_s), Qt::LeftButton);
         QCOMPARE(w.grid()->rowCount(), 0);
         QCOMPARE(w.linesGrid()->rowCount(), 0);
         QCOMPARE(w.groupGrid()->rowCount(), 0);
@@ -104,19 +102,19 @@ private slots:
     // panel and every grid.
     void withdrawnAndNoMember()
     {
-        c().exec(s("UPDATE DISTRIBU SET D_DELETE = 'Y' WHERE D_NO = '10010'"));
+        c().exec(u"UPDATE DISTRIBU SET D_DELETE = 'Y' WHERE D_NO = '10010'"_s);
         MemberInfo w;
         open(w);
-        w.loadMember(s("10001"));
-        QVERIFY(!w.findChild<QLabel *>(s("L_Delete"))->isVisible());
-        w.loadMember(s("10010"));
-        QVERIFY(w.findChild<QLabel *>(s("L_Delete"))->isVisible());
-        c().exec(s("UPDATE DISTRIBU SET D_DELETE = 'N' WHERE D_NO = '10010'"));
-        c().exec(s("INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, P_NO) VALUES ('39999', '1', '협력업체', '10001')"));
-        w.loadMember(s("39999")); // a party that is no member
+        w.loadMember(u"10001"_s);
+        QVERIFY(!w.findChild<QLabel *>(u"L_Delete"_s)->isVisible());
+        w.loadMember(u"10010"_s);
+        QVERIFY(w.findChild<QLabel *>(u"L_Delete"_s)->isVisible());
+        c().exec(u"UPDATE DISTRIBU SET D_DELETE = 'N' WHERE D_NO = '10010'"_s);
+        c().exec(u"INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, P_NO) VALUES ('39999', '1', '협력업체', '10001')"_s);
+        w.loadMember(u"39999"_s); // a party that is no member
         QVERIFY(w.member().isEmpty());
         QCOMPARE(field(w, "D_NAME_H"), QString());
-        QVERIFY(!w.findChild<QLabel *>(s("L_Delete"))->isVisible());
+        QVERIFY(!w.findChild<QLabel *>(u"L_Delete"_s)->isVisible());
         QCOMPARE(w.grid()->rowCount(), 0);
         QCOMPARE(w.recommendedGrid()->rowCount(), 0);
         QCOMPARE(w.groupGrid()->rowCount(), 0);
@@ -128,20 +126,20 @@ private slots:
     {
         MemberInfo w;
         open(w);
-        w.loadMember(s("10001"));
+        w.loadMember(u"10001"_s);
         bool ran = false;
-        onModal(s("FRMDIST01A"), [&](QDialog *d) {
+        onModal(u"FRMDIST01A"_s, [&](QDialog *d) {
             ran = true;
-            QCOMPARE(d->findChild<QLineEdit *>(s("edt_No"))->text(), s("10001"));
+            QCOMPARE(d->findChild<QLineEdit *>(u"edt_No"_s)->text(), u"10001"_s);
             QTimer::singleShot(100, d, &QDialog::reject);
         });
-        QTest::mouseDClick(w.findChild<TEditColor *>(s("edt_D_NO")), Qt::LeftButton);
+        QTest::mouseDClick(w.findChild<TEditColor *>(u"edt_D_NO"_s), Qt::LeftButton);
         QVERIFY(ran);
-        actAsHeadOffice({s("FRMDIST03")});
-        c().exec(s("DELETE FROM TAUTHOR WHERE R_CODE = '10000' AND P_CODE = 'FRMDIST01'"));
+        actAsHeadOffice({u"FRMDIST03"_s});
+        c().exec(u"DELETE FROM TAUTHOR WHERE R_CODE = '10000' AND P_CODE = 'FRMDIST01'"_s);
         QTest::keyClick(w.grid()->view(), Qt::Key_F2);
         QTest::keyClick(w.grid()->view(), Qt::Key_F4);
-        QCOMPARE(cap.texts(), (QStringList{s("귀하는 신규 권한이 없습니다."), s("귀하는 수정 권한이 없습니다.")}));
+        QCOMPARE(cap.texts(), (QStringList{u"귀하는 신규 권한이 없습니다."_s, u"귀하는 수정 권한이 없습니다."_s}));
     }
 
     // 판매등록 starts with the shown member; after a deletion the member is
@@ -150,29 +148,29 @@ private slots:
     {
         MemberInfo w;
         open(w);
-        w.loadMember(s("10001"));
+        w.loadMember(u"10001"_s);
         bool ran = false;
-        onModal(s("FRMSALE01A"), [&](QDialog *d) {
+        onModal(u"FRMSALE01A"_s, [&](QDialog *d) {
             ran = true;
-            QCOMPARE(d->findChild<QLineEdit *>(s("edt_DNo"))->text(), s("10001"));
+            QCOMPARE(d->findChild<QLineEdit *>(u"edt_DNo"_s)->text(), u"10001"_s);
             QTimer::singleShot(100, d, &QDialog::reject);
         });
-        w.findChild<QPushButton *>(s("btn_SaleNew"))->click();
+        w.findChild<QPushButton *>(u"btn_SaleNew"_s)->click();
         QVERIFY(ran);
         // a fresh, deletable sale of the member
-        const QString ono = s("9912319999"), today = QDate::currentDate().toString(s("yyyyMMdd"));
-        c().exec(s("INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_CENCODE, O_DATE, O_JUNGDATE, O_USE, O_PAYED, O_AMOUNT, O_PV) "
-                   "VALUES (:O, '10001', '김하늘', '0001', :T, :T, '0', '', 1000, 10)"),
-                 {{s(":O"), ono}, {s(":T"), today}});
-        c().exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV) "
-                   "VALUES (:O, 1, :K, '10001', '상품', 1, 1000, 1000, 10, 9)"),
-                 {{s(":O"), ono}, {s(":K"), ono + s("01")}});
-        w.loadMember(s("10001"));
+        const QString ono = u"9912319999"_s, today = QDate::currentDate().toString(u"yyyyMMdd"_s);
+        c().exec(u"INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_CENCODE, O_DATE, O_JUNGDATE, O_USE, O_PAYED, O_AMOUNT, O_PV) "
+                   "VALUES (:O, '10001', '김하늘', '0001', :T, :T, '0', '', 1000, 10)"_s,
+                 {{u":O"_s, ono}, {u":T"_s, today}});
+        c().exec(u"INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV) "
+                   "VALUES (:O, 1, :K, '10001', '상품', 1, 1000, 1000, 10, 9)"_s,
+                 {{u":O"_s, ono}, {u":K"_s, ono + u"01"_s}});
+        w.loadMember(u"10001"_s);
         const int before = w.grid()->rowCount();
         QVERIFY(w.selectKey(ono));
-        w.findChild<QPushButton *>(s("btn_SaleDelete"))->click();
-        QCOMPARE(cap.texts().last(), s("자료가 삭제되었습니다."));
-        QCOMPARE(w.member(), s("10001"));
+        w.findChild<QPushButton *>(u"btn_SaleDelete"_s)->click();
+        QCOMPARE(cap.texts().last(), u"자료가 삭제되었습니다."_s);
+        QCOMPARE(w.member(), u"10001"_s);
         QCOMPARE(w.grid()->rowCount(), before - 1);
         QVERIFY(!w.selectKey(ono));
     }
@@ -189,9 +187,9 @@ private slots:
         });
         MemberInfo w;
         open(w);
-        w.loadMember(s("10001"));
-        const QList<QPair<DataGrid *, QString>> grids{{w.recommendedGrid(), s("회원No")}, {w.groupGrid(), s("회원No")},
-                                                      {w.groupLinesGrid(), s("정산일")}, {w.linesGrid(), s("No")}};
+        w.loadMember(u"10001"_s);
+        const QList<QPair<DataGrid *, QString>> grids{{w.recommendedGrid(), u"회원No"_s}, {w.groupGrid(), u"회원No"_s},
+                                                      {w.groupLinesGrid(), u"정산일"_s}, {w.linesGrid(), u"No"_s}};
         for (const auto &[g, first] : grids) {
             w.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -209,3 +207,4 @@ private slots:
 
 QTEST_MAIN(TestMemberInfo)
 #include "tst_memberinfo.moc"
+

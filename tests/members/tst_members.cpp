@@ -223,7 +223,7 @@ private slots:
     void validationMessagesInOrder()
     {
         MemberDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
@@ -272,7 +272,7 @@ private slots:
     {
         AppContext().LoginMode = QStringLiteral("0"); // head office: the center can be chosen
         MemberDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(QStringLiteral("10001"));
         QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return);
@@ -299,7 +299,7 @@ private slots:
     void typedNamesNeverBecomeItems()
     {
         MemberDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         auto *bank = d.findChild<TComboBoxQel *>(QStringLiteral("cb_Bank"));
         const int items = bank->count();
@@ -338,7 +338,7 @@ private slots:
     void labelsBelongToShownFields()
     {
         MemberDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         auto *center = d.findChild<QLabel *>(QStringLiteral("L_P_CENAME"));
         QVERIFY(center && center->isVisible());
@@ -358,7 +358,7 @@ private slots:
     void doubleClickOnTheAddressLooksUp()
     {
         MemberDialog d;
-        d.setup(0, QString());
+        d.setup(DialogMode::New, QString());
         d.show();
         bool asked = false;
         onModal(QStringLiteral("FIND_ADDR"), [&](QDialog *f) {
@@ -374,7 +374,7 @@ private slots:
     {
         const QString head = QStringLiteral("10003");
         MemberDialog d;
-        d.setup(1, head);
+        d.setup(DialogMode::Modify, head);
         d.show();
         QCOMPARE(d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->text(), QStringLiteral("이산들"));
         QVERIFY(d.findChild<TEditColor *>(QStringLiteral("edt_Pass"))->text().isEmpty()); // the password is never shown
@@ -393,7 +393,7 @@ private slots:
     {
         const QString child = value(QStringLiteral("SELECT MIN(D_NO) FROM DISTRIBU WHERE P_NO = '10001' AND D_NO <> '10001'"));
         MemberDialog d;
-        d.setup(1, QStringLiteral("10001"));
+        d.setup(DialogMode::Modify, QStringLiteral("10001"));
         d.show();
         d.findChild<TEditColor *>(QStringLiteral("edt_PNo"))->setText(child);
         QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_PNo")), Qt::Key_Return);

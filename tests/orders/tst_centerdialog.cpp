@@ -15,9 +15,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestCenterDialog : public QObject
 {
@@ -44,41 +42,41 @@ private slots:
 
     void newCenterFromThePickerAtHeadOffice()
     {
-        actAsHeadOffice({s("FRMCENT01")});
-        onModal(s("FIND_CENTER"), [&](QDialog *f) {
-            onModal(s("FRMCENT01A"), [&](QDialog *d) {
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Code"))->text(), s("0006"));
-                QVERIFY(d->findChild<QGroupBox *>(s("P_Member"))->isEnabled());
-                QVERIFY(d->findChild<QWidget *>(s("edt_ExtCode"))->isVisible());
-                auto *save = d->findChild<QPushButton *>(s("btn_Save"));
+        actAsHeadOffice({u"FRMCENT01"_s});
+        onModal(u"FIND_CENTER"_s, [&](QDialog *f) {
+            onModal(u"FRMCENT01A"_s, [&](QDialog *d) {
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Code"_s)->text(), u"0006"_s);
+                QVERIFY(d->findChild<QGroupBox *>(u"P_Member"_s)->isEnabled());
+                QVERIFY(d->findChild<QWidget *>(u"edt_ExtCode"_s)->isVisible());
+                auto *save = d->findChild<QPushButton *>(u"btn_Save"_s);
                 // The company is no head; an unknown number is refused.
-                auto *pno = d->findChild<QLineEdit *>(s("edt_PNo"));
-                pno->setText(s("10000"));
+                auto *pno = d->findChild<QLineEdit *>(u"edt_PNo"_s);
+                pno->setText(u"10000"_s);
                 save->click();
-                QCOMPARE(cap.texts(), QStringList{s("센터장에 회사를 선택하면 안됩니다.")});
+                QCOMPARE(cap.texts(), QStringList{u"센터장에 회사를 선택하면 안됩니다."_s});
                 cap.reset();
-                pno->setText(s("10002")); // heads 부산센터
+                pno->setText(u"10002"_s); // heads 부산센터
                 QTest::keyClick(pno, Qt::Key_Return);
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Own"))->text(),
-                         Db::main().scalar(s("SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = '10002'")).toString());
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Own"_s)->text(),
+                         Db::main().scalar(u"SELECT D_NAME_H FROM DISTRIBU WHERE D_NO = '10002'"_s).toString());
                 save->click();
-                QCOMPARE(cap.texts(), QStringList{s("센터명을 입력하세요.")});
+                QCOMPARE(cap.texts(), QStringList{u"센터명을 입력하세요."_s});
                 cap.reset();
-                d->findChild<QLineEdit *>(s("edt_Name"))->setText(s("수원센터"));
+                d->findChild<QLineEdit *>(u"edt_Name"_s)->setText(u"수원센터"_s);
                 save->click();
-                QCOMPARE(cap.texts(), QStringList{s("센터장 회원No가 부산센터[0002]으로 되어 있습니다.")});
+                QCOMPARE(cap.texts(), QStringList{u"센터장 회원No가 부산센터[0002]으로 되어 있습니다."_s});
                 cap.reset();
-                pno->setText(s("10020"));
+                pno->setText(u"10020"_s);
                 QTest::keyClick(pno, Qt::Key_Return);
                 QTest::keyClick(pno, Qt::Key_F2);
             });
-            QTest::keyClick(f->findChild<QPushButton *>(s("btn_Search")), Qt::Key_F2);
+            QTest::keyClick(f->findChild<QPushButton *>(u"btn_Search"_s), Qt::Key_F2);
         });
-        const QString key = Lookup::FindCenter(s("수원"));
-        QCOMPARE(cap.texts(), QStringList{s("자료가 등록되었습니다.")});
-        QCOMPARE(key, s("0006"));
-        QCOMPARE(AppContext().Lookup[2], s("수원센터"));
-        QCOMPARE(Db::main().scalar(s("SELECT D_CENTER FROM DISTRIBU WHERE D_NO = '10020'")).toString(), s("0006"));
+        const QString key = Lookup::FindCenter(u"수원"_s);
+        QCOMPARE(cap.texts(), QStringList{u"자료가 등록되었습니다."_s});
+        QCOMPARE(key, u"0006"_s);
+        QCOMPARE(AppContext().Lookup[2], u"수원센터"_s);
+        QCOMPARE(Db::main().scalar(u"SELECT D_CENTER FROM DISTRIBU WHERE D_NO = '10020'"_s).toString(), u"0006"_s);
     }
 
     // At a center the head, the line and head office's settings are out of reach.
@@ -89,12 +87,12 @@ private slots:
         d.setup(DialogMode::New, QString());
         d.show();
         for (const char *panel : {"P_Member", "P_Center"})
-            QVERIFY(!d.findChild<QGroupBox *>(s(panel))->isEnabled());
+            QVERIFY(!d.findChild<QGroupBox *>(QString::fromUtf8(panel))->isEnabled());
         for (const char *c : {"cb_BankV", "edt_BankNoV", "cb_Jyn", "cb_Segum", "cb_Level", "cb_Type"})
-            QVERIFY2(!d.findChild<QWidget *>(s(c))->isEnabled(), c);
+            QVERIFY2(!d.findChild<QWidget *>(QString::fromUtf8(c))->isEnabled(), c);
         for (const char *c : {"edt_ExtCode", "btn_Prev", "btn_Next"})
-            QVERIFY2(!d.findChild<QWidget *>(s(c))->isVisible(), c);
-        QVERIFY(d.findChild<QWidget *>(s("edt_Name"))->isEnabled());
+            QVERIFY2(!d.findChild<QWidget *>(QString::fromUtf8(c))->isVisible(), c);
+        QVERIFY(d.findChild<QWidget *>(u"edt_Name"_s)->isEnabled());
     }
 
     // "센터정보": the own center in modify mode; a rename reaches its
@@ -103,25 +101,26 @@ private slots:
     {
         actAsCenterHead();
         bool closed = false;
-        onModal(s("FRMCENT01A"), [&](QDialog *d) {
-            QCOMPARE(static_cast<CenterDialog *>(d)->titleText(), s("센터 수정"));
-            QCOMPARE(d->findChild<QLineEdit *>(s("edt_Code"))->text(), s("0001"));
-            d->findChild<QLineEdit *>(s("edt_Name"))->setText(s("강남본점"));
-            QTest::keyClick(d->findChild<QLineEdit *>(s("edt_Name")), Qt::Key_F2);
+        onModal(u"FRMCENT01A"_s, [&](QDialog *d) {
+            QCOMPARE(static_cast<CenterDialog *>(d)->titleText(), u"센터 수정"_s);
+            QCOMPARE(d->findChild<QLineEdit *>(u"edt_Code"_s)->text(), u"0001"_s);
+            d->findChild<QLineEdit *>(u"edt_Name"_s)->setText(u"강남본점"_s);
+            QTest::keyClick(d->findChild<QLineEdit *>(u"edt_Name"_s), Qt::Key_F2);
             closed = !d->isVisible();
         });
-        ScreenRegistry::menuCommand(s("N_CENTINFO"))(nullptr);
+        ScreenRegistry::menuCommand(u"N_CENTINFO"_s)(nullptr);
         QVERIFY(closed);
-        QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_CENAME <> '강남본점'")).toInt(), 0);
+        QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_CENAME <> '강남본점'"_s).toInt(), 0);
 
         // A user whose center has no row is told so.
         cap.reset();
-        AppContext().UserCenter = s("0099");
-        ScreenRegistry::menuCommand(s("N_CENTINFO"))(nullptr);
-        QCOMPARE(cap.texts(), QStringList{s("센터 정보가 없습니다: 0099")});
+        AppContext().UserCenter = u"0099"_s;
+        ScreenRegistry::menuCommand(u"N_CENTINFO"_s)(nullptr);
+        QCOMPARE(cap.texts(), QStringList{u"센터 정보가 없습니다: 0099"_s});
     }
 };
 
 QTEST_MAIN(TestCenterDialog)
 #include "tst_centerdialog.moc"
+

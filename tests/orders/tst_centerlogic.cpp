@@ -7,24 +7,25 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace CenterLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // A new center headed by member 10020, as the dialog collects it.
 Record newCenter(const Connection &c)
 {
     Record r = blank(c);
-    r.insert(s("C_CODE"), nextCode(c));
-    r.insert(s("C_NAME"), s("수원센터"));
-    pickHead(c, s("10020"), r, true);
+    r.insert(u"C_CODE"_s, nextCode(c));
+    r.insert(u"C_NAME"_s, u"수원센터"_s);
+    pickHead(c, u"10020"_s, r, true);
     return r;
 }
 
 QString memberValue(const Connection &c, const char *column, const QString &no)
 {
-    return c.scalar(s("SELECT %1 FROM DISTRIBU WHERE D_NO = :N").arg(s(column)), {{s(":N"), no}}).toString();
+    return c.scalar(u"SELECT %1 FROM DISTRIBU WHERE D_NO = :N"_s.arg(QString::fromUtf8(column)), {{u":N"_s, no}}).toString();
 }
 } // namespace
 
@@ -50,10 +51,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("next");
-        QTest::newRow("first center") << QStringList{} << s("1001");
-        QTest::newRow("letters ignored") << QStringList{s("A999"), s("0005")} << s("0006");
-        QTest::newRow("as numbers") << QStringList{s("999"), s("1002")} << s("1003");
-        QTest::newRow("range ends") << QStringList{s("9999")} << QString();
+        QTest::newRow("first center") << QStringList{} << u"1001"_s;
+        QTest::newRow("letters ignored") << QStringList{u"A999"_s, u"0005"_s} << u"0006"_s;
+        QTest::newRow("as numbers") << QStringList{u"999"_s, u"1002"_s} << u"1003"_s;
+        QTest::newRow("range ends") << QStringList{u"9999"_s} << QString();
     }
     void numbering()
     {
@@ -61,9 +62,9 @@ private slots:
         QFETCH(QString, next);
         Connection &c = Db::main();
         c.begin();
-        c.exec(s("DELETE FROM CENTER"));
+        c.exec(u"DELETE FROM CENTER"_s);
         for (const QString &code : codes)
-            c.exec(s("INSERT INTO CENTER (C_CODE, C_NAME) VALUES (:C, 'x')"), {{s(":C"), code}});
+            c.exec(u"INSERT INTO CENTER (C_CODE, C_NAME) VALUES (:C, 'x')"_s, {{u":C"_s, code}});
         QString got;
         try {
             got = nextCode(c);
@@ -79,18 +80,18 @@ private slots:
     {
         const Connection &c = Db::main();
         Record r = blank(c);
-        QVERIFY(pickHead(c, s("10020"), r, true));
-        QCOMPARE(text(r, s("C_PNAME")), memberValue(c, "D_NAME_H", s("10020")));
-        QCOMPARE(text(r, s("C_OWN")), memberValue(c, "D_NAME_H", s("10020")));
-        QCOMPARE(text(r, s("C_HP")), memberValue(c, "D_HP", s("10020")));
-        QCOMPARE(text(r, s("C_ADDR1")), memberValue(c, "D_ADDR1", s("10020")));
-        const QString recommender = memberValue(c, "P_NO", s("10020"));
-        QCOMPARE(text(r, s("C_SNO")), memberValue(c, "D_CENTER", recommender));
+        QVERIFY(pickHead(c, u"10020"_s, r, true));
+        QCOMPARE(text(r, u"C_PNAME"_s), memberValue(c, "D_NAME_H", u"10020"_s));
+        QCOMPARE(text(r, u"C_OWN"_s), memberValue(c, "D_NAME_H", u"10020"_s));
+        QCOMPARE(text(r, u"C_HP"_s), memberValue(c, "D_HP", u"10020"_s));
+        QCOMPARE(text(r, u"C_ADDR1"_s), memberValue(c, "D_ADDR1", u"10020"_s));
+        const QString recommender = memberValue(c, "P_NO", u"10020"_s);
+        QCOMPARE(text(r, u"C_SNO"_s), memberValue(c, "D_CENTER", recommender));
         Record bare = blank(c);
-        QVERIFY(pickHead(c, s("10020"), bare, false));
-        QVERIFY(text(bare, s("C_OWN")).isEmpty());
-        QVERIFY(!pickHead(c, s("99999"), bare, false));
-        QCOMPARE(text(blank(c), s("C_LEVEL")), s("02"));
+        QVERIFY(pickHead(c, u"10020"_s, bare, false));
+        QVERIFY(text(bare, u"C_OWN"_s).isEmpty());
+        QVERIFY(!pickHead(c, u"99999"_s, bare, false));
+        QCOMPARE(text(blank(c), u"C_LEVEL"_s), u"02"_s);
     }
 
     // Each refusal of the save, in order.
@@ -100,18 +101,18 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("company as head") << s("C_PNO") << s("10000") << 0 << s("센터장에 회사를 선택하면 안됩니다.");
-        QTest::newRow("head without name") << s("C_PNAME") << QString() << 0 << s("센터장의 회원No를 정확히 입력하세요.");
-        QTest::newRow("recommending center unnamed") << s("C_SNAME") << QString() << 0 << s("추천센터를 정확히 입력하세요.");
-        QTest::newRow("managing center unnamed") << s("C_JUNGCD") << s("0002") << 0 << s("관리센터를 정확히 입력하세요.");
-        QTest::newRow("branch unnamed") << s("C_JISACD") << s("0002") << 0 << s("관리지사를 정확히 입력하세요.");
-        QTest::newRow("no code") << s("C_CODE") << QString() << 0 << s("센터No를 입력하세요.");
-        QTest::newRow("no name") << s("C_NAME") << QString() << 0 << s("센터명을 입력하세요.");
-        QTest::newRow("bank typed wrong") << s("C_BNAME") << s("없는은행") << 0 << s("은행명을 정확히 입력하세요.");
-        QTest::newRow("virtual bank typed wrong") << s("C_BNAME_V") << s("없는은행") << 0 << s("가상계좌은행을 정확히 입력하세요.");
-        QTest::newRow("head of another center") << s("C_PNO") << s("10002") << 0 << s("센터장 회원No가 부산센터[0002]으로 되어 있습니다.");
-        QTest::newRow("name too long") << s("C_NAME") << s("가나다라마바사아자차카") << 0 << s("센 터 명 항목은 20바이트");
-        QTest::newRow("head name too long") << s("C_PNAME") << s("가나다라마바사아자차카") << 0 << s("회 원 명 항목은 20바이트");
+        QTest::newRow("company as head") << u"C_PNO"_s << u"10000"_s << 0 << u"센터장에 회사를 선택하면 안됩니다."_s;
+        QTest::newRow("head without name") << u"C_PNAME"_s << QString() << 0 << u"센터장의 회원No를 정확히 입력하세요."_s;
+        QTest::newRow("recommending center unnamed") << u"C_SNAME"_s << QString() << 0 << u"추천센터를 정확히 입력하세요."_s;
+        QTest::newRow("managing center unnamed") << u"C_JUNGCD"_s << u"0002"_s << 0 << u"관리센터를 정확히 입력하세요."_s;
+        QTest::newRow("branch unnamed") << u"C_JISACD"_s << u"0002"_s << 0 << u"관리지사를 정확히 입력하세요."_s;
+        QTest::newRow("no code") << u"C_CODE"_s << QString() << 0 << u"센터No를 입력하세요."_s;
+        QTest::newRow("no name") << u"C_NAME"_s << QString() << 0 << u"센터명을 입력하세요."_s;
+        QTest::newRow("bank typed wrong") << u"C_BNAME"_s << u"없는은행"_s << 0 << u"은행명을 정확히 입력하세요."_s;
+        QTest::newRow("virtual bank typed wrong") << u"C_BNAME_V"_s << u"없는은행"_s << 0 << u"가상계좌은행을 정확히 입력하세요."_s;
+        QTest::newRow("head of another center") << u"C_PNO"_s << u"10002"_s << 0 << u"센터장 회원No가 부산센터[0002]으로 되어 있습니다."_s;
+        QTest::newRow("name too long") << u"C_NAME"_s << u"가나다라마바사아자차카"_s << 0 << u"센 터 명 항목은 20바이트"_s;
+        QTest::newRow("head name too long") << u"C_PNAME"_s << u"가나다라마바사아자차카"_s << 0 << u"회 원 명 항목은 20바이트"_s;
     }
     void checks()
     {
@@ -123,8 +124,8 @@ private slots:
         Record r = newCenter(c);
         QVERIFY(check(c, r, DialogMode(mode)).isEmpty());
         r.insert(column, value);
-        if (column == s("C_PNO") && value == s("10002"))
-            r.insert(s("C_PNAME"), memberValue(c, "D_NAME_H", value));
+        if (column == u"C_PNO"_s && value == u"10002"_s)
+            r.insert(u"C_PNAME"_s, memberValue(c, "D_NAME_H", value));
         const Checks got = check(c, r, DialogMode(mode));
         QVERIFY(!got.isEmpty());
         QVERIFY2(got.first().message.startsWith(refusal), qPrintable(got.first().message));
@@ -135,17 +136,17 @@ private slots:
     void modifyChecks()
     {
         const Connection &c = Db::main();
-        Record r = load(c, s("0001"));
-        QCOMPARE(text(r, s("C_PNAME")), memberValue(c, "D_NAME_H", s("10001")));
+        Record r = load(c, u"0001"_s);
+        QCOMPARE(text(r, u"C_PNAME"_s), memberValue(c, "D_NAME_H", u"10001"_s));
         QVERIFY(check(c, r, DialogMode::Modify).isEmpty());
-        r.insert(s("C_SNO"), s("0002"));
-        r.insert(s("C_SNAME"), s("부산센터"));
+        r.insert(u"C_SNO"_s, u"0002"_s);
+        r.insert(u"C_SNAME"_s, u"부산센터"_s);
         const Checks got = check(c, r, DialogMode::Modify);
-        QCOMPARE(got.value(0).message, s("추천센터 변경에 문제가 있습니다.\r\n하부의 센터를 선택했습니다."));
+        QCOMPARE(got.value(0).message, u"추천센터 변경에 문제가 있습니다.\r\n하부의 센터를 선택했습니다."_s);
         QCOMPARE(got.value(0).icon, Check::Icon::Warning);
         // A registration date written with hyphens is read as a date.
-        QCOMPARE(text(load(c, s("0002")), s("C_CO_IDATE")).size(), 10);
-        QVERIFY(text(load(c, s("0002")), s("C_CO_IDATE")).contains(QLatin1Char('/')));
+        QCOMPARE(text(load(c, u"0002"_s), u"C_CO_IDATE"_s).size(), 10);
+        QVERIFY(text(load(c, u"0002"_s), u"C_CO_IDATE"_s).contains(QLatin1Char('/')));
     }
 
     // The new center's head becomes its member and 센터장; a rename reaches
@@ -154,30 +155,30 @@ private slots:
     {
         Connection &c = Db::main();
         const Record r = newCenter(c);
-        const QString code = inTransaction(c, [&] { return save(c, r, DialogMode::New, s("10000")); });
-        QCOMPARE(code, s("0006"));
-        QCOMPARE(memberValue(c, "D_CENTER", s("10020")), code);
-        QCOMPARE(memberValue(c, "D_JICCODE", s("10020")), s("20"));
-        QCOMPARE(memberValue(c, "D_JICNAME", s("10020")), s("센터장"));
-        QSqlQuery q = c.exec(s("SELECT C_SN, C_NATION, C_JISA, C_ODATE, C_ZIPCODE, C_IUSER FROM CENTER WHERE C_CODE = :C"), {{s(":C"), code}});
+        const QString code = inTransaction(c, [&] { return save(c, r, DialogMode::New, u"10000"_s); });
+        QCOMPARE(code, u"0006"_s);
+        QCOMPARE(memberValue(c, "D_CENTER", u"10020"_s), code);
+        QCOMPARE(memberValue(c, "D_JICCODE", u"10020"_s), u"20"_s);
+        QCOMPARE(memberValue(c, "D_JICNAME", u"10020"_s), u"센터장"_s);
+        QSqlQuery q = c.exec(u"SELECT C_SN, C_NATION, C_JISA, C_ODATE, C_ZIPCODE, C_IUSER FROM CENTER WHERE C_CODE = :C"_s, {{u":C"_s, code}});
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString() + q.value(1).toString() + q.value(2).toString(), s("0011000"));
+        QCOMPARE(q.value(0).toString() + q.value(1).toString() + q.value(2).toString(), u"0011000"_s);
         QCOMPARE(q.value(3).toString().size(), 8);
-        QCOMPARE(q.value(4).toString(), memberValue(c, "D_POST", s("10020")));
-        QCOMPARE(q.value(5).toString(), s("10000"));
+        QCOMPARE(q.value(4).toString(), memberValue(c, "D_POST", u"10020"_s));
+        QCOMPARE(q.value(5).toString(), u"10000"_s);
         q.finish();
 
-        Record loaded = load(c, s("0002"));
-        loaded.insert(s("C_NAME"), s("해운대센터"));
-        inTransaction(c, [&] { save(c, loaded, DialogMode::Modify, s("10002")); });
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0002' AND D_CENAME <> '해운대센터'")).toInt(), 0);
-        QVERIFY(c.scalar(s("SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0002'")).toInt() > 1);
+        Record loaded = load(c, u"0002"_s);
+        loaded.insert(u"C_NAME"_s, u"해운대센터"_s);
+        inTransaction(c, [&] { save(c, loaded, DialogMode::Modify, u"10002"_s); });
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0002' AND D_CENAME <> '해운대센터'"_s).toInt(), 0);
+        QVERIFY(c.scalar(u"SELECT COUNT(*) FROM DISTRIBU WHERE D_CENTER = '0002'"_s).toInt() > 1);
 
-        c.exec(s("DELETE FROM CENTER WHERE C_CODE = '0004'"));
+        c.exec(u"DELETE FROM CENTER WHERE C_CODE = '0004'"_s);
         Record gone = loaded;
-        gone.insert(s("C_CODE"), s("0004"));
-        gone.insert(s("C_PNO"), QString());
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, gone, DialogMode::Modify, s("10002")); }));
+        gone.insert(u"C_CODE"_s, u"0004"_s);
+        gone.insert(u"C_PNO"_s, QString());
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, gone, DialogMode::Modify, u"10002"_s); }));
     }
 
     // Two workstations register centers at once: distinct codes; one member
@@ -189,8 +190,8 @@ private slots:
         const int failures = runWorkstations(*db, 2, [&](int, Connection &c) {
             for (int i = 0; i < 4; ++i) {
                 Record r = newCenter(c);
-                r.insert(s("C_PNO"), QString());
-                const QString code = inTransaction(c, [&] { return save(c, r, DialogMode::New, s("10000")); });
+                r.insert(u"C_PNO"_s, QString());
+                const QString code = inTransaction(c, [&] { return save(c, r, DialogMode::New, u"10000"_s); });
                 QMutexLocker l(&lock);
                 codes << code;
             }
@@ -202,9 +203,9 @@ private slots:
         std::atomic<int> saved{0}, refused{0};
         runWorkstations(*db, 2, [&](int, Connection &c) {
             Record r = newCenter(c);
-            pickHead(c, s("10030"), r, true);
+            pickHead(c, u"10030"_s, r, true);
             try {
-                inTransaction(c, [&] { save(c, r, DialogMode::New, s("10000")); });
+                inTransaction(c, [&] { save(c, r, DialogMode::New, u"10000"_s); });
                 ++saved;
             } catch (const SaveRefused &) {
                 ++refused;
@@ -217,3 +218,4 @@ private slots:
 
 QTEST_MAIN(TestCenterLogic)
 #include "tst_centerlogic.moc"
+

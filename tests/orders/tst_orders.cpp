@@ -21,9 +21,10 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString value(const char *sql, const QString &ono) { return Db::main().scalar(s(sql), {{s(":O"), ono}}).toString(); }
+QString value(const char *sql, const QString &ono) { return Db::main().scalar(QString::fromUtf8(sql), {{u":O"_s, ono}}).toString(); }
 
 // An unapproved order of center 0001 with two lines (the second with its own
 // address) saved through the rules.
@@ -31,18 +32,18 @@ QString storedOrder()
 {
     Connection &c = Db::main();
     OrderLogic::Order o;
-    o.header = {{s("O_DATE"), s("2026/12/10")}, {s("O_JUNGDATE"), s("2026/12/10")}, {s("O_OFF"), s("0")}, {s("O_ACCCHECK"), s("2")}};
-    OrderLogic::applyCenter(c, s("0001"), o.header);
+    o.header = {{u"O_DATE"_s, u"2026/12/10"_s}, {u"O_JUNGDATE"_s, u"2026/12/10"_s}, {u"O_OFF"_s, u"0"_s}, {u"O_ACCCHECK"_s, u"2"_s}};
+    OrderLogic::applyCenter(c, u"0001"_s, o.header);
     for (const char *code : {"10005", "10006"}) {
-        Document::Line l = Document::lineFromProduct(c, Document::order(), s(code), text(o.header, s("O_PAYGUBUN")), s("0001"));
+        Document::Line l = Document::lineFromProduct(c, Document::order(), QString::fromUtf8(code), text(o.header, u"O_PAYGUBUN"_s), u"0001"_s);
         l.serial = int(o.lines.size()) + 1;
         l.qty = 2;
-        l.reprice(text(o.header, s("O_PAYGUBUN")));
+        l.reprice(text(o.header, u"O_PAYGUBUN"_s));
         o.lines << l;
     }
-    o.lines[1].address = Document::Address{s("2026/12/12"), s("받는분"), s(""), s("010-1111-2222"), s("612-020"), s("부산 해운대구"), s("3층")};
-    const QString ono = inTransaction(c, [&] { return OrderLogic::save(c, o, DialogMode::New, s("10001")); });
-    OrderLogic::afterSave(c, ono, DialogMode::New, s("test"));
+    o.lines[1].address = Document::Address{u"2026/12/12"_s, u"받는분"_s, u""_s, u"010-1111-2222"_s, u"612-020"_s, u"부산 해운대구"_s, u"3층"_s};
+    const QString ono = inTransaction(c, [&] { return OrderLogic::save(c, o, DialogMode::New, u"10001"_s); });
+    OrderLogic::afterSave(c, ono, DialogMode::New, u"test"_s);
     return ono;
 }
 } // namespace
@@ -67,66 +68,66 @@ private slots:
         OrderDialog d;
         d.setup(DialogMode::New, QString());
         d.show();
-        QCOMPARE(d.windowTitle().isEmpty() ? d.findChild<QLabel *>(s("L_Title"))->text() : d.findChild<QLabel *>(s("L_Title"))->text(), s("주문 등록"));
-        const QString preview = d.findChild<QLineEdit *>(s("edt_Code"))->text();
+        QCOMPARE(d.windowTitle().isEmpty() ? d.findChild<QLabel *>(u"L_Title"_s)->text() : d.findChild<QLabel *>(u"L_Title"_s)->text(), u"주문 등록"_s);
+        const QString preview = d.findChild<QLineEdit *>(u"edt_Code"_s)->text();
         QCOMPARE(preview.size(), 10);
-        auto *dno = d.findChild<QLineEdit *>(s("edt_DNo"));
-        QCOMPARE(dno->text(), s("0001"));
+        auto *dno = d.findChild<QLineEdit *>(u"edt_DNo"_s);
+        QCOMPARE(dno->text(), u"0001"_s);
         QVERIFY(!dno->isEnabled());
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_DName"))->text(), s("강남센터"));
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_RName"))->text(), s("김하늘"));
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_RDate"))->text(), d.findChild<QLineEdit *>(s("edt_Date"))->text());
-        QVERIFY(d.findChild<QLineEdit *>(s("edt_Addr1"))->isReadOnly());
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_DName"_s)->text(), u"강남센터"_s);
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_RName"_s)->text(), u"김하늘"_s);
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_RDate"_s)->text(), d.findChild<QLineEdit *>(u"edt_Date"_s)->text());
+        QVERIFY(d.findChild<QLineEdit *>(u"edt_Addr1"_s)->isReadOnly());
         // earlier orders of the center: a repurchase at the supply price
-        auto *kind = d.findChild<TComboBoxQel *>(s("cb_SaleGubun"));
-        auto *tier = d.findChild<TComboBoxQel *>(s("cb_PayGubun"));
-        auto *delivery = d.findChild<TComboBoxQel *>(s("cb_AccCheck"));
-        QCOMPARE(kind->GetItemKey(), s("2"));
-        QCOMPARE(tier->GetItemKey(), s("3"));
-        QCOMPARE(delivery->GetItemKey(), s("2"));
+        auto *kind = d.findChild<TComboBoxQel *>(u"cb_SaleGubun"_s);
+        auto *tier = d.findChild<TComboBoxQel *>(u"cb_PayGubun"_s);
+        auto *delivery = d.findChild<TComboBoxQel *>(u"cb_AccCheck"_s);
+        QCOMPARE(kind->GetItemKey(), u"2"_s);
+        QCOMPARE(tier->GetItemKey(), u"3"_s);
+        QCOMPARE(delivery->GetItemKey(), u"2"_s);
 
         DataGrid *lines = d.linesGrid();
-        typeCell(lines, 0, "D_GCODE", s("10005"));
-        QCOMPARE(lines->value(0, s("D_GNAME")).toString(), s("멀티비타민 골드"));
-        typeCell(lines, 0, "D_QTY", s("3"));
-        QCOMPARE(lines->value(0, s("D_PRICE")).toDouble(), 31000.0);
-        QCOMPARE(lines->value(0, s("D_PVSUM")).toDouble(), 108.0);
+        typeCell(lines, 0, "D_GCODE", u"10005"_s);
+        QCOMPARE(lines->value(0, u"D_GNAME"_s).toString(), u"멀티비타민 골드"_s);
+        typeCell(lines, 0, "D_QTY", u"3"_s);
+        QCOMPARE(lines->value(0, u"D_PRICE"_s).toDouble(), 31000.0);
+        QCOMPARE(lines->value(0, u"D_PVSUM"_s).toDouble(), 108.0);
         // a second line with a style of slot 1
         const int row = d.lines()->model()->appendBlank();
-        typeCell(lines, row, "D_GCODE", s("10006"));
-        typeCell(lines, row, "D_QTY", s("1"));
-        QCOMPARE(lines->value(row, s("D_SERIALNO")).toInt(), 2);
+        typeCell(lines, row, "D_GCODE", u"10006"_s);
+        typeCell(lines, row, "D_QTY", u"1"_s);
+        QCOMPARE(lines->value(row, u"D_SERIALNO"_s).toInt(), 2);
         QCOMPARE(d.totals().amount, 93000.0 + 84000.0);
 
         // the delivery kind stays while lines exist
-        delivery->SetItemKey(s("1"));
+        delivery->SetItemKey(u"1"_s);
         emit delivery->activated(delivery->currentIndex());
-        QCOMPARE(cap.texts(), QStringList{s("배송구분을 바꿀려면 상품을 전부 삭제하세요.")});
-        QCOMPARE(delivery->GetItemKey(), s("2"));
+        QCOMPARE(cap.texts(), QStringList{u"배송구분을 바꿀려면 상품을 전부 삭제하세요."_s});
+        QCOMPARE(delivery->GetItemKey(), u"2"_s);
         cap.reset();
         // 결재유형 reprices every line; 판매구분 picks the tier by position
-        tier->SetItemKey(s("1"));
+        tier->SetItemKey(u"1"_s);
         emit tier->activated(tier->currentIndex());
-        QCOMPARE(lines->value(0, s("D_PRICE")).toDouble(), 45000.0);
+        QCOMPARE(lines->value(0, u"D_PRICE"_s).toDouble(), 45000.0);
         QCOMPARE(d.totals().amount, 135000.0 + 120000.0);
-        kind->SetItemKey(s("1"));
+        kind->SetItemKey(u"1"_s);
         emit kind->activated(kind->currentIndex());
-        QCOMPARE(tier->GetItemKey(), s("4"));
-        QCOMPARE(lines->value(0, s("D_PRICE")).toDouble(), 29000.0);
-        kind->SetItemKey(s("2"));
+        QCOMPARE(tier->GetItemKey(), u"4"_s);
+        QCOMPARE(lines->value(0, u"D_PRICE"_s).toDouble(), 29000.0);
+        kind->SetItemKey(u"2"_s);
         emit kind->activated(kind->currentIndex());
-        QCOMPARE(tier->GetItemKey(), s("3"));
+        QCOMPARE(tier->GetItemKey(), u"3"_s);
 
-        auto *fee = d.findChild<TNumEdit *>(s("edt_DeliAmt"));
-        fee->setText(s("2500"));
+        auto *fee = d.findChild<TNumEdit *>(u"edt_DeliAmt"_s);
+        fee->setText(u"2500"_s);
         QTest::keyClick(fee, Qt::Key_Return);
-        QCOMPARE(d.findChild<TNumEdit *>(s("edt_Rest"))->value(), 177000.0 + 2500);
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_OutStatus"))->GetItemKey(), s("0"));
+        QCOMPARE(d.findChild<TNumEdit *>(u"edt_Rest"_s)->value(), 177000.0 + 2500);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_OutStatus"_s)->GetItemKey(), u"0"_s);
 
-        QTest::keyClick(d.findChild<QLineEdit *>(s("edt_Rem")), Qt::Key_F2);
-        QCOMPARE(cap.texts(), QStringList{s("주문 No[") + preview + s("]로 자료가 등록되었습니다.")});
+        QTest::keyClick(d.findChild<QLineEdit *>(u"edt_Rem"_s), Qt::Key_F2);
+        QCOMPARE(cap.texts(), QStringList{u"주문 No["_s + preview + u"]로 자료가 등록되었습니다."_s});
         QCOMPARE(value("SELECT O_DELIAMT FROM ORDER_M WHERE O_ONO = :O", preview).toDouble(), 2500.0);
-        QCOMPARE(value("SELECT O_SELLGUBUN || O_PAYGUBUN || O_ACCCHECK || O_USE FROM ORDER_M WHERE O_ONO = :O", preview), s("2320"));
+        QCOMPARE(value("SELECT O_SELLGUBUN || O_PAYGUBUN || O_ACCCHECK || O_USE FROM ORDER_M WHERE O_ONO = :O", preview), u"2320"_s);
         QCOMPARE(value("SELECT O_REST FROM ORDER_M WHERE O_ONO = :O", preview).toDouble(), 179500.0);
         QCOMPARE(value("SELECT COUNT(*) FROM ORDER_D2 WHERE D_ONO = :O", preview).toInt(), 2);
         QCOMPARE(value("SELECT COUNT(*) FROM ORDER_DADDR WHERE SD_ONO = :O", preview).toInt(), 0);
@@ -138,60 +139,60 @@ private slots:
     {
         Connection &c = Db::main();
         const QString ono = storedOrder();
-        c.exec(s("UPDATE ORDER_D SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}});
-        c.exec(s("UPDATE ORDER_M SET O_SELLGUBUN = '1', O_PAYGUBUN = '5' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"UPDATE ORDER_D SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, ono}});
+        c.exec(u"UPDATE ORDER_M SET O_SELLGUBUN = '1', O_PAYGUBUN = '5' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         OrderDialog d;
         d.setup(DialogMode::Modify, ono);
         d.show();
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_SaleGubun"))->GetItemKey(), s("1"));
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_PayGubun"))->GetItemKey(), s("5"));
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_SaleGubun"_s)->GetItemKey(), u"1"_s);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_PayGubun"_s)->GetItemKey(), u"5"_s);
         DataGrid *lines = d.linesGrid();
         const QModelIndex code = lines->view()->model()->index(0, 1);
         QVERIFY(!(lines->view()->model()->flags(code) & Qt::ItemIsEditable));
         QVERIFY(lines->view()->model()->flags(lines->view()->model()->index(1, 1)) & Qt::ItemIsEditable);
         lines->setCurrentRow(0);
-        d.findChild<QPushButton *>(s("btn_DelLine"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("출고,취소가 되어 삭제할수 없습니다.")});
+        d.findChild<QPushButton *>(u"btn_DelLine"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"출고,취소가 되어 삭제할수 없습니다."_s});
         cap.reset();
-        d.findChild<QLineEdit *>(s("edt_Rem"))->setText(s("고침"));
-        d.findChild<QPushButton *>(s("btn_Save"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
-        QCOMPARE(value("SELECT O_REM FROM ORDER_M WHERE O_ONO = :O", ono), s("고침"));
-        QCOMPARE(value("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O", ono), s("5"));
-        QCOMPARE(value("SELECT SD_RNAME FROM ORDER_DADDR WHERE SD_ONO = :O", ono), s("받는분"));
+        d.findChild<QLineEdit *>(u"edt_Rem"_s)->setText(u"고침"_s);
+        d.findChild<QPushButton *>(u"btn_Save"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
+        QCOMPARE(value("SELECT O_REM FROM ORDER_M WHERE O_ONO = :O", ono), u"고침"_s);
+        QCOMPARE(value("SELECT O_PAYGUBUN FROM ORDER_M WHERE O_ONO = :O", ono), u"5"_s);
+        QCOMPARE(value("SELECT SD_RNAME FROM ORDER_DADDR WHERE SD_ONO = :O", ono), u"받는분"_s);
         QCOMPARE(value("SELECT D_OQTY FROM ORDER_D WHERE D_ONO = :O AND D_SERIALNO = 1", ono).toInt(), 1);
     }
 
     void readOnlyStates_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<DialogMode>("mode");
         QTest::addColumn<bool>("approved");
-        QTest::newRow("approved") << 1 << true;
-        QTest::newRow("view") << 2 << false;
-        QTest::newRow("modify") << 1 << false;
+        QTest::newRow("approved") << DialogMode::Modify << true;
+        QTest::newRow("view") << DialogMode::View << false;
+        QTest::newRow("modify") << DialogMode::Modify << false;
     }
     void readOnlyStates()
     {
-        QFETCH(int, mode);
+        QFETCH(DialogMode, mode);
         QFETCH(bool, approved);
         const QString ono = storedOrder();
         if (approved)
-            Db::main().exec(s("UPDATE ORDER_M SET O_USE = '1' WHERE O_ONO = :O"), {{s(":O"), ono}});
+            Db::main().exec(u"UPDATE ORDER_M SET O_USE = '1' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         OrderDialog d;
         d.setup(mode, ono);
         d.show();
-        QCOMPARE(d.findChild<QPushButton *>(s("btn_Save"))->isEnabled(), !approved && mode == 1);
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_Use"))->GetItemKey(), approved ? s("1") : s("0"));
+        QCOMPARE(d.findChild<QPushButton *>(u"btn_Save"_s)->isEnabled(), !approved && mode == DialogMode::Modify);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_Use"_s)->GetItemKey(), approved ? u"1"_s : u"0"_s);
     }
 
     // An order deleted meanwhile is named, never opened empty.
     void goneOrder()
     {
         OrderDialog d;
-        d.setup(DialogMode::Modify, s("9912310001"));
+        d.setup(DialogMode::Modify, u"9912310001"_s);
         d.show();
-        QCOMPARE(cap.texts(), QStringList{s("주문 No[9912310001]가 없습니다.")});
-        QVERIFY(!d.findChild<QPushButton *>(s("btn_Save"))->isEnabled());
+        QCOMPARE(cap.texts(), QStringList{u"주문 No[9912310001]가 없습니다."_s});
+        QVERIFY(!d.findChild<QPushButton *>(u"btn_Save"_s)->isEnabled());
     }
 
     // Through the pickers with the direct delivery kind: a product and its
@@ -201,8 +202,8 @@ private slots:
         QTest::addColumn<double>("pv");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("tier");
-        QTest::newRow("1,499") << 1499.0 << s("1") << s("4");
-        QTest::newRow("1,500") << 1500.0 << s("2") << s("3");
+        QTest::newRow("1,499") << 1499.0 << u"1"_s << u"4"_s;
+        QTest::newRow("1,500") << 1500.0 << u"2"_s << u"3"_s;
     }
     void picksAndTheHeadsPv()
     {
@@ -210,67 +211,67 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, tier);
         Connection &c = Db::main();
-        c.exec(s("DELETE FROM CENTER WHERE C_CODE = 'T9'"));
-        c.exec(s("DELETE FROM SSOMT WHERE O_ONO = 'T9SALE'"));
-        c.exec(s("INSERT INTO CENTER (C_CODE, C_NAME, C_OWN, C_PNO, C_ODATE, C_CDATE) VALUES ('T9', '새센터', '새센터장', 'M9', '20250101', '')"));
-        c.exec(s("INSERT INTO SSOMT (O_ONO, O_DNO, O_USE, O_PV, O_JUNGDATE) VALUES ('T9SALE', 'M9', '1', :P, '20250101')"), {{s(":P"), pv}});
-        actAsHeadOffice({s("FRMCENT21")});
+        c.exec(u"DELETE FROM CENTER WHERE C_CODE = 'T9'"_s);
+        c.exec(u"DELETE FROM SSOMT WHERE O_ONO = 'T9SALE'"_s);
+        c.exec(u"INSERT INTO CENTER (C_CODE, C_NAME, C_OWN, C_PNO, C_ODATE, C_CDATE) VALUES ('T9', '새센터', '새센터장', 'M9', '20250101', '')"_s);
+        c.exec(u"INSERT INTO SSOMT (O_ONO, O_DNO, O_USE, O_PV, O_JUNGDATE) VALUES ('T9SALE', 'M9', '1', :P, '20250101')"_s, {{u":P"_s, pv}});
+        actAsHeadOffice({u"FRMCENT21"_s});
         OrderDialog d;
         d.setup(DialogMode::New, QString());
         d.show();
-        auto *dno = d.findChild<QLineEdit *>(s("edt_DNo"));
-        dno->setText(s("T9"));
+        auto *dno = d.findChild<QLineEdit *>(u"edt_DNo"_s);
+        dno->setText(u"T9"_s);
         QTest::keyClick(dno, Qt::Key_Return);
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_SaleGubun"))->GetItemKey(), kind);
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_PayGubun"))->GetItemKey(), tier);
-        d.findChild<TComboBoxQel *>(s("cb_AccCheck"))->SetItemKey(s("1"));
-        onModal(s("FIND_PRODUCT"), [&](QDialog *f) {
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_SaleGubun"_s)->GetItemKey(), kind);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_PayGubun"_s)->GetItemKey(), tier);
+        d.findChild<TComboBoxQel *>(u"cb_AccCheck"_s)->SetItemKey(u"1"_s);
+        onModal(u"FIND_PRODUCT"_s, [&](QDialog *f) {
             auto *g = f->findChild<DataGrid *>();
             QTRY_VERIFY(g->rowCount() > 0);
             for (int r = 0; r < g->rowCount(); ++r)
-                if (g->value(r, s("G_PCODE")).toString() == s("10004"))
+                if (g->value(r, u"G_PCODE"_s).toString() == u"10004"_s)
                     g->setCurrentRow(r);
-            f->findChild<QPushButton *>(s("btn_Choose"))->click();
+            f->findChild<QPushButton *>(u"btn_Choose"_s)->click();
         });
-        d.findChild<QPushButton *>(s("btn_AddLine"))->click();
+        d.findChild<QPushButton *>(u"btn_AddLine"_s)->click();
         DataGrid *lines = d.linesGrid();
-        QCOMPARE(lines->value(0, s("D_GCODE")).toString(), s("10004"));
-        QCOMPARE(lines->value(0, s("D_PRICE")).toDouble(), tier == s("4") ? 18000.0 : 19000.0);
-        onModal(s("FIND_STYLE"), [&](QDialog *f) {
+        QCOMPARE(lines->value(0, u"D_GCODE"_s).toString(), u"10004"_s);
+        QCOMPARE(lines->value(0, u"D_PRICE"_s).toDouble(), tier == u"4"_s ? 18000.0 : 19000.0);
+        onModal(u"FIND_STYLE"_s, [&](QDialog *f) {
             auto *g = f->findChild<DataGrid *>();
             QTRY_VERIFY(g->rowCount() > 0);
             g->setCurrentRow(1);
-            f->findChild<QPushButton *>(s("btn_Choose"))->click();
+            f->findChild<QPushButton *>(u"btn_Choose"_s)->click();
         });
-        d.findChild<QPushButton *>(s("btn_Type1"))->click();
-        QCOMPARE(lines->value(0, s("D_TYPE1NM")).toString(), s("검정"));
-        typeCell(lines, 0, "D_QTY", s("2"));
-        d.findChild<QPushButton *>(s("btn_Save"))->click();
+        d.findChild<QPushButton *>(u"btn_Type1"_s)->click();
+        QCOMPARE(lines->value(0, u"D_TYPE1NM"_s).toString(), u"검정"_s);
+        typeCell(lines, 0, "D_QTY", u"2"_s);
+        d.findChild<QPushButton *>(u"btn_Save"_s)->click();
         QCOMPARE(cap.texts().size(), 1);
-        const QString ono = d.findChild<QLineEdit *>(s("edt_Code"))->text();
-        QVERIFY2(cap.texts().first().contains(s("자료가 등록되었습니다.")), qPrintable(cap.texts().first()));
-        QCOMPARE(value("SELECT D_TYPE1 FROM ORDER_D WHERE D_ONO = :O", cap.texts().first().mid(6, 10)), s("01BK"));
+        const QString ono = d.findChild<QLineEdit *>(u"edt_Code"_s)->text();
+        QVERIFY2(cap.texts().first().contains(u"자료가 등록되었습니다."_s), qPrintable(cap.texts().first()));
+        QCOMPARE(value("SELECT D_TYPE1 FROM ORDER_D WHERE D_ONO = :O", cap.texts().first().mid(6, 10)), u"01BK"_s);
         Q_UNUSED(ono);
     }
 
     void headOfficePicksTheCenter()
     {
-        actAsHeadOffice({s("FRMCENT21")});
+        actAsHeadOffice({u"FRMCENT21"_s});
         OrderDialog d;
         d.setup(DialogMode::New, QString());
         d.show();
-        auto *dno = d.findChild<QLineEdit *>(s("edt_DNo"));
+        auto *dno = d.findChild<QLineEdit *>(u"edt_DNo"_s);
         QVERIFY(dno->isEnabled());
         QVERIFY(dno->text().isEmpty());
-        dno->setText(s("0004"));
+        dno->setText(u"0004"_s);
         QTest::keyClick(dno, Qt::Key_Return);
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_DName"))->text(), s("광주센터"));
-        QCOMPARE(d.findChild<TComboBoxQel *>(s("cb_Center"))->GetItemKey(), s("0004"));
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_DName"_s)->text(), u"광주센터"_s);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_Center"_s)->GetItemKey(), u"0004"_s);
         // any change of the number clears the name
         QTest::keyClick(dno, Qt::Key_5);
-        QVERIFY(d.findChild<QLineEdit *>(s("edt_DName"))->text().isEmpty());
-        d.findChild<QPushButton *>(s("btn_Save"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("센터No를 입력하세요.")});
+        QVERIFY(d.findChild<QLineEdit *>(u"edt_DName"_s)->text().isEmpty());
+        d.findChild<QPushButton *>(u"btn_Save"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"센터No를 입력하세요."_s});
     }
 
     // The procedures fail after the commit: the order stays, the dialog
@@ -278,25 +279,25 @@ private slots:
     void procedureFailureSwitchesToModify()
     {
         Connection &c = Db::main();
-        const int before = c.scalar(s("SELECT COUNT(*) FROM ORDER_M")).toInt();
+        const int before = c.scalar(u"SELECT COUNT(*) FROM ORDER_M"_s).toInt();
         OrderDialog d;
         d.setup(DialogMode::New, QString());
         d.show();
-        typeCell(d.linesGrid(), 0, "D_GCODE", s("10005"));
-        typeCell(d.linesGrid(), 0, "D_QTY", s("1"));
-        const QString ono = d.findChild<QLineEdit *>(s("edt_Code"))->text();
+        typeCell(d.linesGrid(), 0, "D_GCODE", u"10005"_s);
+        typeCell(d.linesGrid(), 0, "D_QTY", u"1"_s);
+        const QString ono = d.findChild<QLineEdit *>(u"edt_Code"_s)->text();
         {
-            FaultTrigger fault(c, s("INSERT"), s("ORDER_D2"));
-            d.findChild<QPushButton *>(s("btn_Save"))->click();
+            FaultTrigger fault(c, u"INSERT"_s, u"ORDER_D2"_s);
+            d.findChild<QPushButton *>(u"btn_Save"_s)->click();
         }
         QCOMPARE(cap.texts().size(), 1);
-        QVERIFY2(cap.texts().first().startsWith(s("실패\r\n\r\n")), qPrintable(cap.texts().first()));
-        QCOMPARE(d.mode(), 1);
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_Code"))->text(), ono);
+        QVERIFY2(cap.texts().first().startsWith(u"실패\r\n\r\n"_s), qPrintable(cap.texts().first()));
+        QCOMPARE(d.mode(), DialogMode::Modify);
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_Code"_s)->text(), ono);
         cap.reset();
-        d.findChild<QPushButton *>(s("btn_Save"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM ORDER_M")).toInt(), before + 1);
+        d.findChild<QPushButton *>(u"btn_Save"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM ORDER_M"_s).toInt(), before + 1);
         QCOMPARE(value("SELECT COUNT(*) FROM ORDER_D2 WHERE D_ONO = :O", ono).toInt(), 1);
     }
 
@@ -305,14 +306,14 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("deleted");
-        const QString question = s("[강남센터] 판매를 삭제하시겠습니까?");
-        QTest::newRow("free") << QString() << QStringList{question, s("자료가 삭제되었습니다.")} << true;
-        QTest::newRow("paid") << s("INSERT INTO ORDER_PAY (C_ONO, C_SEQ) VALUES (:O, 1)") << QStringList{s("입금이 되어 삭제할 수 없습니다.")} << false;
-        QTest::newRow("provisional release") << s("UPDATE ORDER_D SET D_GQTY = 2 WHERE D_ONO = :O")
-                                             << QStringList{s("출고 되어 삭제할 수 없습니다.")} << false;
-        QTest::newRow("settlement running") << s("UPDATE ORDER_M SET O_PAYED = 'ZZ' WHERE O_ONO = :O")
-                                            << QStringList{s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"), question,
-                                                           s("자료가 삭제되었습니다.")}
+        const QString question = u"[강남센터] 판매를 삭제하시겠습니까?"_s;
+        QTest::newRow("free") << QString() << QStringList{question, u"자료가 삭제되었습니다."_s} << true;
+        QTest::newRow("paid") << u"INSERT INTO ORDER_PAY (C_ONO, C_SEQ) VALUES (:O, 1)"_s << QStringList{u"입금이 되어 삭제할 수 없습니다."_s} << false;
+        QTest::newRow("provisional release") << u"UPDATE ORDER_D SET D_GQTY = 2 WHERE D_ONO = :O"_s
+                                             << QStringList{u"출고 되어 삭제할 수 없습니다."_s} << false;
+        QTest::newRow("settlement running") << u"UPDATE ORDER_M SET O_PAYED = 'ZZ' WHERE O_ONO = :O"_s
+                                            << QStringList{u"정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"_s, question,
+                                                           u"자료가 삭제되었습니다."_s}
                                             << true;
     }
     void listDeleteRefusals()
@@ -322,14 +323,14 @@ private slots:
         QFETCH(bool, deleted);
         const QString ono = storedOrder();
         if (!state.isEmpty())
-            Db::main().exec(state, {{s(":O"), ono}});
+            Db::main().exec(state, {{u":O"_s, ono}});
         OrderList list;
         list.show();
-        list.criteria()->setValue(s("edt_ONO"), ono);
-        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(u"edt_ONO"_s, ono);
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
         list.search();
         QCOMPARE(list.grid()->rowCount(), 2);
-        QCOMPARE(list.grid()->footerText(3), s("2 건"));
+        QCOMPARE(list.grid()->footerText(3), u"2 건"_s);
         cap.reset();
         list.grid()->setCurrentRow(1);
         list.button(Command::Delete)->click();
@@ -342,3 +343,4 @@ private slots:
 
 QTEST_MAIN(TestOrders)
 #include "tst_orders.moc"
+

@@ -16,11 +16,12 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 int workRows(const QString &key)
 {
-    return Db::main().scalar(s("SELECT COUNT(*) FROM ORDER_GRPAMT WHERE P_IP = :K"), {{s(":K"), key}}).toInt();
+    return Db::main().scalar(u"SELECT COUNT(*) FROM ORDER_GRPAMT WHERE P_IP = :K"_s, {{u":K"_s, key}}).toInt();
 }
 } // namespace
 
@@ -40,29 +41,29 @@ private slots:
     void init()
     {
         suite.reset();
-        AppContext().LocalIp = s("10.0.0.7");
+        AppContext().LocalIp = u"10.0.0.7"_s;
     }
 
     void orderSummaryInTheCenterEdition()
     {
         OrderSummaryScreen w;
         w.show();
-        QVERIFY(!w.findChild<QPushButton *>(s("btn_Products"))->isEnabled());
-        QCOMPARE(w.criteria()->combo(s("cb_Use"))->GetItemKey(), s("1"));
-        w.criteria()->setValue(s("edt_SDate1"), s("2026/01/01"));
-        auto *type = w.criteria()->combo(s("cb_Type"));
-        type->SetItemKey(s("3"));
+        QVERIFY(!w.findChild<QPushButton *>(u"btn_Products"_s)->isEnabled());
+        QCOMPARE(w.criteria()->combo(u"cb_Use"_s)->GetItemKey(), u"1"_s);
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2026/01/01"_s);
+        auto *type = w.criteria()->combo(u"cb_Type"_s);
+        type->SetItemKey(u"3"_s);
         emit type->activated(type->currentIndex());
         const int code2 = w.grid()->view()->model()->columnCount() > 0 ? 2 : -1;
         QVERIFY(!w.grid()->view()->isColumnHidden(code2));
         w.search();
         QCOMPARE(w.grid()->rowCount(), 1);
-        QCOMPARE(w.grid()->value(0, s("CODE")).toString(), s("0001"));
-        QCOMPARE(w.grid()->value(0, s("CODE2")).toString(), s("10001"));
-        const double pv = w.grid()->value(0, s("D_PV")).toDouble();
-        QCOMPARE(w.grid()->value(0, s("D_POINT")).toLongLong(), qint64(std::floor(pv / 1000 + 0.5)));
+        QCOMPARE(w.grid()->value(0, u"CODE"_s).toString(), u"0001"_s);
+        QCOMPARE(w.grid()->value(0, u"CODE2"_s).toString(), u"10001"_s);
+        const double pv = w.grid()->value(0, u"D_PV"_s).toDouble();
+        QCOMPARE(w.grid()->value(0, u"D_POINT"_s).toLongLong(), qint64(std::floor(pv / 1000 + 0.5)));
         // products: the footer adds the shown rows up
-        type->SetItemKey(s("4"));
+        type->SetItemKey(u"4"_s);
         emit type->activated(type->currentIndex());
         QCOMPARE(w.grid()->rowCount(), 0);
         QVERIFY(w.grid()->view()->isColumnHidden(code2));
@@ -70,7 +71,7 @@ private slots:
         QVERIFY(w.grid()->rowCount() > 1);
         double amount = 0;
         for (int r = 0; r < w.grid()->rowCount(); ++r)
-            amount += w.grid()->value(r, s("D_AMOUNT")).toDouble();
+            amount += w.grid()->value(r, u"D_AMOUNT"_s).toDouble();
         QCOMPARE(w.grid()->footerText(5), QLocale(QLocale::Korean).toString(qint64(amount)));
     }
 
@@ -78,67 +79,67 @@ private slots:
     // refused.
     void summaryProducts()
     {
-        actAsHeadOffice({s("FRMCENT23"), s("FRMCENT23A")});
+        actAsHeadOffice({u"FRMCENT23"_s, u"FRMCENT23A"_s});
         OrderSummaryScreen w;
         w.show();
-        QVERIFY(w.findChild<QPushButton *>(s("btn_Products"))->isEnabled());
-        Db::main().exec(s("DELETE FROM SSMOT_ETC WHERE G_TYPE = '01'"));
+        QVERIFY(w.findChild<QPushButton *>(u"btn_Products"_s)->isEnabled());
+        Db::main().exec(u"DELETE FROM SSMOT_ETC WHERE G_TYPE = '01'"_s);
         auto pick = [](const char *code) {
-            onModal(s("FIND_PRODUCT"), [code](QDialog *f) {
+            onModal(u"FIND_PRODUCT"_s, [code](QDialog *f) {
                 auto *g = f->findChild<DataGrid *>();
                 QTRY_VERIFY(g->rowCount() > 0);
                 for (int r = 0; r < g->rowCount(); ++r)
-                    if (g->value(r, s("G_PCODE")).toString() == s(code))
+                    if (g->value(r, u"G_PCODE"_s).toString() == QString::fromUtf8(code))
                         g->setCurrentRow(r);
-                f->findChild<QPushButton *>(s("btn_Choose"))->click();
+                f->findChild<QPushButton *>(u"btn_Choose"_s)->click();
             });
         };
-        onModal(s("DLG_FRMCENT23A"), [&](QDialog *d) {
+        onModal(u"DLG_FRMCENT23A"_s, [&](QDialog *d) {
             auto *screen = d->findChild<SummaryProductsScreen *>();
             QTRY_VERIFY(screen->searched());
             QCOMPARE(screen->grid()->rowCount(), 0);
             pick("10005");
-            screen->findChild<QPushButton *>(s("btn_Add"))->click();
+            screen->findChild<QPushButton *>(u"btn_Add"_s)->click();
             QCOMPARE(screen->grid()->rowCount(), 1);
             pick("10005");
-            screen->findChild<QPushButton *>(s("btn_Add"))->click();
-            QCOMPARE(cap.texts(), QStringList{s("이미등록된 상품입니다.")});
+            screen->findChild<QPushButton *>(u"btn_Add"_s)->click();
+            QCOMPARE(cap.texts(), QStringList{u"이미등록된 상품입니다."_s});
             pick("10006");
-            screen->findChild<QPushButton *>(s("btn_Add"))->click();
+            screen->findChild<QPushButton *>(u"btn_Add"_s)->click();
             QCOMPARE(screen->grid()->rowCount(), 2);
-            screen->grid()->setValue(0, s("CHK"), s("Y"));
-            screen->findChild<QPushButton *>(s("btn_Remove"))->click();
+            screen->grid()->setValue(0, u"CHK"_s, u"Y"_s);
+            screen->findChild<QPushButton *>(u"btn_Remove"_s)->click();
             QCOMPARE(screen->grid()->rowCount(), 1);
             screen->button(Command::Close)->click();
         });
         w.editProducts();
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM SSMOT_ETC WHERE G_TYPE = '01'")).toInt(), 1);
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM SSMOT_ETC WHERE G_TYPE = '01'"_s).toInt(), 1);
     }
 
     // Two workstations of one user: each its own rows, cleared on close.
     void performanceKeysApart()
     {
-        actAsHeadOffice({s("FRMCENT25")});
+        actAsHeadOffice({u"FRMCENT25"_s});
         auto first = std::make_unique<OrderPerformanceScreen>(OrderPerformanceScreen::Kind::Centers);
         first->show();
-        first->criteria()->setValue(s("edt_SDate1"), s("2026/01/01"));
+        first->criteria()->setValue(u"edt_SDate1"_s, u"2026/01/01"_s);
         first->search();
         const int rows = first->grid()->rowCount();
         QVERIFY(rows > 0);
-        AppContext().LocalIp = s("10.0.0.8");
+        AppContext().LocalIp = u"10.0.0.8"_s;
         OrderPerformanceScreen second(OrderPerformanceScreen::Kind::Centers);
         second.show();
-        second.criteria()->setValue(s("edt_SDate1"), s("2026/12/01"));
+        second.criteria()->setValue(u"edt_SDate1"_s, u"2026/12/01"_s);
         second.search();
-        QVERIFY(workRows(s("1000010.0.0.7")) > 0);
-        QVERIFY(workRows(s("1000010.0.0.8")) > 0);
+        QVERIFY(workRows(u"1000010.0.0.7"_s) > 0);
+        QVERIFY(workRows(u"1000010.0.0.8"_s) > 0);
         first->search(); // its own period still
         QCOMPARE(first->grid()->rowCount(), rows);
         first->close();
-        QCOMPARE(workRows(s("1000010.0.0.7")), 0);
-        QVERIFY(workRows(s("1000010.0.0.8")) > 0);
+        QCOMPARE(workRows(u"1000010.0.0.7"_s), 0);
+        QVERIFY(workRows(u"1000010.0.0.8"_s) > 0);
         second.close();
-        QCOMPARE(workRows(s("1000010.0.0.8")), 0);
+        QCOMPARE(workRows(u"1000010.0.0.8"_s), 0);
         QVERIFY(cap.texts().isEmpty());
     }
 
@@ -146,25 +147,25 @@ private slots:
     // left behind; the center edition reads its own line.
     void lineOfACenter()
     {
-        Db::main().exec(s("INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT) VALUES ('1000110.0.0.7', 'ZZ', 1)"));
+        Db::main().exec(u"INSERT INTO ORDER_GRPAMT (P_IP, P_CENTER, P_IAMT) VALUES ('1000110.0.0.7', 'ZZ', 1)"_s);
         OrderPerformanceScreen own(OrderPerformanceScreen::Kind::Line);
         own.show();
-        QCOMPARE(workRows(s("1000110.0.0.7")), 0);
-        QCOMPARE(own.criteria()->edit(s("edt_Center"))->text(), s("0001"));
-        QVERIFY(!own.criteria()->edit(s("edt_Center"))->isEnabled());
-        own.criteria()->setValue(s("edt_SDate1"), s("2026/01/01"));
+        QCOMPARE(workRows(u"1000110.0.0.7"_s), 0);
+        QCOMPARE(own.criteria()->edit(u"edt_Center"_s)->text(), u"0001"_s);
+        QVERIFY(!own.criteria()->edit(u"edt_Center"_s)->isEnabled());
+        own.criteria()->setValue(u"edt_SDate1"_s, u"2026/01/01"_s);
         own.search();
         QVERIFY(own.grid()->rowCount() >= 2);
-        QCOMPARE(own.grid()->value(0, s("P_LEVELNM")).toString(), s("본인"));
-        QCOMPARE(own.grid()->value(0, s("P_CENTER")).toString(), s("0001"));
-        QCOMPARE(own.grid()->value(1, s("P_LEVELNM")).toString(), s("추천"));
+        QCOMPARE(own.grid()->value(0, u"P_LEVELNM"_s).toString(), u"본인"_s);
+        QCOMPARE(own.grid()->value(0, u"P_CENTER"_s).toString(), u"0001"_s);
+        QCOMPARE(own.grid()->value(1, u"P_LEVELNM"_s).toString(), u"추천"_s);
         own.close();
 
-        actAsHeadOffice({s("FRMCENT28")});
+        actAsHeadOffice({u"FRMCENT28"_s});
         OrderPerformanceScreen w(OrderPerformanceScreen::Kind::Line);
         w.show();
         w.search();
-        QCOMPARE(cap.texts(), QStringList{s("센터No를 입력하십시요")});
+        QCOMPARE(cap.texts(), QStringList{u"센터No를 입력하십시요"_s});
         QCOMPARE(w.grid()->rowCount(), 0);
     }
 
@@ -172,9 +173,9 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("sales") << 0 << QStringList{s("0001")};
-        QTest::newRow("managed centers") << 1 << QStringList{s("0001"), s("0001"), s("0001"), s("0001")};
-        QTest::newRow("branches") << 2 << QStringList{s("0001"), s("0001"), s("0001"), s("0001"), s("0001")};
+        QTest::newRow("sales") << 0 << QStringList{u"0001"_s};
+        QTest::newRow("managed centers") << 1 << QStringList{u"0001"_s, u"0001"_s, u"0001"_s, u"0001"_s};
+        QTest::newRow("branches") << 2 << QStringList{u"0001"_s, u"0001"_s, u"0001"_s, u"0001"_s, u"0001"_s};
     }
     void centerSummariesInTheCenterEdition()
     {
@@ -182,15 +183,16 @@ private slots:
         QFETCH(QStringList, codes);
         CenterSummaryScreen w{OrderSummary::CenterSummary(kind)};
         w.show();
-        QVERIFY(!w.criteria()->combo(s("cb_Center"))->isEnabled());
+        QVERIFY(!w.criteria()->combo(u"cb_Center"_s)->isEnabled());
         w.search();
         QStringList got;
         for (int r = 0; r < w.grid()->rowCount(); ++r)
-            got << w.grid()->value(r, s("CODE")).toString();
+            got << w.grid()->value(r, u"CODE"_s).toString();
         QCOMPARE(got, codes);
-        QCOMPARE(w.grid()->footerText(1), s("%1 건").arg(codes.size()));
+        QCOMPARE(w.grid()->footerText(1), u"%1 건"_s.arg(codes.size()));
     }
 };
 
 QTEST_MAIN(TestOrderSummary)
 #include "tst_ordersummary.moc"
+

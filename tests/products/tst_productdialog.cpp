@@ -18,10 +18,7 @@
 #include <QTableView>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestProductDialog : public QObject
 {
@@ -50,89 +47,89 @@ private slots:
     void newProductFromThePickerComesBackChosen()
     {
         QString category;
-        onModal(s("FIND_PRODUCT"), [&](QDialog *f) {
-            onModal(s("FRMGOOD01A"), [&](QDialog *d) {
+        onModal(u"FIND_PRODUCT"_s, [&](QDialog *f) {
+            onModal(u"FRMGOOD01A"_s, [&](QDialog *d) {
                 auto *dialog = static_cast<ProductDialog *>(d);
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Code"))->text(), s("10016"));
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Key"))->text(), s("16"));
-                QCOMPARE(d->findChild<TComboBoxQel *>(s("cb_AccCheck"))->currentText(), s("2.택배"));
-                d->findChild<QLineEdit *>(s("edt_Name"))->setText(s("봄 세트"));
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Code"_s)->text(), u"10016"_s);
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Key"_s)->text(), u"16"_s);
+                QCOMPARE(d->findChild<TComboBoxQel *>(u"cb_AccCheck"_s)->currentText(), u"2.택배"_s);
+                d->findChild<QLineEdit *>(u"edt_Name"_s)->setText(u"봄 세트"_s);
 
                 // A middle category made in the category picker.
-                onModal(s("FIND_CATE"), [&](QDialog *fc) {
-                    onModal(s("FRMGOOD03A"), [&](QDialog *cd) {
-                        auto *parent = cd->findChild<QLineEdit *>(s("edt_PCode"));
+                onModal(u"FIND_CATE"_s, [&](QDialog *fc) {
+                    onModal(u"FRMGOOD03A"_s, [&](QDialog *cd) {
+                        auto *parent = cd->findChild<QLineEdit *>(u"edt_PCode"_s);
                         parent->setFocus();
-                        parent->setText(s("02"));
-                        auto *own = cd->findChild<QLineEdit *>(s("edt_Code"));
+                        parent->setText(u"02"_s);
+                        auto *own = cd->findChild<QLineEdit *>(u"edt_Code"_s);
                         own->setFocus();
-                        QTRY_COMPARE(own->text(), s("03"));
-                        cd->findChild<QLineEdit *>(s("edt_Name"))->setText(s("허브차"));
+                        QTRY_COMPARE(own->text(), u"03"_s);
+                        cd->findChild<QLineEdit *>(u"edt_Name"_s)->setText(u"허브차"_s);
                         QTest::keyClick(own, Qt::Key_F2);
                     });
-                    QTest::keyClick(fc->findChild<QPushButton *>(s("btn_Search")), Qt::Key_F2);
+                    QTest::keyClick(fc->findChild<QPushButton *>(u"btn_Search"_s), Qt::Key_F2);
                 });
-                d->findChild<QPushButton *>(s("btn_FindCate"))->click();
-                category = d->findChild<QLineEdit *>(s("edt_Cate"))->text();
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Cate1"))->text(), s("건강식품"));
-                QCOMPARE(d->findChild<QLineEdit *>(s("edt_Cate2"))->text(), s("허브차"));
+                d->findChild<QPushButton *>(u"btn_FindCate"_s)->click();
+                category = d->findChild<QLineEdit *>(u"edt_Cate"_s)->text();
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Cate1"_s)->text(), u"건강식품"_s);
+                QCOMPARE(d->findChild<QLineEdit *>(u"edt_Cate2"_s)->text(), u"허브차"_s);
 
                 // Two style slots.
                 for (int slot = 0; slot < 2; ++slot) {
-                    auto *kinds = d->findChild<TComboBoxQel *>(s("cb_Type") + QString::number(slot + 1));
-                    kinds->SetItemKey(slot == 0 ? s("01") : s("02"));
-                    auto *values = d->findChild<DataGrid *>(s("TypeSrc") + QString::number(slot + 1));
+                    auto *kinds = d->findChild<TComboBoxQel *>(u"cb_Type"_s + QString::number(slot + 1));
+                    kinds->SetItemKey(slot == 0 ? u"01"_s : u"02"_s);
+                    auto *values = d->findChild<DataGrid *>(u"TypeSrc"_s + QString::number(slot + 1));
                     QCOMPARE(values->rowCount(), 4);
                     values->view()->selectRow(slot == 0 ? 3 : 1);
-                    d->findChild<QPushButton *>(s("btn_TypeAdd") + QString::number(slot + 1))->click();
-                    d->findChild<QPushButton *>(s("btn_TypeAdd") + QString::number(slot + 1))->click(); // never twice
-                    QCOMPARE(d->findChild<DataGrid *>(s("Type") + QString::number(slot + 1))->rowCount(), 1);
+                    d->findChild<QPushButton *>(u"btn_TypeAdd"_s + QString::number(slot + 1))->click();
+                    d->findChild<QPushButton *>(u"btn_TypeAdd"_s + QString::number(slot + 1))->click(); // never twice
+                    QCOMPARE(d->findChild<DataGrid *>(u"Type"_s + QString::number(slot + 1))->rowCount(), 1);
                 }
 
                 // A set of three parts whose middle row is emptied again.
-                d->findChild<TComboBoxQel *>(s("cb_Unit"))->SetItemKey(s("99"));
-                QCOMPARE(cap.texts(), QStringList{s("자료가 등록되었습니다.")}); // the category
+                d->findChild<TComboBoxQel *>(u"cb_Unit"_s)->SetItemKey(u"99"_s);
+                QCOMPARE(cap.texts(), QStringList{u"자료가 등록되었습니다."_s}); // the category
                 cap.reset();
-                d->findChild<QRadioButton *>(s("rb_SetY"))->click();
+                d->findChild<QRadioButton *>(u"rb_SetY"_s)->click();
                 QVERIFY(cap.messages.isEmpty());
                 DataGrid *set = dialog->setGrid();
-                typeCell(set, 0, "S_GOOD", s("10001"), true);
-                QCOMPARE(set->value(0, s("G_NAME")).toString(), s("누리 하이드라 토너"));
-                typeCell(set, 0, "S_QTY", s("0"), true);
-                QCOMPARE(cap.texts(), QStringList{s("수량을 정확히 입력하세요.")});
+                typeCell(set, 0, "S_GOOD", u"10001"_s, true);
+                QCOMPARE(set->value(0, u"G_NAME"_s).toString(), u"누리 하이드라 토너"_s);
+                typeCell(set, 0, "S_QTY", u"0"_s, true);
+                QCOMPARE(cap.texts(), QStringList{u"수량을 정확히 입력하세요."_s});
                 QTRY_VERIFY(set->editing()); // the cell is open again, with what was typed
                 auto *again = qobject_cast<QLineEdit *>(set->view()->indexWidget(set->view()->currentIndex()));
-                QCOMPARE(again->text(), s("0"));
-                again->setText(s("2"));
+                QCOMPARE(again->text(), u"0"_s);
+                again->setText(u"2"_s);
                 set->commitEdit();
                 QTest::qWait(30);
-                QCOMPARE(set->value(0, s("S_QTY")).toDouble(), 2.0);
+                QCOMPARE(set->value(0, u"S_QTY"_s).toDouble(), 2.0);
                 cap.reset();
                 for (const char *code : {"10002", "10004"}) {
                     const int row = set->rowCount();
                     set->unboundModel()->insertRow(row);
-                    set->setValue(row, s("S_SN"), row + 1);
-                    typeCell(set, row, "S_GOOD", s(code), true);
-                    typeCell(set, row, "S_QTY", s("1"), true);
+                    set->setValue(row, u"S_SN"_s, row + 1);
+                    typeCell(set, row, "S_GOOD", QString::fromUtf8(code), true);
+                    typeCell(set, row, "S_QTY", u"1"_s, true);
                 }
-                QCOMPARE(set->footerText(3), s("4"));
+                QCOMPARE(set->footerText(3), u"4"_s);
                 typeCell(set, 1, "S_GOOD", QString(), true);
-                QCOMPARE(set->value(1, s("G_NAME")).toString(), QString());
-                QTest::keyClick(d->findChild<QLineEdit *>(s("edt_Name")), Qt::Key_F2);
+                QCOMPARE(set->value(1, u"G_NAME"_s).toString(), QString());
+                QTest::keyClick(d->findChild<QLineEdit *>(u"edt_Name"_s), Qt::Key_F2);
             });
-            QTest::keyClick(f->findChild<QPushButton *>(s("btn_Search")), Qt::Key_F2);
+            QTest::keyClick(f->findChild<QPushButton *>(u"btn_Search"_s), Qt::Key_F2);
         });
-        const QString key = Lookup::FindProduct(s("판매"), QString(), s("봄 세트"));
-        QCOMPARE(cap.texts(), QStringList{s("자료가 등록되었습니다.")});
-        QCOMPARE(key, s("10016"));
-        QCOMPARE(AppContext().Lookup[2], s("봄 세트"));
-        QCOMPARE(category, s("0203"));
+        const QString key = Lookup::FindProduct(u"판매"_s, QString(), u"봄 세트"_s);
+        QCOMPARE(cap.texts(), QStringList{u"자료가 등록되었습니다."_s});
+        QCOMPARE(key, u"10016"_s);
+        QCOMPARE(AppContext().Lookup[2], u"봄 세트"_s);
+        QCOMPARE(category, u"0203"_s);
         const Connection &c = Db::main();
-        QCOMPARE(c.scalar(s("SELECT G_CATE FROM SSMOT WHERE G_PCODE = '10016'")).toString(), s("0203"));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TSET WHERE S_SGOOD = '10016' AND S_SN IN (0, 2)")).toInt(), 2);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TSET WHERE S_SGOOD = '10016'")).toInt(), 2);
-        QCOMPARE(c.scalar(s("SELECT PS_CODE FROM SSMOT_ST WHERE PS_PCODE = '10016' AND PS_STGRP = '1'")).toString(), s("01WH"));
-        QCOMPARE(c.scalar(s("SELECT PS_CODE FROM SSMOT_ST WHERE PS_PCODE = '10016' AND PS_STGRP = '2'")).toString(), s("02MM"));
+        QCOMPARE(c.scalar(u"SELECT G_CATE FROM SSMOT WHERE G_PCODE = '10016'"_s).toString(), u"0203"_s);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TSET WHERE S_SGOOD = '10016' AND S_SN IN (0, 2)"_s).toInt(), 2);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TSET WHERE S_SGOOD = '10016'"_s).toInt(), 2);
+        QCOMPARE(c.scalar(u"SELECT PS_CODE FROM SSMOT_ST WHERE PS_PCODE = '10016' AND PS_STGRP = '1'"_s).toString(), u"01WH"_s);
+        QCOMPARE(c.scalar(u"SELECT PS_CODE FROM SSMOT_ST WHERE PS_PCODE = '10016' AND PS_STGRP = '2'"_s).toString(), u"02MM"_s);
     }
 
     // A modify keeps the keyword and loads set and styles; the set flag is
@@ -140,25 +137,26 @@ private slots:
     void modifyKeepsItsKeyword()
     {
         ProductDialog d;
-        d.setup(DialogMode::Modify, s("10010"));
+        d.setup(DialogMode::Modify, u"10010"_s);
         d.show();
-        QCOMPARE(d.findChild<QLabel *>(s("L_Title"))->text(), s("상품 수정"));
-        QCOMPARE(d.findChild<QLineEdit *>(s("edt_Key"))->text(), s("10"));
-        QCOMPARE(d.findChild<DataGrid *>(s("Type2"))->rowCount(), 3);
-        QCOMPARE(d.findChild<DataGrid *>(s("Type1"))->value(0, s("Q_CODE")).toString(), s("BL"));
-        QVERIFY(!d.findChild<QPushButton *>(s("btn_Prev"))->isEnabled());
-        d.findChild<QRadioButton *>(s("rb_SetY"))->click();
-        QCOMPARE(cap.texts(), QStringList{s("셋트상품인 경우에만 유무선택가능합니다.")});
-        d.findChild<QRadioButton *>(s("rb_SetN"))->click();
+        QCOMPARE(d.findChild<QLabel *>(u"L_Title"_s)->text(), u"상품 수정"_s);
+        QCOMPARE(d.findChild<QLineEdit *>(u"edt_Key"_s)->text(), u"10"_s);
+        QCOMPARE(d.findChild<DataGrid *>(u"Type2"_s)->rowCount(), 3);
+        QCOMPARE(d.findChild<DataGrid *>(u"Type1"_s)->value(0, u"Q_CODE"_s).toString(), u"BL"_s);
+        QVERIFY(!d.findChild<QPushButton *>(u"btn_Prev"_s)->isEnabled());
+        d.findChild<QRadioButton *>(u"rb_SetY"_s)->click();
+        QCOMPARE(cap.texts(), QStringList{u"셋트상품인 경우에만 유무선택가능합니다."_s});
+        d.findChild<QRadioButton *>(u"rb_SetN"_s)->click();
         cap.reset();
-        d.findChild<QLineEdit *>(s("edt_Name"))->setText(s("기능성 티셔츠 2"));
-        QTest::keyClick(d.findChild<QLineEdit *>(s("edt_Name")), Qt::Key_F2);
-        QCOMPARE(cap.texts(), QStringList{s("자료가 수정되었습니다.")});
+        d.findChild<QLineEdit *>(u"edt_Name"_s)->setText(u"기능성 티셔츠 2"_s);
+        QTest::keyClick(d.findChild<QLineEdit *>(u"edt_Name"_s), Qt::Key_F2);
+        QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
         const Connection &c = Db::main();
-        QCOMPARE(c.scalar(s("SELECT G_KEY FROM SSMOT WHERE G_PCODE = '10010'")).toString(), s("10"));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSMOT_ST WHERE PS_PCODE = '10010'")).toInt(), 5);
+        QCOMPARE(c.scalar(u"SELECT G_KEY FROM SSMOT WHERE G_PCODE = '10010'"_s).toString(), u"10"_s);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSMOT_ST WHERE PS_PCODE = '10010'"_s).toInt(), 5);
     }
 };
 
 QTEST_MAIN(TestProductDialog)
 #include "tst_productdialog.moc"
+

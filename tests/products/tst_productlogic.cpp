@@ -7,40 +7,41 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace ProductLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 Product newProduct(const Connection &c)
 {
     Product p;
     p.header = blank();
-    p.header.insert(s("G_PCODE"), nextCode(c));
-    p.header.insert(s("G_KEY"), nextKeyword(c));
-    p.header.insert(s("KEY_PROPOSED"), p.header.value(s("G_KEY")));
-    p.header.insert(s("G_NAME"), s("새 세트"));
-    p.header.insert(s("G_UNIT"), s("99"));
-    p.header.insert(s("G_SETYN"), s("Y"));
-    p.header.insert(s("G_PRICE1"), 50000.0);
-    p.header.insert(s("G_SDATE"), s("2026/12/01"));
-    p.header.insert(s("G_COM"), s("00002"));
-    p.header.insert(s("G_COM_NAME"), s("한빛헬스"));
-    SetPart a = partOf(c, s("10001"));
+    p.header.insert(u"G_PCODE"_s, nextCode(c));
+    p.header.insert(u"G_KEY"_s, nextKeyword(c));
+    p.header.insert(u"KEY_PROPOSED"_s, p.header.value(u"G_KEY"_s));
+    p.header.insert(u"G_NAME"_s, u"새 세트"_s);
+    p.header.insert(u"G_UNIT"_s, u"99"_s);
+    p.header.insert(u"G_SETYN"_s, u"Y"_s);
+    p.header.insert(u"G_PRICE1"_s, 50000.0);
+    p.header.insert(u"G_SDATE"_s, u"2026/12/01"_s);
+    p.header.insert(u"G_COM"_s, u"00002"_s);
+    p.header.insert(u"G_COM_NAME"_s, u"한빛헬스"_s);
+    SetPart a = partOf(c, u"10001"_s);
     a.qty = 2;
-    SetPart b = partOf(c, s("10004"));
+    SetPart b = partOf(c, u"10004"_s);
     b.qty = 1;
     p.parts = {a, SetPart{}, b};
-    p.styles[0].kind = s("01");
-    p.styles[0].add({{s("rd"), s("빨강")}, {s("bk"), s("black")}});
-    p.styles[1].kind = s("02");
-    p.styles[1].add({{s("MM"), s("m")}});
+    p.styles[0].kind = u"01"_s;
+    p.styles[0].add({{u"rd"_s, u"빨강"_s}, {u"bk"_s, u"black"_s}});
+    p.styles[1].kind = u"02"_s;
+    p.styles[1].add({{u"MM"_s, u"m"_s}});
     return p;
 }
 
 int count(const Connection &c, const QString &sql, const QString &code)
 {
-    return c.scalar(sql, {{s(":C"), code}}).toInt();
+    return c.scalar(sql, {{u":C"_s, code}}).toInt();
 }
 } // namespace
 
@@ -70,12 +71,12 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("keyword");
-        QTest::newRow("empty") << QStringList{} << QStringList{} << s("10001") << s("1");
-        QTest::newRow("letters ignored") << QStringList{s("A9999"), s("10004"), s("9")} << QStringList{s("X"), s("12"), s("")} << s("10005") << s("13");
-        QTest::newRow("numbers, not text") << QStringList{s("9"), s("10010")} << QStringList{s("9"), s("10")} << s("10011") << s("11");
-        QTest::newRow("small codes padded") << QStringList{s("00042")} << QStringList{s("0042")} << s("00043") << s("43");
-        QTest::newRow("code range ends") << QStringList{s("99999")} << QStringList{s("1")} << QString() << s("2");
-        QTest::newRow("keyword range ends") << QStringList{s("10001")} << QStringList{s("9999")} << s("10002") << QString();
+        QTest::newRow("empty") << QStringList{} << QStringList{} << u"10001"_s << u"1"_s;
+        QTest::newRow("letters ignored") << QStringList{u"A9999"_s, u"10004"_s, u"9"_s} << QStringList{u"X"_s, u"12"_s, u""_s} << u"10005"_s << u"13"_s;
+        QTest::newRow("numbers, not text") << QStringList{u"9"_s, u"10010"_s} << QStringList{u"9"_s, u"10"_s} << u"10011"_s << u"11"_s;
+        QTest::newRow("small codes padded") << QStringList{u"00042"_s} << QStringList{u"0042"_s} << u"00043"_s << u"43"_s;
+        QTest::newRow("code range ends") << QStringList{u"99999"_s} << QStringList{u"1"_s} << QString() << u"2"_s;
+        QTest::newRow("keyword range ends") << QStringList{u"10001"_s} << QStringList{u"9999"_s} << u"10002"_s << QString();
     }
     void numbering()
     {
@@ -85,9 +86,9 @@ private slots:
         QFETCH(QString, keyword);
         Connection &c = Db::main();
         c.begin();
-        c.exec(s("DELETE FROM SSMOT"));
+        c.exec(u"DELETE FROM SSMOT"_s);
         for (int i = 0; i < codes.size(); ++i)
-            c.exec(s("INSERT INTO SSMOT (G_PCODE, G_NAME, G_KEY) VALUES (:C, 'x', :K)"), {{s(":C"), codes[i]}, {s(":K"), keys.value(i)}});
+            c.exec(u"INSERT INTO SSMOT (G_PCODE, G_NAME, G_KEY) VALUES (:C, 'x', :K)"_s, {{u":C"_s, codes[i]}, {u":K"_s, keys.value(i)}});
         auto attempt = [](const std::function<QString()> &fn) {
             try {
                 return fn();
@@ -108,14 +109,14 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no code") << s("G_PCODE") << QVariant(QString()) << s("상품코드를 입력하세요.");
-        QTest::newRow("no name") << s("G_NAME") << QVariant(QString()) << s("상품명을 입력하세요.");
-        QTest::newRow("supplier typed wrong") << s("G_COM_NAME") << QVariant(s("없는거래처")) << s("거래처명을 정확히 입력하세요.");
-        QTest::newRow("set flag without set unit") << s("G_UNIT") << QVariant(s("01")) << s("셋트상품인 경우에만 유무선택가능합니다.");
-        QTest::newRow("parts without set flag") << s("G_SETYN") << QVariant(s("N")) << s("셋트상품이 아닌데  세트구성이 되었습니다.");
-        QTest::newRow("keyword of another") << s("G_KEY") << QVariant(s("3")) << s("키워드가 중복입니다.");
-        QTest::newRow("name too long") << s("G_NAME") << QVariant(QString(21, QChar(0xAC00))) << s("상 품 명 항목은 40바이트");
-        QTest::newRow("keyword too long") << s("G_KEY") << QVariant(s("12345")) << s("키워드 항목은 4바이트");
+        QTest::newRow("no code") << u"G_PCODE"_s << QVariant(QString()) << u"상품코드를 입력하세요."_s;
+        QTest::newRow("no name") << u"G_NAME"_s << QVariant(QString()) << u"상품명을 입력하세요."_s;
+        QTest::newRow("supplier typed wrong") << u"G_COM_NAME"_s << QVariant(u"없는거래처"_s) << u"거래처명을 정확히 입력하세요."_s;
+        QTest::newRow("set flag without set unit") << u"G_UNIT"_s << QVariant(u"01"_s) << u"셋트상품인 경우에만 유무선택가능합니다."_s;
+        QTest::newRow("parts without set flag") << u"G_SETYN"_s << QVariant(u"N"_s) << u"셋트상품이 아닌데  세트구성이 되었습니다."_s;
+        QTest::newRow("keyword of another") << u"G_KEY"_s << QVariant(u"3"_s) << u"키워드가 중복입니다."_s;
+        QTest::newRow("name too long") << u"G_NAME"_s << QVariant(QString(21, QChar(0xAC00))) << u"상 품 명 항목은 40바이트"_s;
+        QTest::newRow("keyword too long") << u"G_KEY"_s << QVariant(u"12345"_s) << u"키워드 항목은 4바이트"_s;
     }
     void checks()
     {
@@ -127,7 +128,7 @@ private slots:
         p.header.insert(column, value);
         const Checks got = check(Db::main(), p, DialogMode::New);
         QVERIFY(!got.isEmpty());
-        if (refusal.contains(s("바이트")))
+        if (refusal.contains(u"바이트"_s))
             QVERIFY2(got.first().message.startsWith(refusal), qPrintable(got.first().message));
         else
             QCOMPARE(got.first().message, refusal);
@@ -139,20 +140,20 @@ private slots:
     {
         const Connection &c = Db::main();
         Product p = newProduct(c);
-        p.parts = {SetPart{}, partOf(c, s("10002"))};
+        p.parts = {SetPart{}, partOf(c, u"10002"_s)};
         p.parts[1].qty = 1;
-        p.header.insert(s("G_SETYN"), s("N"));
-        QCOMPARE(check(c, p, DialogMode::New).value(0).message, s("셋트상품이 아닌데  세트구성이 되었습니다."));
-        p.header.insert(s("G_SETYN"), s("Y"));
+        p.header.insert(u"G_SETYN"_s, u"N"_s);
+        QCOMPARE(check(c, p, DialogMode::New).value(0).message, u"셋트상품이 아닌데  세트구성이 되었습니다."_s);
+        p.header.insert(u"G_SETYN"_s, u"Y"_s);
         p.parts[1].qty = 0;
-        QCOMPARE(check(c, p, DialogMode::New).value(0).message, s("수량을 정확히 입력하세요."));
-        p.parts[1] = partOf(c, text(p.header, s("G_PCODE")));
-        p.parts[1].code = text(p.header, s("G_PCODE"));
+        QCOMPARE(check(c, p, DialogMode::New).value(0).message, u"수량을 정확히 입력하세요."_s);
+        p.parts[1] = partOf(c, text(p.header, u"G_PCODE"_s));
+        p.parts[1].code = text(p.header, u"G_PCODE"_s);
         p.parts[1].qty = 1;
-        QCOMPARE(check(c, p, DialogMode::New).value(0).message, s("세트구성에 상품 자신을 넣을 수 없습니다."));
-        QCOMPARE(partQuantityRefusal(0), s("수량을 정확히 입력하세요."));
+        QCOMPARE(check(c, p, DialogMode::New).value(0).message, u"세트구성에 상품 자신을 넣을 수 없습니다."_s);
+        QCOMPARE(partQuantityRefusal(0), u"수량을 정확히 입력하세요."_s);
         QVERIFY(partQuantityRefusal(-1).isEmpty());
-        QCOMPARE(partAmountRefusal(0), s("금액을 정확히 입력하세요."));
+        QCOMPARE(partAmountRefusal(0), u"금액을 정확히 입력하세요."_s);
     }
 
     // A new set with a blank row between its parts and two style slots:
@@ -162,62 +163,62 @@ private slots:
     {
         Connection &c = Db::main();
         Product p = newProduct(c);
-        const QString code = inTransaction(c, [&] { return save(c, p, DialogMode::New, s("10001")); });
-        QCOMPARE(code, s("10016"));
-        QSqlQuery set = c.exec(s("SELECT S_SN, S_GOOD, S_QTY, S_PRICE3, S_PV FROM TSET WHERE S_SGOOD = :C ORDER BY S_SN"), {{s(":C"), code}});
+        const QString code = inTransaction(c, [&] { return save(c, p, DialogMode::New, u"10001"_s); });
+        QCOMPARE(code, u"10016"_s);
+        QSqlQuery set = c.exec(u"SELECT S_SN, S_GOOD, S_QTY, S_PRICE3, S_PV FROM TSET WHERE S_SGOOD = :C ORDER BY S_SN"_s, {{u":C"_s, code}});
         QList<QStringList> rows;
         while (set.next())
             rows << QStringList{set.value(0).toString(), set.value(1).toString(), QString::number(set.value(2).toDouble()),
                                 QString::number(set.value(3).toDouble()), QString::number(set.value(4).toDouble())};
-        QCOMPARE(rows, (QList<QStringList>{{s("0"), s("10001"), s("2"), s("26000"), s("30")}, {s("2"), s("10004"), s("1"), s("19000"), s("20")}}));
-        QSqlQuery st = c.exec(s("SELECT PS_STGRP, PS_CODE, PS_NAME, PS_SEQ FROM SSMOT_ST WHERE PS_PCODE = :C ORDER BY PS_STGRP, PS_SEQ"), {{s(":C"), code}});
+        QCOMPARE(rows, (QList<QStringList>{{u"0"_s, u"10001"_s, u"2"_s, u"26000"_s, u"30"_s}, {u"2"_s, u"10004"_s, u"1"_s, u"19000"_s, u"20"_s}}));
+        QSqlQuery st = c.exec(u"SELECT PS_STGRP, PS_CODE, PS_NAME, PS_SEQ FROM SSMOT_ST WHERE PS_PCODE = :C ORDER BY PS_STGRP, PS_SEQ"_s, {{u":C"_s, code}});
         QStringList styles;
         while (st.next())
             styles << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString()}.join(QLatin1Char(' '));
-        QCOMPARE(styles, (QStringList{s("1 01RD 빨강 1"), s("1 01BK BLACK 2"), s("2 02MM M 1")}));
-        QSqlQuery h = c.exec(s("SELECT G_KEY, G_SDATE, G_NATION, G_VIEW, G_CHULGODIV, G_ACCCHECK, G_TYPE1, G_TYPE2, G_IUSER, G_COM FROM SSMOT WHERE G_PCODE = :C"),
-                             {{s(":C"), code}});
+        QCOMPARE(styles, (QStringList{u"1 01RD 빨강 1"_s, u"1 01BK BLACK 2"_s, u"2 02MM M 1"_s}));
+        QSqlQuery h = c.exec(u"SELECT G_KEY, G_SDATE, G_NATION, G_VIEW, G_CHULGODIV, G_ACCCHECK, G_TYPE1, G_TYPE2, G_IUSER, G_COM FROM SSMOT WHERE G_PCODE = :C"_s,
+                             {{u":C"_s, code}});
         QVERIFY(h.next());
-        QCOMPARE(h.value(0).toString(), s("16"));
-        QCOMPARE(h.value(1).toString(), s("20261201"));
-        QCOMPARE(h.value(2).toString(), s("01"));
-        QCOMPARE(h.value(3).toString(), s("Y"));
+        QCOMPARE(h.value(0).toString(), u"16"_s);
+        QCOMPARE(h.value(1).toString(), u"20261201"_s);
+        QCOMPARE(h.value(2).toString(), u"01"_s);
+        QCOMPARE(h.value(3).toString(), u"Y"_s);
         QCOMPARE(h.value(4).toString(), QString());
-        QCOMPARE(h.value(5).toString(), s("2"));
-        QCOMPARE(h.value(6).toString() + h.value(7).toString(), s("0102"));
-        QCOMPARE(h.value(8).toString(), s("10001"));
-        QCOMPARE(h.value(9).toString(), s("00002"));
+        QCOMPARE(h.value(5).toString(), u"2"_s);
+        QCOMPARE(h.value(6).toString() + h.value(7).toString(), u"0102"_s);
+        QCOMPARE(h.value(8).toString(), u"10001"_s);
+        QCOMPARE(h.value(9).toString(), u"00002"_s);
         h.finish();
 
         Product loaded = load(c, code);
-        QCOMPARE(text(loaded.header, s("G_NAME")), s("새 세트"));
-        QCOMPARE(text(loaded.header, s("G_SDATE")), s("2026/12/01"));
-        QCOMPARE(loaded.header.value(s("G_PRICE1")).toDouble(), 50000.0);
-        QVERIFY(text(loaded.header, s("AUDIT1")).startsWith(s("등록:10001 (")));
+        QCOMPARE(text(loaded.header, u"G_NAME"_s), u"새 세트"_s);
+        QCOMPARE(text(loaded.header, u"G_SDATE"_s), u"2026/12/01"_s);
+        QCOMPARE(loaded.header.value(u"G_PRICE1"_s).toDouble(), 50000.0);
+        QVERIFY(text(loaded.header, u"AUDIT1"_s).startsWith(u"등록:10001 ("_s));
         QCOMPARE(loaded.parts.size(), 2);
-        QCOMPARE(loaded.parts[1].name, s("누리 벨벳 립스틱"));
-        QCOMPARE(loaded.styles[0].values, (QList<StyleValue>{{s("RD"), s("빨강")}, {s("BK"), s("BLACK")}}));
-        QCOMPARE(loaded.styles[1].kind, s("02"));
+        QCOMPARE(loaded.parts[1].name, u"누리 벨벳 립스틱"_s);
+        QCOMPARE(loaded.styles[0].values, (QList<StyleValue>{{u"RD"_s, u"빨강"_s}, {u"BK"_s, u"BLACK"_s}}));
+        QCOMPARE(loaded.styles[1].kind, u"02"_s);
 
         // Its own keyword does not count against a modify.
-        loaded.header.insert(s("G_NAME"), s("새 세트 2"));
+        loaded.header.insert(u"G_NAME"_s, u"새 세트 2"_s);
         QVERIFY(check(c, loaded, DialogMode::Modify).isEmpty());
-        inTransaction(c, [&] { save(c, loaded, DialogMode::Modify, s("10002")); });
-        QCOMPARE(c.scalar(s("SELECT G_KEY FROM SSMOT WHERE G_PCODE = :C"), {{s(":C"), code}}).toString(), s("16"));
-        QVERIFY(!c.scalar(s("SELECT G_UDATE FROM SSMOT WHERE G_PCODE = :C"), {{s(":C"), code}}).isNull());
+        inTransaction(c, [&] { save(c, loaded, DialogMode::Modify, u"10002"_s); });
+        QCOMPARE(c.scalar(u"SELECT G_KEY FROM SSMOT WHERE G_PCODE = :C"_s, {{u":C"_s, code}}).toString(), u"16"_s);
+        QVERIFY(!c.scalar(u"SELECT G_UDATE FROM SSMOT WHERE G_PCODE = :C"_s, {{u":C"_s, code}}).isNull());
     }
 
     // A new kind empties the chosen values; adding skips values chosen already.
     void styleSlot()
     {
         StyleSlot slot;
-        slot.add({{s("RD"), s("빨강")}, {s("BL"), s("파랑")}});
-        slot.add({{s("BL"), s("파랑")}, {s("BK"), s("검정")}});
+        slot.add({{u"RD"_s, u"빨강"_s}, {u"BL"_s, u"파랑"_s}});
+        slot.add({{u"BL"_s, u"파랑"_s}, {u"BK"_s, u"검정"_s}});
         QCOMPARE(slot.values.size(), 3);
-        QCOMPARE(slot.values.last().code, s("BK"));
-        QCOMPARE(kindValues(Db::main(), s("02")).size(), 4);
+        QCOMPARE(slot.values.last().code, u"BK"_s);
+        QCOMPARE(kindValues(Db::main(), u"02"_s).size(), 4);
         QVERIFY(kindValues(Db::main(), QString()).isEmpty());
-        QCOMPARE(styleKinds(Db::main()).items, (QStringList{QString(), s("색상"), s("사이즈"), s("용량")}));
+        QCOMPARE(styleKinds(Db::main()).items, (QStringList{QString(), u"색상"_s, u"사이즈"_s, u"용량"_s}));
     }
 
     // A failing step names itself and leaves nothing of the save behind.
@@ -225,8 +226,8 @@ private slots:
     {
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("first slot") << 0 << s("종류1 등록 실패");
-        QTest::newRow("second slot") << 1 << s("종류2 등록 실패");
+        QTest::newRow("first slot") << 0 << u"종류1 등록 실패"_s;
+        QTest::newRow("second slot") << 1 << u"종류2 등록 실패"_s;
     }
     void failedStepLeavesNothing()
     {
@@ -236,25 +237,25 @@ private slots:
         Product p = newProduct(c);
         // the same value twice breaks the slot's key
         p.styles[slot].values << p.styles[slot].values.first();
-        const int before = count(c, s("SELECT COUNT(*) FROM SSMOT WHERE G_PCODE <> :C"), QString());
+        const int before = count(c, u"SELECT COUNT(*) FROM SSMOT WHERE G_PCODE <> :C"_s, QString());
         try {
-            inTransaction(c, [&] { save(c, p, DialogMode::New, s("10001")); });
+            inTransaction(c, [&] { save(c, p, DialogMode::New, u"10001"_s); });
             QFAIL("saved");
         } catch (const StepFailed &e) {
             QCOMPARE(e.prefix(), prefix);
         }
-        QCOMPARE(count(c, s("SELECT COUNT(*) FROM SSMOT WHERE G_PCODE <> :C"), QString()), before);
-        QCOMPARE(count(c, s("SELECT COUNT(*) FROM TSET WHERE S_SGOOD = :C"), text(p.header, s("G_PCODE"))), 0);
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM SSMOT WHERE G_PCODE <> :C"_s, QString()), before);
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM TSET WHERE S_SGOOD = :C"_s, text(p.header, u"G_PCODE"_s)), 0);
     }
 
     // A product deleted meanwhile is refused, never reported as saved.
     void vanishedProduct()
     {
         Connection &c = Db::main();
-        Product p = load(c, s("10009"));
-        c.exec(s("DELETE FROM SSMOT WHERE G_PCODE = '10009'"));
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, p, DialogMode::Modify, s("10001")); }));
-        QCOMPARE(count(c, s("SELECT COUNT(*) FROM SSMOT_ST WHERE PS_PCODE = :C"), s("10009")), 0);
+        Product p = load(c, u"10009"_s);
+        c.exec(u"DELETE FROM SSMOT WHERE G_PCODE = '10009'"_s);
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, p, DialogMode::Modify, u"10001"_s); }));
+        QCOMPARE(count(c, u"SELECT COUNT(*) FROM SSMOT_ST WHERE PS_PCODE = :C"_s, u"10009"_s), 0);
     }
 
     // Two workstations register products at once: distinct codes and
@@ -266,7 +267,7 @@ private slots:
         const int failures = runWorkstations(*db, 2, [&](int, Connection &c) {
             for (int i = 0; i < 5; ++i) {
                 Product p = newProduct(c);
-                const QString code = inTransaction(c, [&] { return save(c, p, DialogMode::New, s("10001")); });
+                const QString code = inTransaction(c, [&] { return save(c, p, DialogMode::New, u"10001"_s); });
                 QMutexLocker l(&lock);
                 codes << code;
             }
@@ -274,14 +275,14 @@ private slots:
         QCOMPARE(failures, 0);
         codes.removeDuplicates();
         QCOMPARE(codes.size(), 10);
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(DISTINCT G_KEY) - COUNT(*) FROM SSMOT")).toInt(), 0);
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(DISTINCT G_KEY) - COUNT(*) FROM SSMOT"_s).toInt(), 0);
 
         std::atomic<int> refused{0}, saved{0};
         runWorkstations(*db, 2, [&](int, Connection &c) {
             Product p = newProduct(c);
-            p.header.insert(s("G_KEY"), s("7777"));
+            p.header.insert(u"G_KEY"_s, u"7777"_s);
             try {
-                inTransaction(c, [&] { save(c, p, DialogMode::New, s("10001")); });
+                inTransaction(c, [&] { save(c, p, DialogMode::New, u"10001"_s); });
                 ++saved;
             } catch (const SaveRefused &) {
                 ++refused;
@@ -294,3 +295,4 @@ private slots:
 
 QTEST_MAIN(TestProductLogic)
 #include "tst_productlogic.moc"
+

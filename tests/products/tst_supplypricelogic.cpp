@@ -8,10 +8,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace SupplyPriceLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 int rowOf(const QList<PriceRow> &rows, const QString &code)
 {
@@ -23,12 +24,12 @@ int rowOf(const QList<PriceRow> &rows, const QString &code)
 
 QStringList stored(const Connection &c, const QString &center)
 {
-    QSqlQuery q = c.exec(s("SELECT P_CODE, P_PRICE3, P_PRICE3X, P_DATE1, P_DATE2 FROM SSMOT_PRICE WHERE P_CENTER = :C ORDER BY P_CODE"),
-                         {{s(":C"), center}});
+    QSqlQuery q = c.exec(u"SELECT P_CODE, P_PRICE3, P_PRICE3X, P_DATE1, P_DATE2 FROM SSMOT_PRICE WHERE P_CENTER = :C ORDER BY P_CODE"_s,
+                         {{u":C"_s, center}});
     QStringList out;
     while (q.next())
         out << QStringList{q.value(0).toString(), QString::number(q.value(1).toDouble()), QString::number(q.value(2).toDouble()),
-                           q.value(3).toString() == q.value(4).toString() ? s("same") : s("differ")}
+                           q.value(3).toString() == q.value(4).toString() ? u"same"_s : u"differ"_s}
                    .join(QLatin1Char(' '));
     return out;
 }
@@ -57,20 +58,20 @@ private slots:
     void everyProductListed()
     {
         const Connection &c = Db::main();
-        const int products = c.scalar(s("SELECT COUNT(*) FROM SSMOT")).toInt();
-        const QList<PriceRow> none = load(c, s("0001"));
+        const int products = c.scalar(u"SELECT COUNT(*) FROM SSMOT"_s).toInt();
+        const QList<PriceRow> none = load(c, u"0001"_s);
         QCOMPARE(none.size(), products);
         for (const PriceRow &r : none) {
             QVERIFY(!r.ticked);
             QCOMPARE(r.center[2], r.base[2]);
         }
-        const QList<PriceRow> some = load(c, s("0002"));
+        const QList<PriceRow> some = load(c, u"0002"_s);
         QCOMPARE(some.size(), products);
-        const PriceRow &r = some[rowOf(some, s("10001"))];
+        const PriceRow &r = some[rowOf(some, u"10001"_s)];
         QVERIFY(r.ticked);
         QCOMPARE(r.center[2], 25000.0);
         QCOMPARE(r.base[2], 26000.0);
-        QVERIFY(!some[rowOf(some, s("10002"))].ticked);
+        QVERIFY(!some[rowOf(some, u"10002"_s)].ticked);
     }
 
     void typedPrices_data()
@@ -79,9 +80,9 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("supply negative") << 3 << -1.0 << s("공급가를 정확히 입력하세요.") << false;
-        QTest::newRow("initial negative") << 4 << -5.0 << s("초기공급가를 정확히 입력하세요.") << false;
-        QTest::newRow("reserve negative") << 5 << -0.5 << s("예비공급가를 정확히 입력하세요.") << false;
+        QTest::newRow("supply negative") << 3 << -1.0 << u"공급가를 정확히 입력하세요."_s << false;
+        QTest::newRow("initial negative") << 4 << -5.0 << u"초기공급가를 정확히 입력하세요."_s << false;
+        QTest::newRow("reserve negative") << 5 << -0.5 << u"예비공급가를 정확히 입력하세요."_s << false;
         QTest::newRow("zero accepted") << 3 << 0.0 << QString() << true;
         QTest::newRow("base again") << 4 << 24000.0 << QString() << false;
         QTest::newRow("other") << 5 << 1.0 << QString() << true;
@@ -110,51 +111,51 @@ private slots:
     void saveReplacesTheCenter()
     {
         Connection &c = Db::main();
-        QList<PriceRow> rows = load(c, s("0002"));
-        PriceRow &cut = rows[rowOf(rows, s("10003"))];
+        QList<PriceRow> rows = load(c, u"0002"_s);
+        PriceRow &cut = rows[rowOf(rows, u"10003"_s)];
         setPrice(cut, 3, 40000); // ticked, differs
-        PriceRow &untick = rows[rowOf(rows, s("10004"))];
+        PriceRow &untick = rows[rowOf(rows, u"10004"_s)];
         setPrice(untick, 4, 1000);
         untick.ticked = false; // differs, yet not ticked
-        PriceRow &same = rows[rowOf(rows, s("10005"))];
+        PriceRow &same = rows[rowOf(rows, u"10005"_s)];
         same.ticked = true; // ticked, yet equal
-        PriceRow &consumer = rows[rowOf(rows, s("10007"))];
+        PriceRow &consumer = rows[rowOf(rows, u"10007"_s)];
         setPrice(consumer, 1, 1); // tier 1 alone is no deviation
         consumer.ticked = true;
-        const int n = inTransaction(c, [&] { return save(c, s("0002"), rows); });
+        const int n = inTransaction(c, [&] { return save(c, u"0002"_s, rows); });
         QCOMPARE(n, 3);
-        QCOMPARE(stored(c, s("0002")), (QStringList{s("10001 25000 26000 same"), s("10003 40000 45000 same"), s("10006 82000 84000 same")}));
-        const QString today = c.scalar(s("SELECT ") + c.dialect().today()).toString();
-        QCOMPARE(c.scalar(s("SELECT MIN(P_DATE1) FROM SSMOT_PRICE WHERE P_CENTER = '0002'")).toString(), today);
-        QCOMPARE(stored(c, s("0003")).size(), 1); // other centers keep theirs
+        QCOMPARE(stored(c, u"0002"_s), (QStringList{u"10001 25000 26000 same"_s, u"10003 40000 45000 same"_s, u"10006 82000 84000 same"_s}));
+        const QString today = c.scalar(u"SELECT "_s + c.dialect().today()).toString();
+        QCOMPARE(c.scalar(u"SELECT MIN(P_DATE1) FROM SSMOT_PRICE WHERE P_CENTER = '0002'"_s).toString(), today);
+        QCOMPARE(stored(c, u"0003"_s).size(), 1); // other centers keep theirs
 
         // "기본설정" and a save leave the center without rows.
         resetToBase(rows);
-        inTransaction(c, [&] { save(c, s("0002"), rows); });
-        QVERIFY(stored(c, s("0002")).isEmpty());
+        inTransaction(c, [&] { save(c, u"0002"_s, rows); });
+        QVERIFY(stored(c, u"0002"_s).isEmpty());
     }
 
     void vanishedCenterRefused()
     {
         Connection &c = Db::main();
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, s("9999"), {}); }));
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, u"9999"_s, {}); }));
     }
 
     // Two workstations save one center's prices at once: one after the
     // other, so the center ends with exactly one of the two sets.
     void concurrentSavesNeverMix()
     {
-        QList<PriceRow> base = load(Db::main(), s("0001")); // no overrides yet
+        QList<PriceRow> base = load(Db::main(), u"0001"_s); // no overrides yet
         QList<PriceRow> sets[2] = {base, base};
         for (int w = 0; w < 2; ++w)
             for (int i = w; i < base.size(); i += 2)
                 setPrice(sets[w][i], 3, 100 + w);
         const int failures = runWorkstations(*db, 2, [&](int w, Connection &c) {
             for (int round = 0; round < 5; ++round)
-                inTransaction(c, [&] { save(c, s("0001"), sets[w]); });
+                inTransaction(c, [&] { save(c, u"0001"_s, sets[w]); });
         });
         QCOMPARE(failures, 0);
-        const QStringList rows = stored(Db::main(), s("0001"));
+        const QStringList rows = stored(Db::main(), u"0001"_s);
         QVERIFY(!rows.isEmpty());
         const int expected = int(rows.first().split(QLatin1Char(' ')).at(1).toDouble()) - 100;
         QCOMPARE(rows.size(), (int(base.size()) + 1 - expected) / 2);
@@ -165,3 +166,4 @@ private slots:
 
 QTEST_MAIN(TestSupplyPriceLogic)
 #include "tst_supplypricelogic.moc"
+

@@ -18,36 +18,37 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 using SaleLogic::SaleSearch;
-QString day(int offset) { return QDate::currentDate().addDays(offset).toString(s("yyyyMMdd")); }
+QString day(int offset) { return QDate::currentDate().addDays(offset).toString(u"yyyyMMdd"_s); }
 
 // The five newest sales of center 0001, dated today, paid, in a known state.
 QStringList prepare(const QStringList &use, const QStringList &printed = {})
 {
     Connection &c = Db::main();
     QStringList onos;
-    QSqlQuery q = c.exec(s("SELECT O_ONO FROM SSOMT WHERE O_CENCODE = '0001' ORDER BY O_ONO DESC"));
+    QSqlQuery q = c.exec(u"SELECT O_ONO FROM SSOMT WHERE O_CENCODE = '0001' ORDER BY O_ONO DESC"_s);
     while (q.next() && onos.size() < 5)
         onos << q.value(0).toString();
     q.finish();
-    c.exec(s("UPDATE SSOMT SET O_DATE = :D WHERE O_DATE >= :D"), {{s(":D"), day(-30)}});
-    c.exec(s("UPDATE SSOMT SET O_DATE = :OLD WHERE O_DATE >= :D"), {{s(":OLD"), day(-40)}, {s(":D"), day(-30)}});
+    c.exec(u"UPDATE SSOMT SET O_DATE = :D WHERE O_DATE >= :D"_s, {{u":D"_s, day(-30)}});
+    c.exec(u"UPDATE SSOMT SET O_DATE = :OLD WHERE O_DATE >= :D"_s, {{u":OLD"_s, day(-40)}, {u":D"_s, day(-30)}});
     for (int i = 0; i < onos.size(); ++i)
-        c.exec(s("UPDATE SSOMT SET O_USE = :U, O_OUTSTATUS = '1', O_DATE = :D, O_PRNYN = :P WHERE O_ONO = :O"),
-               {{s(":U"), use.value(i)}, {s(":D"), day(0)}, {s(":P"), printed.value(i).isEmpty() ? QVariant() : printed.value(i)},
-                {s(":O"), onos[i]}});
+        c.exec(u"UPDATE SSOMT SET O_USE = :U, O_OUTSTATUS = '1', O_DATE = :D, O_PRNYN = :P WHERE O_ONO = :O"_s,
+               {{u":U"_s, use.value(i)}, {u":D"_s, day(0)}, {u":P"_s, printed.value(i).isEmpty() ? QVariant() : printed.value(i)},
+                {u":O"_s, onos[i]}});
     return onos;
 }
 
 QString use(const QString &ono)
 {
-    return Db::main().scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString();
+    return Db::main().scalar(u"SELECT O_USE FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString();
 }
 QString printedMark(const QString &ono)
 {
-    return Db::main().scalar(s("SELECT COALESCE(O_PRNYN, '') FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString();
+    return Db::main().scalar(u"SELECT COALESCE(O_PRNYN, '') FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString();
 }
 QStringList keys(SaleBatchScreen &w)
 {
@@ -60,9 +61,9 @@ void tick(SaleBatchScreen &w, const QString &ono)
 {
     for (int r = 0; r < w.grid()->rowCount(); ++r)
         if (w.keyOfRow(r) == ono)
-            w.grid()->setValue(r, s("CHK"), s("Y"));
+            w.grid()->setValue(r, u"CHK"_s, u"Y"_s);
 }
-QPushButton *button(SaleBatchScreen &w, const char *name) { return w.findChild<QPushButton *>(s(name)); }
+QPushButton *button(SaleBatchScreen &w, const char *name) { return w.findChild<QPushButton *>(QString::fromUtf8(name)); }
 } // namespace
 
 class TestSaleBatch : public QObject
@@ -88,7 +89,7 @@ private slots:
     {
         suite.reset();
         previews.clear();
-        AppContext().LocalIp = s("10.0.0.7");
+        AppContext().LocalIp = u"10.0.0.7"_s;
     }
 
     // The first search lists what each screen is for: paid sales not yet
@@ -98,34 +99,34 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("expected"); // of the prepared five, newest first
-        QTest::newRow("판매승인") << int(SaleSearch::Approval) << QStringList{s("0"), s("2"), s("4")};
-        QTest::newRow("영수증출력") << int(SaleSearch::Receipt) << QStringList{s("1")};
+        QTest::newRow("판매승인") << int(SaleSearch::Approval) << QStringList{u"0"_s, u"2"_s, u"4"_s};
+        QTest::newRow("영수증출력") << int(SaleSearch::Receipt) << QStringList{u"1"_s};
     }
     void defaultSearches()
     {
         QFETCH(int, kind);
         QFETCH(QStringList, expected);
-        const QStringList onos = prepare({s("0"), s("1"), s("0"), s("1"), s("0")}, {QString(), QString(), QString(), s("Y"), QString()});
+        const QStringList onos = prepare({u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"0"_s}, {QString(), QString(), QString(), u"Y"_s, QString()});
         // an unpaid one is not approved from the default search
-        Db::main().exec(s("UPDATE SSOMT SET O_OUTSTATUS = '0' WHERE O_ONO = :O"), {{s(":O"), onos[2]}});
+        Db::main().exec(u"UPDATE SSOMT SET O_OUTSTATUS = '0' WHERE O_ONO = :O"_s, {{u":O"_s, onos[2]}});
         SaleBatchScreen w{SaleSearch(kind)};
         w.show();
         w.search();
         QVERIFY2(cap.texts().isEmpty(), qPrintable(cap.texts().join(QLatin1Char(' '))));
         QStringList want;
         for (const QString &i : expected)
-            if (!(kind == int(SaleSearch::Approval) && i == s("2")))
+            if (!(kind == int(SaleSearch::Approval) && i == u"2"_s))
                 want << onos[i.toInt()];
         QCOMPARE(keys(w), want);
-        QCOMPARE(w.grid()->value(0, s("CHK")).toString(), s("N"));
+        QCOMPARE(w.grid()->value(0, u"CHK"_s).toString(), u"N"_s);
         QCOMPARE(w.linesGrid()->rowCount(),
-                 Db::main().scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), want[0]}}).toInt());
+                 Db::main().scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, want[0]}}).toInt());
         QCOMPARE(w.paymentsGrid()->rowCount(),
-                 Db::main().scalar(s("SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O"), {{s(":O"), want[0]}}).toInt());
-        QCOMPARE(w.linesGrid()->value(0, s("D_ONO")).toString(), want[0]);
+                 Db::main().scalar(u"SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O"_s, {{u":O"_s, want[0]}}).toInt());
+        QCOMPARE(w.linesGrid()->value(0, u"D_ONO"_s).toString(), want[0]);
         if (kind == int(SaleSearch::Approval)) {
             // 입금구분 "0.전체" lists the unpaid one too
-            w.criteria()->setValue(s("cb_OutStatus"), QString());
+            w.criteria()->setValue(u"cb_OutStatus"_s, QString());
             w.search();
             QVERIFY(keys(w).contains(onos[2]));
         }
@@ -139,14 +140,14 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("condition");
-        QTest::newRow("product code") << int(SaleSearch::Approval) << s("edt_GoodCode") << s("10001")
-                                      << s("O_ONO IN (SELECT D_ONO FROM SSODT WHERE D_GCODE = '10001')");
-        QTest::newRow("product name literal %") << int(SaleSearch::Approval) << s("edt_GoodName") << s("%")
-                                                << s("O_ONO IN (SELECT D_ONO FROM SSODT WHERE D_GNAME LIKE '%!%%' ESCAPE '!')");
-        QTest::newRow("number prefix") << int(SaleSearch::Approval) << s("edt_ONO") << s("2612") << s("O_ONO LIKE '2612%'");
-        QTest::newRow("printed") << int(SaleSearch::Receipt) << s("cb_Prn") << s("2") << s("O_PRNYN = 'Y'");
-        QTest::newRow("not printed") << int(SaleSearch::Receipt) << s("cb_Prn") << s("1") << s("COALESCE(O_PRNYN, '') <> 'Y'");
-        QTest::newRow("hostile text") << int(SaleSearch::Receipt) << s("edt_SName") << s("' OR 1=1 --") << s("1 = 0");
+        QTest::newRow("product code") << int(SaleSearch::Approval) << u"edt_GoodCode"_s << u"10001"_s
+                                      << u"O_ONO IN (SELECT D_ONO FROM SSODT WHERE D_GCODE = '10001')"_s;
+        QTest::newRow("product name literal %") << int(SaleSearch::Approval) << u"edt_GoodName"_s << u"%"_s
+                                                << u"O_ONO IN (SELECT D_ONO FROM SSODT WHERE D_GNAME LIKE '%!%%' ESCAPE '!')"_s;
+        QTest::newRow("number prefix") << int(SaleSearch::Approval) << u"edt_ONO"_s << u"2612"_s << u"O_ONO LIKE '2612%'"_s;
+        QTest::newRow("printed") << int(SaleSearch::Receipt) << u"cb_Prn"_s << u"2"_s << u"O_PRNYN = 'Y'"_s;
+        QTest::newRow("not printed") << int(SaleSearch::Receipt) << u"cb_Prn"_s << u"1"_s << u"COALESCE(O_PRNYN, '') <> 'Y'"_s;
+        QTest::newRow("hostile text") << int(SaleSearch::Receipt) << u"edt_SName"_s << u"' OR 1=1 --"_s << u"1 = 0"_s;
     }
     void headerCriteria()
     {
@@ -154,15 +155,15 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QString, condition);
-        prepare({s("1"), s("1"), s("1"), s("0"), s("0")}, {s("Y"), QString(), QString(), QString(), QString()});
+        prepare({u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s}, {u"Y"_s, QString(), QString(), QString(), QString()});
         SaleBatchScreen w{SaleSearch(kind)};
         w.show();
         for (const char *k : {"edt_SDate1", "edt_SDate2", "cb_Use", "cb_Prn", "cb_OutStatus"})
-            w.criteria()->setValue(s(k), QString());
+            w.criteria()->setValue(QString::fromUtf8(k), QString());
         w.criteria()->setValue(key, value);
         w.search();
         QVERIFY2(cap.texts().isEmpty(), qPrintable(cap.texts().join(QLatin1Char(' '))));
-        const int expected = Db::main().scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_CENCODE = '0001' AND ") + condition).toInt();
+        const int expected = Db::main().scalar(u"SELECT COUNT(*) FROM SSOMT WHERE O_CENCODE = '0001' AND "_s + condition).toInt();
         while (w.model()->canFetchMore())
             w.model()->fetchMore();
         QCOMPARE(w.grid()->rowCount(), expected);
@@ -172,69 +173,69 @@ private slots:
     // a double click in the lines approves; nothing ticked still commits.
     void approveAndWithdraw()
     {
-        const QStringList onos = prepare({s("0"), s("1"), s("0"), s("0"), s("0")});
+        const QStringList onos = prepare({u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s});
         SaleBatchScreen w(SaleSearch::Approval);
         w.show();
-        w.criteria()->setValue(s("cb_Use"), QString());
+        w.criteria()->setValue(u"cb_Use"_s, QString());
         w.search();
         QCOMPARE(keys(w).mid(0, 5), onos);
         tick(w, onos[0]);
         tick(w, onos[1]);
         cap.reset();
         QTest::keyClick(w.grid()->view(), Qt::Key_F4);
-        QCOMPARE(cap.texts(), QStringList{s("판매를 승인 하시겠습니까?")});
-        QCOMPARE(use(onos[0]), s("1"));
-        QCOMPARE(Db::main().scalar(s("SELECT O_OKUSER FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), onos[0]}}).toString(), s("10001"));
+        QCOMPARE(cap.texts(), QStringList{u"판매를 승인 하시겠습니까?"_s});
+        QCOMPARE(use(onos[0]), u"1"_s);
+        QCOMPARE(Db::main().scalar(u"SELECT O_OKUSER FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, onos[0]}}).toString(), u"10001"_s);
         QCOMPARE(w.grid()->tickedRows(), QList<int>{}); // searched again
         tick(w, onos[1]);
         tick(w, onos[2]);
         cap.answer = QMessageBox::No;
         QTest::keyClick(w.grid()->view(), Qt::Key_F6);
-        QCOMPARE(use(onos[1]), s("1")); // No: nothing done
+        QCOMPARE(use(onos[1]), u"1"_s); // No: nothing done
         cap.answer = QMessageBox::Yes;
         QTest::keyClick(w.grid()->view(), Qt::Key_F6);
-        QCOMPARE(use(onos[1]), s("0"));
-        QCOMPARE(use(onos[2]), s("0"));
+        QCOMPARE(use(onos[1]), u"0"_s);
+        QCOMPARE(use(onos[2]), u"0"_s);
         // a double click in the lines approves the ticked ones
         tick(w, onos[3]);
         emit w.linesGrid()->doubleClicked(0);
-        QCOMPARE(use(onos[3]), s("1"));
+        QCOMPARE(use(onos[3]), u"1"_s);
         // nothing ticked
         cap.reset();
         button(w, "btn_Approve")->click();
-        QCOMPARE(cap.texts(), QStringList{s("판매를 승인 하시겠습니까?")});
+        QCOMPARE(cap.texts(), QStringList{u"판매를 승인 하시겠습니까?"_s});
     }
 
     void failureOnTheThirdOfFive()
     {
-        const QStringList onos = prepare({s("0"), s("0"), s("0"), s("0"), s("0")});
+        const QStringList onos = prepare({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s});
         SaleBatchScreen w(SaleSearch::Approval);
         w.show();
         w.search();
         emit w.grid()->view()->horizontalHeader()->sectionClicked(0); // every row ticked
         QCOMPARE(w.grid()->tickedRows().size(), w.grid()->rowCount());
         {
-            FaultTrigger fault(Db::main(), s("UPDATE"), s("SSOMT"), s("NEW.O_ONO = '%1'").arg(onos[2]));
+            FaultTrigger fault(Db::main(), u"UPDATE"_s, u"SSOMT"_s, u"NEW.O_ONO = '%1'"_s.arg(onos[2]));
             button(w, "btn_Approve")->click();
         }
-        QVERIFY2(cap.texts().last().startsWith(s("수정 실패\r\n\r\n")), qPrintable(cap.texts().last()));
-        QVERIFY(cap.texts().last().contains(s("injected fault")));
+        QVERIFY2(cap.texts().last().startsWith(u"수정 실패\r\n\r\n"_s), qPrintable(cap.texts().last()));
+        QVERIFY(cap.texts().last().contains(u"injected fault"_s));
         for (const QString &ono : onos)
-            QCOMPARE(use(ono), s("0"));
+            QCOMPARE(use(ono), u"0"_s);
         // a sale deleted after the search is named
-        Db::main().exec(s("DELETE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), onos[4]}});
+        Db::main().exec(u"DELETE FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, onos[4]}});
         button(w, "btn_Approve")->click();
-        QCOMPARE(cap.texts().last(), s("수정 실패\r\n\r\n[") + onos[4] + s("] 판매가 삭제되었습니다."));
-        QCOMPARE(use(onos[0]), s("0"));
+        QCOMPARE(cap.texts().last(), u"수정 실패\r\n\r\n["_s + onos[4] + u"] 판매가 삭제되었습니다."_s);
+        QCOMPARE(use(onos[0]), u"0"_s);
     }
 
     // 출력 buffers the ticked sales under this workstation's key, previews
     // them, marks them printed and empties the buffer; 취소 takes marks off.
     void printAndClear()
     {
-        const QStringList onos = prepare({s("1"), s("1"), s("1"), s("1"), s("0")});
+        const QStringList onos = prepare({u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s});
         // another workstation's buffer stays as it is
-        Db::main().exec(s("INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES ('10002' || '10.0.0.9', 1, :O)"), {{s(":O"), onos[3]}});
+        Db::main().exec(u"INSERT INTO PRN_BUFFER (P_IP, P_SN, P_KEY) VALUES ('10002' || '10.0.0.9', 1, :O)"_s, {{u":O"_s, onos[3]}});
         SaleBatchScreen w(SaleSearch::Receipt);
         w.show();
         QVERIFY(!button(w, "btn_Approve"));
@@ -245,15 +246,15 @@ private slots:
         QTest::keyClick(w.grid()->view(), Qt::Key_F9); // not mapped
         QVERIFY(previews.isEmpty());
         button(w, "btn_Print")->click();
-        QCOMPARE(cap.texts().first(), s("영수증을 출력 하시겠습니까?"));
+        QCOMPARE(cap.texts().first(), u"영수증을 출력 하시겠습니까?"_s);
         QCOMPARE(previews.size(), 1);
         QCOMPARE(previews[0].size(), 2);
-        QCOMPARE(previews[0][0].value(s("O_ONO")).toString(), onos[0]); // grid order
-        QCOMPARE(previews[0][1].value(s("P_SN")).toInt(), 2);
-        QCOMPARE(printedMark(onos[0]), s("Y"));
-        QCOMPARE(printedMark(onos[2]), s("Y"));
+        QCOMPARE(previews[0][0].value(u"O_ONO"_s).toString(), onos[0]); // grid order
+        QCOMPARE(previews[0][1].value(u"P_SN"_s).toInt(), 2);
+        QCOMPARE(printedMark(onos[0]), u"Y"_s);
+        QCOMPARE(printedMark(onos[2]), u"Y"_s);
         QCOMPARE(printedMark(onos[1]), QString());
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM PRN_BUFFER")).toInt(), 1);
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM PRN_BUFFER"_s).toInt(), 1);
         QCOMPARE(keys(w), (QStringList{onos[1], onos[3]})); // searched again, the printed ones gone
         // nothing ticked: an empty preview, nothing marked
         button(w, "btn_Print")->click();
@@ -261,17 +262,17 @@ private slots:
         QVERIFY(previews[1].isEmpty());
         QCOMPARE(printedMark(onos[1]), QString());
         // 취소 skips the ticked rows that are not marked
-        w.criteria()->setValue(s("cb_Prn"), s("0"));
+        w.criteria()->setValue(u"cb_Prn"_s, u"0"_s);
         w.search();
         tick(w, onos[0]);
         tick(w, onos[1]);
-        QCOMPARE(w.grid()->value(0, s("O_PRNYN")).toString(), s("Y"));
+        QCOMPARE(w.grid()->value(0, u"O_PRNYN"_s).toString(), u"Y"_s);
         cap.reset();
         QTest::keyClick(w.grid()->view(), Qt::Key_F6);
-        QCOMPARE(cap.texts().first(), s("출력을 취소 하시겠습니까?"));
+        QCOMPARE(cap.texts().first(), u"출력을 취소 하시겠습니까?"_s);
         QCOMPARE(printedMark(onos[0]), QString());
-        QCOMPARE(printedMark(onos[2]), s("Y"));
-        Db::main().exec(s("DELETE FROM PRN_BUFFER"));
+        QCOMPARE(printedMark(onos[2]), u"Y"_s);
+        Db::main().exec(u"DELETE FROM PRN_BUFFER"_s);
     }
 
     // The statement of a sale whose lines fill two pages: title, lines and the
@@ -279,19 +280,19 @@ private slots:
     void statementOverTwoPages()
     {
         Connection &c = Db::main();
-        const QString ono = prepare({s("1"), s("1"), s("1"), s("1"), s("1")})[0];
-        c.exec(s("UPDATE SSOMT SET O_PRICE = 1234500, O_VAT = 123450, O_AMOUNT = 1357950 WHERE O_ONO = :O"), {{s(":O"), ono}});
-        const QString first = c.scalar(s("SELECT MIN(D_SERIALNO) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toString();
+        const QString ono = prepare({u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s})[0];
+        c.exec(u"UPDATE SSOMT SET O_PRICE = 1234500, O_VAT = 123450, O_AMOUNT = 1357950 WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        const QString first = c.scalar(u"SELECT MIN(D_SERIALNO) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toString();
         for (int i = 0; i < 25; ++i)
-            c.exec(s("INSERT INTO SSODT (D_ONOSN, D_ONO, D_SERIALNO, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1, D_TYPE2) "
-                     "SELECT :K, D_ONO, :N, D_GCODE, :G, 1, 1000, 1000, 0, 0, '', '' FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = :F"),
-                   {{s(":K"), ono + QString::number(100 + i)}, {s(":N"), 100 + i}, {s(":G"), s("줄상품%1").arg(i)}, {s(":O"), ono}, {s(":F"), first}});
-        const QList<QVariantMap> rows = SaleBatch::fillBuffer(c, s("pdf"), {ono}, nullptr);
+            c.exec(u"INSERT INTO SSODT (D_ONOSN, D_ONO, D_SERIALNO, D_GCODE, D_GNAME, D_QTY, D_PRICE, D_AMOUNT, D_PV, D_BV, D_TYPE1, D_TYPE2) "
+                     "SELECT :K, D_ONO, :N, D_GCODE, :G, 1, 1000, 1000, 0, 0, '', '' FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = :F"_s,
+                   {{u":K"_s, ono + QString::number(100 + i)}, {u":N"_s, 100 + i}, {u":G"_s, u"줄상품%1"_s.arg(i)}, {u":O"_s, ono}, {u":F"_s, first}});
+        const QList<QVariantMap> rows = SaleBatch::fillBuffer(c, u"pdf"_s, {ono}, nullptr);
         QTemporaryDir dir;
-        const QString pdf = dir.filePath(s("statement.pdf"));
+        const QString pdf = dir.filePath(u"statement.pdf"_s);
         QVERIFY(Report::savePdf(pdf, ReceiptReport::layout(c), rows));
         QProcess p;
-        p.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         QVERIFY(p.waitForFinished(30000));
         QString text = QString::fromUtf8(p.readAllStandardOutput());
         text.remove(QLatin1Char(' '));
@@ -300,14 +301,14 @@ private slots:
         const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 2);
         for (const QString &page : pages) {
-            QVERIFY2(page.contains(s("구매내역서")), qPrintable(page));
+            QVERIFY2(page.contains(u"구매내역서"_s), qPrintable(page));
             QVERIFY(page.contains(ono));
             for (const char *total : {"1,234,500", "123,450", "1,357,950"})
-                QVERIFY2(page.contains(s(total)), total);
+                QVERIFY2(page.contains(QString::fromUtf8(total)), total);
         }
-        QVERIFY(pages[0].contains(s("줄상품0")));
-        QVERIFY(pages[1].contains(s("줄상품24")));
-        c.exec(s("DELETE FROM PRN_BUFFER"));
+        QVERIFY(pages[0].contains(u"줄상품0"_s));
+        QVERIFY(pages[1].contains(u"줄상품24"_s));
+        c.exec(u"DELETE FROM PRN_BUFFER"_s);
     }
 
     // 엑셀 takes the grid entered last.
@@ -320,7 +321,7 @@ private slots:
             opened << f;
             return true;
         });
-        const QStringList onos = prepare({s("0"), s("0"), s("0"), s("0"), s("0")});
+        const QStringList onos = prepare({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s});
         SaleBatchScreen w(SaleSearch::Approval);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -330,7 +331,7 @@ private slots:
         QTest::keyClick(w.linesGrid()->view(), Qt::Key_F8);
         QCOMPARE(opened.size(), 1);
         Sheet sheet = SheetReader::read(opened.last());
-        QCOMPARE(sheet.text(1, 4), s("상품명"));
+        QCOMPARE(sheet.text(1, 4), u"상품명"_s);
         QCOMPARE(sheet.text(2, 1), onos[0]);
         w.activateWindow(); // back from the spreadsheet program
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -339,7 +340,7 @@ private slots:
         QTest::keyClick(w.grid()->view(), Qt::Key_F8);
         QCOMPARE(opened.size(), 2);
         sheet = SheetReader::read(opened.last());
-        QCOMPARE(sheet.text(1, 1), s("승인")); // the tick column is not exported
+        QCOMPARE(sheet.text(1, 1), u"승인"_s); // the tick column is not exported
         QCOMPARE(sheet.text(2, 3), onos[0]);
         Exporter::setOpener({});
     }
@@ -347,3 +348,4 @@ private slots:
 
 QTEST_MAIN(TestSaleBatch)
 #include "tst_salebatch.moc"
+

@@ -6,24 +6,25 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 // Five sales of center 0001, newest first, set to a known state.
 QStringList fiveSales(Connection &c, const QStringList &use)
 {
     QStringList onos;
-    QSqlQuery q = c.exec(s("SELECT O_ONO FROM SSOMT WHERE O_CENCODE = '0001' ORDER BY O_ONO DESC"));
+    QSqlQuery q = c.exec(u"SELECT O_ONO FROM SSOMT WHERE O_CENCODE = '0001' ORDER BY O_ONO DESC"_s);
     while (q.next() && onos.size() < 5)
         onos << q.value(0).toString();
     for (int i = 0; i < onos.size(); ++i)
-        c.exec(s("UPDATE SSOMT SET O_USE = :U, O_OKUSER = '', O_PRNYN = NULL WHERE O_ONO = :O"), {{s(":U"), use.value(i)}, {s(":O"), onos[i]}});
+        c.exec(u"UPDATE SSOMT SET O_USE = :U, O_OKUSER = '', O_PRNYN = NULL WHERE O_ONO = :O"_s, {{u":U"_s, use.value(i)}, {u":O"_s, onos[i]}});
     return onos;
 }
 
 QString use(const Connection &c, const QString &ono)
 {
-    return c.scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString();
+    return c.scalar(u"SELECT O_USE FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString();
 }
 } // namespace
 
@@ -50,30 +51,30 @@ private slots:
     {
         QTest::addColumn<bool>("marked");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("approve: ticked, not yet approved") << false << QStringList{s("A"), s("D")};
-        QTest::newRow("withdraw: ticked and approved") << true << QStringList{s("C")};
+        QTest::newRow("approve: ticked, not yet approved") << false << QStringList{u"A"_s, u"D"_s};
+        QTest::newRow("withdraw: ticked and approved") << true << QStringList{u"C"_s};
     }
     void targets()
     {
         QFETCH(bool, marked);
         QFETCH(QStringList, expected);
-        const QList<SaleBatch::Row> rows{{s("A"), true, QString()}, {s("B"), false, QString()}, {s("C"), true, s("Y")},
-                                         {s("D"), true, s("0")},    {QString(), true, QString()}, {s("E"), false, s("Y")}};
+        const QList<SaleBatch::Row> rows{{u"A"_s, true, QString()}, {u"B"_s, false, QString()}, {u"C"_s, true, u"Y"_s},
+                                         {u"D"_s, true, u"0"_s},    {QString(), true, QString()}, {u"E"_s, false, u"Y"_s}};
         QCOMPARE(SaleBatch::targets(rows, marked), expected);
     }
 
     void approvesAndWithdraws()
     {
         Connection &c = Db::main();
-        const QStringList onos = fiveSales(c, {s("0"), s("0"), s("1"), s("0"), s("0")});
-        SaleBatch::setApproval(c, {onos[0], onos[1]}, true, s("10001"));
-        QCOMPARE(use(c, onos[0]), s("1"));
-        QCOMPARE(use(c, onos[1]), s("1"));
-        QCOMPARE(c.scalar(s("SELECT O_OKUSER FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), onos[0]}}).toString(), s("10001"));
-        QCOMPARE(use(c, onos[3]), s("0"));
-        SaleBatch::setApproval(c, {onos[2]}, false, s("10001"));
-        QCOMPARE(use(c, onos[2]), s("0"));
-        SaleBatch::setApproval(c, {}, true, s("10001")); // an empty transaction commits
+        const QStringList onos = fiveSales(c, {u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s});
+        SaleBatch::setApproval(c, {onos[0], onos[1]}, true, u"10001"_s);
+        QCOMPARE(use(c, onos[0]), u"1"_s);
+        QCOMPARE(use(c, onos[1]), u"1"_s);
+        QCOMPARE(c.scalar(u"SELECT O_OKUSER FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, onos[0]}}).toString(), u"10001"_s);
+        QCOMPARE(use(c, onos[3]), u"0"_s);
+        SaleBatch::setApproval(c, {onos[2]}, false, u"10001"_s);
+        QCOMPARE(use(c, onos[2]), u"0"_s);
+        SaleBatch::setApproval(c, {}, true, u"10001"_s); // an empty transaction commits
         QVERIFY(!c.inTransaction());
     }
 
@@ -88,25 +89,25 @@ private slots:
     {
         QFETCH(bool, deleted);
         Connection &c = Db::main();
-        QStringList onos = fiveSales(c, {s("0"), s("0"), s("0"), s("0"), s("0")});
+        QStringList onos = fiveSales(c, {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s});
         QString error;
         {
             std::unique_ptr<FaultTrigger> fault;
             if (deleted)
-                onos[2] = s("99999999999"); // no such sale
+                onos[2] = u"99999999999"_s; // no such sale
             else
-                fault = std::make_unique<FaultTrigger>(c, s("UPDATE"), s("SSOMT"), s("NEW.O_ONO = '%1'").arg(onos[2]));
+                fault = std::make_unique<FaultTrigger>(c, u"UPDATE"_s, u"SSOMT"_s, u"NEW.O_ONO = '%1'"_s.arg(onos[2]));
             try {
-                SaleBatch::setApproval(c, onos, true, s("10001"));
+                SaleBatch::setApproval(c, onos, true, u"10001"_s);
             } catch (const DbError &e) {
                 error = e.text();
             }
         }
         QVERIFY(!c.inTransaction());
-        QVERIFY2(error.contains(deleted ? s("[99999999999] 판매가 삭제되었습니다.") : s("injected fault")), qPrintable(error));
+        QVERIFY2(error.contains(deleted ? u"[99999999999] 판매가 삭제되었습니다."_s : u"injected fault"_s), qPrintable(error));
         for (const QString &ono : onos)
-            if (ono != s("99999999999"))
-                QCOMPARE(use(c, ono), s("0"));
+            if (ono != u"99999999999"_s)
+                QCOMPARE(use(c, ono), u"0"_s);
     }
 
     // Two clients of one user share the buffer key: each reads back and marks
@@ -114,52 +115,53 @@ private slots:
     void bufferOfTwoClients()
     {
         Connection &c = Db::main();
-        Connection other = db->open(s("other"));
-        const QStringList onos = fiveSales(c, {s("1"), s("1"), s("1"), s("1"), s("1")});
-        const QString key = s("10001") + s("10.0.0.7");
+        Connection other = db->open(u"other"_s);
+        const QStringList onos = fiveSales(c, {u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s});
+        const QString key = u"10001"_s + u"10.0.0.7"_s;
         QStringList gone;
-        const QList<QVariantMap> mine = SaleBatch::fillBuffer(c, key, {onos[0], onos[1], s("NOPE")}, &gone);
-        QCOMPARE(gone, QStringList{s("NOPE")});
+        const QList<QVariantMap> mine = SaleBatch::fillBuffer(c, key, {onos[0], onos[1], u"NOPE"_s}, &gone);
+        QCOMPARE(gone, QStringList{u"NOPE"_s});
         QCOMPARE(mine.size(), 2);
-        QCOMPARE(mine[0].value(s("P_SN")).toInt(), 1);
-        QCOMPARE(mine[1].value(s("O_ONO")).toString(), onos[1]);
-        QCOMPARE(mine[0].value(s("C_CO_NAME")).toString(),
-                 c.scalar(s("SELECT C_CO_NAME FROM CENTER WHERE C_CODE = '0001'")).toString());
+        QCOMPARE(mine[0].value(u"P_SN"_s).toInt(), 1);
+        QCOMPARE(mine[1].value(u"O_ONO"_s).toString(), onos[1]);
+        QCOMPARE(mine[0].value(u"C_CO_NAME"_s).toString(),
+                 c.scalar(u"SELECT C_CO_NAME FROM CENTER WHERE C_CODE = '0001'"_s).toString());
         // the other client fills the same key before the first one marks
         const QList<QVariantMap> theirs = SaleBatch::fillBuffer(other, key, {onos[3]}, nullptr);
         QCOMPARE(theirs.size(), 1);
-        SaleBatch::markPrinted(c, key, {onos[0], onos[1], s("NOPE")});
+        SaleBatch::markPrinted(c, key, {onos[0], onos[1], u"NOPE"_s});
         auto printed = [&](const QString &ono) {
-            return c.scalar(s("SELECT COALESCE(O_PRNYN, '') FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString();
+            return c.scalar(u"SELECT COALESCE(O_PRNYN, '') FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString();
         };
-        QCOMPARE(printed(onos[0]), s("Y"));
-        QCOMPARE(printed(onos[1]), s("Y"));
+        QCOMPARE(printed(onos[0]), u"Y"_s);
+        QCOMPARE(printed(onos[1]), u"Y"_s);
         QCOMPARE(printed(onos[3]), QString());
-        QCOMPARE(c.scalar(s("SELECT P_KEY FROM PRN_BUFFER WHERE P_IP = :K"), {{s(":K"), key}}).toString(), onos[3]);
+        QCOMPARE(c.scalar(u"SELECT P_KEY FROM PRN_BUFFER WHERE P_IP = :K"_s, {{u":K"_s, key}}).toString(), onos[3]);
         SaleBatch::markPrinted(other, key, {onos[3]});
-        QCOMPARE(printed(onos[3]), s("Y"));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM PRN_BUFFER")).toInt(), 0);
+        QCOMPARE(printed(onos[3]), u"Y"_s);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM PRN_BUFFER"_s).toInt(), 0);
         SaleBatch::clearPrinted(c, {onos[0], onos[3]});
         QCOMPARE(printed(onos[0]), QString());
-        QCOMPARE(printed(onos[1]), s("Y"));
+        QCOMPARE(printed(onos[1]), u"Y"_s);
         other.close();
     }
 
     void statementLinesCarryUnitAndVolume()
     {
         Connection &c = Db::main();
-        const QString ono = c.scalar(s("SELECT MIN(D_ONO) FROM SSODT")).toString();
+        const QString ono = c.scalar(u"SELECT MIN(D_ONO) FROM SSODT"_s).toString();
         const QList<QVariantMap> lines = SaleBatch::statementLines(c, ono);
-        QCOMPARE(lines.size(), c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt());
-        const QString unit = c.scalar(s("SELECT U.Q_KNAME FROM SSODT A JOIN SSMOT P ON A.D_GCODE = P.G_PCODE JOIN TETCCOD U ON U.Q_GCODE = '72' "
-                                        "AND U.Q_CODE = P.G_UNIT WHERE A.D_ONO = :O ORDER BY A.D_SERIALNO"),
-                                      {{s(":O"), ono}})
+        QCOMPARE(lines.size(), c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt());
+        const QString unit = c.scalar(u"SELECT U.Q_KNAME FROM SSODT A JOIN SSMOT P ON A.D_GCODE = P.G_PCODE JOIN TETCCOD U ON U.Q_GCODE = '72' "
+                                        "AND U.Q_CODE = P.G_UNIT WHERE A.D_ONO = :O ORDER BY A.D_SERIALNO"_s,
+                                      {{u":O"_s, ono}})
                                  .toString();
-        QCOMPARE(lines[0].value(s("UNITNM")).toString(), unit);
-        QVERIFY(lines[0].contains(s("G_VOLUME")));
-        QVERIFY(!lines[0].value(s("D_GNAME_F")).toString().isEmpty());
+        QCOMPARE(lines[0].value(u"UNITNM"_s).toString(), unit);
+        QVERIFY(lines[0].contains(u"G_VOLUME"_s));
+        QVERIFY(!lines[0].value(u"D_GNAME_F"_s).toString().isEmpty());
     }
 };
 
 QTEST_MAIN(TestSaleBatchLogic)
 #include "tst_salebatchlogic.moc"
+

@@ -12,9 +12,10 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-int count(const char *sql) { return Db::main().scalar(s(sql)).toInt(); }
+int count(const char *sql) { return Db::main().scalar(QString::fromUtf8(sql)).toInt(); }
 } // namespace
 
 class TestSaleList : public QObject
@@ -38,47 +39,47 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // the same rows counted directly
         const char *own = "SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_CENCODE = '0001'";
-        QTest::newRow("everything") << QString() << QString() << s(own);
-        QTest::newRow("product lines only") << s("edt_GoodCode") << s("10001") << s(own) + s(" AND A.D_GCODE = '10001'");
-        QTest::newRow("member exactly") << s("edt_SName1") << s("1000") << s(own) + s(" AND B.O_DNO = '1000'");
-        QTest::newRow("not approved") << s("cb_OKYN") << s("0") << s(own) + s(" AND B.O_USE = '0'");
-        QTest::newRow("paid") << s("cb_OutStatus") << s("2") << s(own) + s(" AND B.O_OUTSTATUS <> '0'");
-        QTest::newRow("literal wildcard") << s("edt_SName") << s("%") << s(own) + s(" AND B.O_DNAME LIKE '%!%%' ESCAPE '!'");
-        QTest::newRow("number prefix") << s("edt_ONO") << s("2612") << s(own) + s(" AND A.D_ONO LIKE '2612%'");
-        QTest::newRow("member name anywhere") << s("edt_SName") << s("서") << s(own) + s(" AND B.O_DNAME LIKE '%서%'");
-        QTest::newRow("customer name") << s("edt_SName2") << s("소비") << s(own) + s(" AND B.O_ACCNAME LIKE '%소비%'");
-        QTest::newRow("customer exactly") << s("edt_SName3") << s("5000") << s(own) + s(" AND B.O_ACCNO = '5000'");
-        QTest::newRow("product name lines") << s("edt_GoodName") << s("크림") << s(own) + s(" AND A.D_GNAME LIKE '%크림%'");
-        QTest::newRow("sales kind") << s("cb_SaleGubun") << s("2") << s(own) + s(" AND B.O_SELLGUBUN = '2'");
-        QTest::newRow("approved") << s("cb_OKYN") << s("1") << s(own) + s(" AND B.O_USE = '1'");
-        QTest::newRow("unpaid") << s("cb_OutStatus") << s("1") << s(own) + s(" AND B.O_OUTSTATUS = '0'");
-        QTest::newRow("not settled, missing mark too") << s("cb_Payed") << s("1") << s(own) + s(" AND COALESCE(B.O_PAYED, '') = ''");
-        QTest::newRow("settled") << s("cb_Payed") << s("2") << s(own) + s(" AND B.O_PAYED <> ''");
-        QTest::newRow("10,000 characters") << s("edt_SName") << QString(10000, QLatin1Char('x')) << s(own) + s(" AND 1 = 0");
-        QTest::newRow("not CP949") << s("edt_SName2") << s("😀") << s(own) + s(" AND 1 = 0");
+        QTest::newRow("everything") << QString() << QString() << QString::fromUtf8(own);
+        QTest::newRow("product lines only") << u"edt_GoodCode"_s << u"10001"_s << QString::fromUtf8(own) + u" AND A.D_GCODE = '10001'"_s;
+        QTest::newRow("member exactly") << u"edt_SName1"_s << u"1000"_s << QString::fromUtf8(own) + u" AND B.O_DNO = '1000'"_s;
+        QTest::newRow("not approved") << u"cb_OKYN"_s << u"0"_s << QString::fromUtf8(own) + u" AND B.O_USE = '0'"_s;
+        QTest::newRow("paid") << u"cb_OutStatus"_s << u"2"_s << QString::fromUtf8(own) + u" AND B.O_OUTSTATUS <> '0'"_s;
+        QTest::newRow("literal wildcard") << u"edt_SName"_s << u"%"_s << QString::fromUtf8(own) + u" AND B.O_DNAME LIKE '%!%%' ESCAPE '!'"_s;
+        QTest::newRow("number prefix") << u"edt_ONO"_s << u"2612"_s << QString::fromUtf8(own) + u" AND A.D_ONO LIKE '2612%'"_s;
+        QTest::newRow("member name anywhere") << u"edt_SName"_s << u"서"_s << QString::fromUtf8(own) + u" AND B.O_DNAME LIKE '%서%'"_s;
+        QTest::newRow("customer name") << u"edt_SName2"_s << u"소비"_s << QString::fromUtf8(own) + u" AND B.O_ACCNAME LIKE '%소비%'"_s;
+        QTest::newRow("customer exactly") << u"edt_SName3"_s << u"5000"_s << QString::fromUtf8(own) + u" AND B.O_ACCNO = '5000'"_s;
+        QTest::newRow("product name lines") << u"edt_GoodName"_s << u"크림"_s << QString::fromUtf8(own) + u" AND A.D_GNAME LIKE '%크림%'"_s;
+        QTest::newRow("sales kind") << u"cb_SaleGubun"_s << u"2"_s << QString::fromUtf8(own) + u" AND B.O_SELLGUBUN = '2'"_s;
+        QTest::newRow("approved") << u"cb_OKYN"_s << u"1"_s << QString::fromUtf8(own) + u" AND B.O_USE = '1'"_s;
+        QTest::newRow("unpaid") << u"cb_OutStatus"_s << u"1"_s << QString::fromUtf8(own) + u" AND B.O_OUTSTATUS = '0'"_s;
+        QTest::newRow("not settled, missing mark too") << u"cb_Payed"_s << u"1"_s << QString::fromUtf8(own) + u" AND COALESCE(B.O_PAYED, '') = ''"_s;
+        QTest::newRow("settled") << u"cb_Payed"_s << u"2"_s << QString::fromUtf8(own) + u" AND B.O_PAYED <> ''"_s;
+        QTest::newRow("10,000 characters") << u"edt_SName"_s << QString(10000, QLatin1Char('x')) << QString::fromUtf8(own) + u" AND 1 = 0"_s;
+        QTest::newRow("not CP949") << u"edt_SName2"_s << u"😀"_s << QString::fromUtf8(own) + u" AND 1 = 0"_s;
     }
 
     // The settlement date range, both ends inclusive; 회원순.
     void settlementDatesAndMemberOrder()
     {
         Connection &c = Db::main();
-        const QString day = c.scalar(s("SELECT MAX(O_JUNGDATE) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
+        const QString day = c.scalar(u"SELECT MAX(O_JUNGDATE) FROM SSOMT WHERE O_CENCODE = '0001'"_s).toString();
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("cb_DateType"), s("O_JUNGDATE"));
-        list.criteria()->setValue(s("edt_SDate1"), day);
-        list.criteria()->setValue(s("edt_SDate2"), day);
-        list.criteria()->setValue(s("cb_Sort"), s("2"));
+        list.criteria()->setValue(u"cb_DateType"_s, u"O_JUNGDATE"_s);
+        list.criteria()->setValue(u"edt_SDate1"_s, day);
+        list.criteria()->setValue(u"edt_SDate2"_s, day);
+        list.criteria()->setValue(u"cb_Sort"_s, u"2"_s);
         list.search();
         list.grid()->ensureFooter();
-        const int expected = c.scalar(s("SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_CENCODE = '0001' "
-                                        "AND B.O_JUNGDATE = :D"),
-                                      {{s(":D"), day}})
+        const int expected = c.scalar(u"SELECT COUNT(*) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO WHERE B.O_CENCODE = '0001' "
+                                        "AND B.O_JUNGDATE = :D"_s,
+                                      {{u":D"_s, day}})
                                  .toInt();
         QVERIFY(expected > 0);
-        QCOMPARE(list.grid()->footerText(3), QString::number(expected) + s(" 건"));
+        QCOMPARE(list.grid()->footerText(3), QString::number(expected) + u" 건"_s);
         for (int r = 1; r < list.grid()->rowCount(); ++r)
-            QVERIFY(list.grid()->value(r - 1, s("O_DNAME")).toString() <= list.grid()->value(r, s("O_DNAME")).toString());
+            QVERIFY(list.grid()->value(r - 1, u"O_DNAME"_s).toString() <= list.grid()->value(r, u"O_DNAME"_s).toString());
     }
 
     // Display names: 승인 "" for "2" and the code otherwise, 배송/구매구분 names,
@@ -86,27 +87,27 @@ private slots:
     void displayNames()
     {
         Connection &c = Db::main();
-        const QString ono = c.scalar(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
-        c.exec(s("UPDATE SSOMT SET O_USE = '2', O_ACCCHECK = '3', O_OFF = '2' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 2 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        const QString ono = c.scalar(u"SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'"_s).toString();
+        c.exec(u"UPDATE SSOMT SET O_USE = '2', O_ACCCHECK = '3', O_OFF = '2' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        c.exec(u"UPDATE SSODT SET D_OQTY = 0, D_CQTY = 2 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
-        list.criteria()->setValue(s("edt_ONO"), ono);
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
+        list.criteria()->setValue(u"edt_ONO"_s, ono);
         list.search();
         QVERIFY(list.grid()->rowCount() > 0);
-        QCOMPARE(list.grid()->displayText(0, s("O_USENM")), QString());
-        QCOMPARE(list.grid()->displayText(0, s("O_ACCCHECKNM")), s("본사"));
-        QCOMPARE(list.grid()->displayText(0, s("O_OFFNM")), s("전화주문"));
-        QCOMPARE(list.grid()->displayText(0, s("D_OQTY")), QString());
-        QCOMPARE(list.grid()->displayText(0, s("D_CQTY")), s("2"));
-        QCOMPARE(list.grid()->displayText(0, s("O_DATE")).size(), 10);
-        QCOMPARE(list.grid()->displayText(0, s("O_DATE")).at(4), QLatin1Char('-'));
-        c.exec(s("UPDATE SSOMT SET O_USE = '9' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        QCOMPARE(list.grid()->displayText(0, u"O_USENM"_s), QString());
+        QCOMPARE(list.grid()->displayText(0, u"O_ACCCHECKNM"_s), u"본사"_s);
+        QCOMPARE(list.grid()->displayText(0, u"O_OFFNM"_s), u"전화주문"_s);
+        QCOMPARE(list.grid()->displayText(0, u"D_OQTY"_s), QString());
+        QCOMPARE(list.grid()->displayText(0, u"D_CQTY"_s), u"2"_s);
+        QCOMPARE(list.grid()->displayText(0, u"O_DATE"_s).size(), 10);
+        QCOMPARE(list.grid()->displayText(0, u"O_DATE"_s).at(4), QLatin1Char('-'));
+        c.exec(u"UPDATE SSOMT SET O_USE = '9' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         list.search();
-        QCOMPARE(list.grid()->displayText(0, s("O_USENM")), s("9"));
-        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        c.exec(s("UPDATE SSODT SET D_CQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        QCOMPARE(list.grid()->displayText(0, u"O_USENM"_s), u"9"_s);
+        c.exec(u"UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        c.exec(u"UPDATE SSODT SET D_CQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
     }
     void criteria()
     {
@@ -115,14 +116,14 @@ private slots:
         QFETCH(QString, expected);
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
-        list.criteria()->setValue(s("edt_SDate2"), QString());
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
+        list.criteria()->setValue(u"edt_SDate2"_s, QString());
         if (!key.isEmpty())
             list.criteria()->setValue(key, value);
         list.search();
         list.grid()->ensureFooter();
         QVERIFY2(cap.texts().isEmpty(), qPrintable(cap.texts().join(QLatin1Char(' '))));
-        QCOMPARE(list.grid()->footerText(3), QString::number(Db::main().scalar(expected).toInt()) + s(" 건"));
+        QCOMPARE(list.grid()->footerText(3), QString::number(Db::main().scalar(expected).toInt()) + u" 건"_s);
     }
 
     // 등록순: the newest sale first, its lines in order; an unapproved sale
@@ -131,16 +132,16 @@ private slots:
     {
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
         list.search();
         QVERIFY(list.grid()->rowCount() > 2);
-        const QString newest = Db::main().scalar(s("SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'")).toString();
+        const QString newest = Db::main().scalar(u"SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001'"_s).toString();
         QCOMPARE(list.keyOfRow(0), newest);
-        QCOMPARE(list.grid()->value(0, s("D_SERIALNO")).toInt(), 1);
-        const QString use = Db::main().scalar(s("SELECT O_USE FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), newest}}).toString();
-        QCOMPARE(list.grid()->value(0, s("O_USENM")).toString(), use == s("1") ? s("승인") : use);
+        QCOMPARE(list.grid()->value(0, u"D_SERIALNO"_s).toInt(), 1);
+        const QString use = Db::main().scalar(u"SELECT O_USE FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, newest}}).toString();
+        QCOMPARE(list.grid()->value(0, u"O_USENM"_s).toString(), use == u"1"_s ? u"승인"_s : use);
         bool opened = false;
-        onModal(s("FRMSALE01A"), [&](QDialog *d) {
+        onModal(u"FRMSALE01A"_s, [&](QDialog *d) {
             opened = static_cast<EditDialog *>(d)->key() == newest;
             d->reject();
         });
@@ -153,17 +154,17 @@ private slots:
     {
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
-        list.criteria()->setValue(s("cb_OKYN"), s("0"));
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
+        list.criteria()->setValue(u"cb_OKYN"_s, u"0"_s);
         list.search();
         const QString ono = list.keyOfRow(0);
-        Db::main().exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
-        Db::main().exec(s("UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        Db::main().exec(u"UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
+        Db::main().exec(u"UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         list.grid()->setCurrentRow(0);
         list.button(Command::Delete)->click();
-        QCOMPARE(cap.texts().last(), s("자료가 삭제되었습니다."));
-        QVERIFY(cap.texts().first().endsWith(s("] 판매를 삭제하시겠습니까?")));
-        QCOMPARE(Db::main().scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
+        QCOMPARE(cap.texts().last(), u"자료가 삭제되었습니다."_s);
+        QVERIFY(cap.texts().first().endsWith(u"] 판매를 삭제하시겠습니까?"_s));
+        QCOMPARE(Db::main().scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 0);
         Q_UNUSED(count);
     }
 
@@ -175,17 +176,17 @@ private slots:
         QTest::addColumn<QString>("answer");  // to the 정산중 question
         QTest::addColumn<QString>("message"); // the last message
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("movement before approval") << s("UPDATE SSODT SET D_CQTY = 1 WHERE D_ONO = :O;UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O")
-                                                  << s("Yes") << s("출고,취소가 되어 삭제할 수 없습니다.") << false;
-        QTest::newRow("approved before settled") << s("UPDATE SSOMT SET O_USE = '1', O_PAYED = '20991101' WHERE O_ONO = :O") << s("Yes")
-                                                 << s("승인처리되어 삭제할 수 없습니다.") << false;
-        QTest::newRow("settled") << s("UPDATE SSOMT SET O_PAYED = '20991101' WHERE O_ONO = :O") << s("Yes")
-                                 << s("정산에 반영이 되어서 삭제할수 없습니다.") << false;
-        QTest::newRow("running settlement, No") << s("UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O") << s("No")
-                                                << s("정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?") << false;
-        QTest::newRow("running settlement, Yes") << s("UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O") << s("Yes")
-                                                 << s("자료가 삭제되었습니다.") << true;
-        QTest::newRow("fault in the middle") << s("FAULT") << s("Yes") << s("삭제 실패\r\n\r\n") << false;
+        QTest::newRow("movement before approval") << u"UPDATE SSODT SET D_CQTY = 1 WHERE D_ONO = :O;UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"_s
+                                                  << u"Yes"_s << u"출고,취소가 되어 삭제할 수 없습니다."_s << false;
+        QTest::newRow("approved before settled") << u"UPDATE SSOMT SET O_USE = '1', O_PAYED = '20991101' WHERE O_ONO = :O"_s << u"Yes"_s
+                                                 << u"승인처리되어 삭제할 수 없습니다."_s << false;
+        QTest::newRow("settled") << u"UPDATE SSOMT SET O_PAYED = '20991101' WHERE O_ONO = :O"_s << u"Yes"_s
+                                 << u"정산에 반영이 되어서 삭제할수 없습니다."_s << false;
+        QTest::newRow("running settlement, No") << u"UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O"_s << u"No"_s
+                                                << u"정산중이라 삭제할수 없습니다.\r\n그래도 삭제하시겠습니까?"_s << false;
+        QTest::newRow("running settlement, Yes") << u"UPDATE SSOMT SET O_PAYED = '20991201' WHERE O_ONO = :O"_s << u"Yes"_s
+                                                 << u"자료가 삭제되었습니다."_s << true;
+        QTest::newRow("fault in the middle") << u"FAULT"_s << u"Yes"_s << u"삭제 실패\r\n\r\n"_s << false;
     }
     void deleteRefusals()
     {
@@ -194,35 +195,35 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, deleted);
         Connection &c = Db::main();
-        c.exec(s("DELETE FROM SU_STATUS WHERE SU_WEEK IN ('20991101', '20991201')"));
-        c.exec(s("INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS) VALUES ('20991101', 'M', '0')"));
+        c.exec(u"DELETE FROM SU_STATUS WHERE SU_WEEK IN ('20991101', '20991201')"_s);
+        c.exec(u"INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS) VALUES ('20991101', 'M', '0')"_s);
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
-        list.criteria()->setValue(s("cb_OKYN"), s("0"));
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
+        list.criteria()->setValue(u"cb_OKYN"_s, u"0"_s);
         list.search();
         QVERIFY(list.grid()->rowCount() > 0);
         const QString ono = list.keyOfRow(0);
-        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
-        c.exec(s("UPDATE SSOMT SET O_PAYED = '', O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
+        c.exec(u"UPDATE SSOMT SET O_PAYED = '', O_USE = '0' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         std::unique_ptr<FaultTrigger> fault;
-        if (setup == s("FAULT"))
-            fault = std::make_unique<FaultTrigger>(c, s("DELETE"), s("SSODT"));
+        if (setup == u"FAULT"_s)
+            fault = std::make_unique<FaultTrigger>(c, u"DELETE"_s, u"SSODT"_s);
         else
             for (const QString &sql : setup.split(QLatin1Char(';')))
-                c.exec(sql, {{s(":O"), ono}});
-        const int lines = c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt();
+                c.exec(sql, {{u":O"_s, ono}});
+        const int lines = c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt();
         cap.reset();
-        cap.answer = answer == s("Yes") ? QMessageBox::Yes : QMessageBox::No;
+        cap.answer = answer == u"Yes"_s ? QMessageBox::Yes : QMessageBox::No;
         list.grid()->setCurrentRow(0);
         QTest::keyClick(list.grid()->view(), Qt::Key_F6);
         fault.reset();
         QVERIFY(!cap.texts().isEmpty());
-        QVERIFY2(cap.texts().last().startsWith(message), qPrintable(cap.texts().join(s(" | "))));
-        if (setup == s("FAULT"))
-            QVERIFY(cap.texts().last().contains(s("injected fault")));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt(), deleted ? 0 : 1);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), deleted ? 0 : lines);
+        QVERIFY2(cap.texts().last().startsWith(message), qPrintable(cap.texts().join(u" | "_s)));
+        if (setup == u"FAULT"_s)
+            QVERIFY(cap.texts().last().contains(u"injected fault"_s));
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), deleted ? 0 : 1);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), deleted ? 0 : lines);
     }
 
     // Another workstation releases a line after the list was searched and
@@ -232,26 +233,26 @@ private slots:
         Connection &c = Db::main();
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
-        list.criteria()->setValue(s("cb_OKYN"), s("0"));
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
+        list.criteria()->setValue(u"cb_OKYN"_s, u"0"_s);
         list.search();
         const QString ono = list.keyOfRow(0);
-        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
-        c.exec(s("UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        Connection other = suite.db->open(s("other"));
+        c.exec(u"UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
+        c.exec(u"UPDATE SSOMT SET O_PAYED = '' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        Connection other = suite.db->open(u"other"_s);
         cap.reset();
         MsgBox::setSink([&](const MsgBox::Message &m) {
             cap.messages << m;
             if (m.flags & MsgBox::YesNo)
-                other.exec(s("UPDATE SSODT SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}});
+                other.exec(u"UPDATE SSODT SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, ono}});
             return (m.flags & MsgBox::YesNo) ? QMessageBox::Yes : QMessageBox::Ok;
         });
         list.grid()->setCurrentRow(0);
         list.button(Command::Delete)->click();
         cap.install();
         other.close();
-        QCOMPARE(cap.texts().last(), s("출고,취소가 되어 삭제할 수 없습니다."));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toInt(), 1);
+        QCOMPARE(cap.texts().last(), u"출고,취소가 되어 삭제할 수 없습니다."_s);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 1);
     }
 
     // After a saved modify the list is searched again and returns to the line
@@ -259,35 +260,36 @@ private slots:
     void modifyReturnsToTheSameLine()
     {
         Connection &c = Db::main();
-        const QString ono = c.scalar(s("SELECT MAX(D_ONO) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
-                                       "WHERE D_SERIALNO = 3 AND B.O_USE = '0' AND B.O_CENCODE = '0001'")).toString();
+        const QString ono = c.scalar(u"SELECT MAX(D_ONO) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
+                                       "WHERE D_SERIALNO = 3 AND B.O_USE = '0' AND B.O_CENCODE = '0001'"_s).toString();
         QVERIFY(!ono.isEmpty());
-        c.exec(s("UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"UPDATE SSODT SET D_OQTY = 0, D_CQTY = 0, D_DQTY = 0, D_BQTY = 0, D_GQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
         SaleList list;
         list.show();
-        list.criteria()->setValue(s("edt_SDate1"), QString());
+        list.criteria()->setValue(u"edt_SDate1"_s, QString());
         list.search();
         QVERIFY(list.selectKey(ono));
         const int row = list.grid()->currentRow() + 2; // its third line
         list.grid()->setCurrentRow(row);
-        QCOMPARE(list.grid()->value(row, s("D_SERIALNO")).toInt(), 3);
+        QCOMPARE(list.grid()->value(row, u"D_SERIALNO"_s).toInt(), 3);
         bool saved = false;
-        onModal(s("FRMSALE01A"), [&](QDialog *d) {
-            auto *rem = d->findChild<QLineEdit *>(s("edt_Rem"));
-            rem->setText(s("다시 찾기"));
-            d->findChild<QPushButton *>(s("btn_Save"))->click();
+        onModal(u"FRMSALE01A"_s, [&](QDialog *d) {
+            auto *rem = d->findChild<QLineEdit *>(u"edt_Rem"_s);
+            rem->setText(u"다시 찾기"_s);
+            d->findChild<QPushButton *>(u"btn_Save"_s)->click();
             saved = static_cast<EditDialog *>(d)->saved();
             if (d->isVisible())
                 d->reject();
         });
         list.button(Command::Modify)->click();
-        QVERIFY2(saved, qPrintable(cap.texts().join(s(" | "))));
-        QCOMPARE(c.scalar(s("SELECT O_REM FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), s("다시 찾기"));
+        QVERIFY2(saved, qPrintable(cap.texts().join(u" | "_s)));
+        QCOMPARE(c.scalar(u"SELECT O_REM FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString(), u"다시 찾기"_s);
         QCOMPARE(list.grid()->currentRow(), row);
         QCOMPARE(list.keyOfRow(row), ono);
-        QCOMPARE(list.grid()->value(row, s("D_SERIALNO")).toInt(), 3);
+        QCOMPARE(list.grid()->value(row, u"D_SERIALNO"_s).toInt(), 3);
     }
 };
 
 QTEST_MAIN(TestSaleList)
 #include "tst_salelist.moc"
+

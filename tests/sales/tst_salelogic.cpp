@@ -8,16 +8,17 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace SaleLogic;
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
-Line line(double price, qint64 qty, const QString &vat = s("Y"), double pv = 0)
+Line line(double price, qint64 qty, const QString &vat = u"Y"_s, double pv = 0)
 {
     Line l;
-    l.code = s("10001");
-    l.name = s("x");
+    l.code = u"10001"_s;
+    l.name = u"x"_s;
     l.vatyn = vat;
     l.price = price;
     l.qty = qty;
@@ -28,10 +29,10 @@ Line line(double price, qint64 qty, const QString &vat = s("Y"), double pv = 0)
 Payment pay(const char *type, double amount, bool cancelled = false)
 {
     Payment p;
-    p.type = s(type);
+    p.type = QString::fromUtf8(type);
     p.amount = amount;
-    p.del = cancelled ? s("Y") : QString();
-    p.date = s("2026/12/01");
+    p.del = cancelled ? u"Y"_s : QString();
+    p.date = u"2026/12/01"_s;
     return p;
 }
 
@@ -42,41 +43,41 @@ Sale newSale(const Connection &c)
 {
     Sale sale;
     Record &h = sale.header;
-    h.insert(s("O_DNO"), s("10001"));
-    h.insert(s("O_DNAME"), s("김하늘"));
-    h.insert(s("O_CENCODE"), s("0001"));
-    h.insert(s("O_CENNAME"), s("강남센터"));
-    h.insert(s("O_DATE"), s("2026/12/01"));
-    h.insert(s("O_JUNGDATE"), s("2026/12/02"));
-    h.insert(s("O_RDATE"), s("2026/12/03"));
-    h.insert(s("O_OFF"), s("0"));
-    h.insert(s("O_SELLGUBUN"), s("1"));
-    h.insert(s("O_ACCCHECK"), s("1"));
-    h.insert(s("O_PAYGUBUN"), s("1"));
-    h.insert(s("O_RPOST"), s("135-080"));
-    h.insert(s("O_RADDR1"), s("서울특별시 강남구"));
-    Line a = lineFromProduct(c, s("10001"), s("1"));
+    h.insert(u"O_DNO"_s, u"10001"_s);
+    h.insert(u"O_DNAME"_s, u"김하늘"_s);
+    h.insert(u"O_CENCODE"_s, u"0001"_s);
+    h.insert(u"O_CENNAME"_s, u"강남센터"_s);
+    h.insert(u"O_DATE"_s, u"2026/12/01"_s);
+    h.insert(u"O_JUNGDATE"_s, u"2026/12/02"_s);
+    h.insert(u"O_RDATE"_s, u"2026/12/03"_s);
+    h.insert(u"O_OFF"_s, u"0"_s);
+    h.insert(u"O_SELLGUBUN"_s, u"1"_s);
+    h.insert(u"O_ACCCHECK"_s, u"1"_s);
+    h.insert(u"O_PAYGUBUN"_s, u"1"_s);
+    h.insert(u"O_RPOST"_s, u"135-080"_s);
+    h.insert(u"O_RADDR1"_s, u"서울특별시 강남구"_s);
+    Line a = lineFromProduct(c, u"10001"_s, u"1"_s);
     a.serial = 1;
     a.qty = 2;
     Line blank;
     blank.serial = 2;
-    Line b = lineFromProduct(c, s("10004"), s("1"));
+    Line b = lineFromProduct(c, u"10004"_s, u"1"_s);
     b.serial = 3;
     b.qty = 1;
-    b.type1 = s("01RD");
-    b.address = Address{s("2026/12/05"), s("박바다"), s("02-111-2222"), s("010-1111-2222"), s("463-400"), s("경기도 성남시"), s("분당구 1")};
+    b.type1 = u"01RD"_s;
+    b.address = Address{u"2026/12/05"_s, u"박바다"_s, u"02-111-2222"_s, u"010-1111-2222"_s, u"463-400"_s, u"경기도 성남시"_s, u"분당구 1"_s};
     sale.lines = {a, blank, b};
     sale.deliveryFee = 2500;
     const Totals t = totals(sale);
     sale.payments = {pay("1", 50000), pay("2", 9999, true), pay("3", t.rest - 50000)};
-    sale.payments[2].cardCode = s("01");
-    sale.payments[2].okNo = s("A-77");
+    sale.payments[2].cardCode = u"01"_s;
+    sale.payments[2].okNo = u"A-77"_s;
     return sale;
 }
 
 QString counter(const Connection &c, const QString &day)
 {
-    return c.scalar(s("SELECT V_ONO FROM TJUNPYO WHERE V_GUBUN = 'SA' AND V_DATE = :D"), {{s(":D"), day}}).toString();
+    return c.scalar(u"SELECT V_ONO FROM TJUNPYO WHERE V_GUBUN = 'SA' AND V_DATE = :D"_s, {{u":D"_s, day}}).toString();
 }
 } // namespace
 
@@ -114,24 +115,24 @@ private slots:
         QTest::addColumn<double>("fee");
         QTest::addColumn<QList<double>>("expected"); // amount, vat, price, pv, paid, rest
         QTest::addColumn<QString>("payType");
-        QTest::newRow("non-taxable only") << QList<Line>{line(10000, 1, s("N"))} << QList<Payment>{} << 0.0
-                                          << QList<double>{10000, 0, 10000, 0, 0, 10000} << s("000");
+        QTest::newRow("non-taxable only") << QList<Line>{line(10000, 1, u"N"_s)} << QList<Payment>{} << 0.0
+                                          << QList<double>{10000, 0, 10000, 0, 0, 10000} << u"000"_s;
         QTest::newRow("taxable 10,000") << QList<Line>{line(10000, 1)} << QList<Payment>{} << 0.0 << QList<double>{10000, 909, 9091, 0, 0, 10000}
-                                        << s("000");
+                                        << u"000"_s;
         QTest::newRow("taxable 33,000") << QList<Line>{line(11000, 3)} << QList<Payment>{} << 0.0 << QList<double>{33000, 3000, 30000, 0, 0, 33000}
-                                        << s("000");
+                                        << u"000"_s;
         QTest::newRow("vat once per sale") << QList<Line>{line(5000, 1), line(5000, 1)} << QList<Payment>{} << 0.0
-                                           << QList<double>{10000, 909, 9091, 0, 0, 10000} << s("000");
-        QTest::newRow("negative toward zero") << QList<Line>{line(5000, -2, s("Y"), 30)} << QList<Payment>{} << 0.0
-                                              << QList<double>{-10000, -909, -9091, -60, 0, -10000} << s("000");
+                                           << QList<double>{10000, 909, 9091, 0, 0, 10000} << u"000"_s;
+        QTest::newRow("negative toward zero") << QList<Line>{line(5000, -2, u"Y"_s, 30)} << QList<Payment>{} << 0.0
+                                              << QList<double>{-10000, -909, -9091, -60, 0, -10000} << u"000"_s;
         QTest::newRow("payments by kind") << QList<Line>{line(50000, 1)} << QList<Payment>{pay("1", 30000), pay("2", 10000), pay("3", 12500)}
-                                          << 2500.0 << QList<double>{50000, 4545, 45455, 0, 52500, 0} << s("111");
+                                          << 2500.0 << QList<double>{50000, 4545, 45455, 0, 52500, 0} << u"111"_s;
         QTest::newRow("all cancelled") << QList<Line>{line(50000, 1)} << QList<Payment>{pay("1", 30000, true), pay("3", 100, true)} << 2500.0
-                                       << QList<double>{50000, 4545, 45455, 0, 0, 52500} << s("000");
+                                       << QList<double>{50000, 4545, 45455, 0, 0, 52500} << u"000"_s;
         QTest::newRow("advance counts as paid only") << QList<Line>{line(20000, 1)} << QList<Payment>{pay("4", 20000)} << 0.0
-                                                     << QList<double>{20000, 1818, 18182, 0, 20000, 0} << s("000");
+                                                     << QList<double>{20000, 1818, 18182, 0, 20000, 0} << u"000"_s;
         QTest::newRow("line without code not taxed") << QList<Line>{[] { Line l = line(1100, 1); l.code.clear(); return l; }()}
-                                                     << QList<Payment>{} << 0.0 << QList<double>{1100, 0, 1100, 0, 0, 1100} << s("000");
+                                                     << QList<Payment>{} << 0.0 << QList<double>{1100, 0, 1100, 0, 0, 1100} << u"000"_s;
     }
     void totals()
     {
@@ -151,15 +152,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<qint64>("qty");
-        QTest::newRow("whole") << s("3") << true << qint64(3);
-        QTest::newRow("separators") << s("1,200") << true << qint64(1200);
-        QTest::newRow("fraction cut") << s("2.7") << true << qint64(2);
-        QTest::newRow("negative") << s("-2") << true << qint64(-2);
-        QTest::newRow("half is zero") << s("0.5") << false << qint64(0);
-        QTest::newRow("zero") << s("0") << false << qint64(0);
+        QTest::newRow("whole") << u"3"_s << true << qint64(3);
+        QTest::newRow("separators") << u"1,200"_s << true << qint64(1200);
+        QTest::newRow("fraction cut") << u"2.7"_s << true << qint64(2);
+        QTest::newRow("negative") << u"-2"_s << true << qint64(-2);
+        QTest::newRow("half is zero") << u"0.5"_s << false << qint64(0);
+        QTest::newRow("zero") << u"0"_s << false << qint64(0);
         QTest::newRow("nothing typed") << QString() << false << qint64(0);
-        QTest::newRow("letters") << s("abc") << false << qint64(0);
-        QTest::newRow("beyond 32 bits") << s("5000000000") << false << qint64(0);
+        QTest::newRow("letters") << u"abc"_s << false << qint64(0);
+        QTest::newRow("beyond 32 bits") << u"5000000000"_s << false << qint64(0);
     }
     void quantities()
     {
@@ -172,23 +173,23 @@ private slots:
         if (accepted)
             QCOMPARE(got, qty);
         else
-            QCOMPARE(refusal, s("수량을 정확히 입력하세요."));
+            QCOMPARE(refusal, u"수량을 정확히 입력하세요."_s);
     }
 
     // Numbers are previews until the save draws one for the day of 판매일.
     void numberingBySaleDate()
     {
         Connection &c = Db::main();
-        QCOMPARE(saleNumber(s("2010/03/05"), 42), s("1003050042"));
-        QCOMPARE(saleNumber(s("20100305"), 10000), s("10030510000"));
-        const QString preview = previewNumber(c, s("2026/11/30"));
-        QCOMPARE(previewNumber(c, s("2026/11/30")), preview); // read-only
+        QCOMPARE(saleNumber(u"2010/03/05"_s, 42), u"1003050042"_s);
+        QCOMPARE(saleNumber(u"20100305"_s, 10000), u"10030510000"_s);
+        const QString preview = previewNumber(c, u"2026/11/30"_s);
+        QCOMPARE(previewNumber(c, u"2026/11/30"_s), preview); // read-only
         Sale sale = newSale(c);
-        sale.header.insert(s("O_DATE"), s("2026/11/30"));
-        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
+        sale.header.insert(u"O_DATE"_s, u"2026/11/30"_s);
+        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, u"10001"_s); });
         QCOMPARE(ono, preview);
-        QVERIFY(ono.startsWith(s("261130")));
-        QCOMPARE(previewNumber(c, s("2026/11/30")), saleNumber(s("2026/11/30"), ono.right(4).toInt() + 1));
+        QVERIFY(ono.startsWith(u"261130"_s));
+        QCOMPARE(previewNumber(c, u"2026/11/30"_s), saleNumber(u"2026/11/30"_s, ono.right(4).toInt() + 1));
     }
 
     // A new sale stored and read back: gaps in the numbers kept, the blank
@@ -200,21 +201,21 @@ private slots:
         Sale sale = newSale(c);
         Checks checks = check(c, sale, DialogMode::New);
         QVERIFY2(checks.isEmpty(), qPrintable(checks.value(0).message));
-        QCOMPARE(text(sale.header, s("O_ACCNO")), s("50000"));
-        QCOMPARE(text(sale.header, s("O_ACCNAME")), s("소비자"));
-        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
-        QCOMPARE(Procedures::SALE_CHECK(c, ono, s("0")), 0);
-        QCOMPARE(c.scalar(s("SELECT O_OUTSTATUS FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), s("1"));
-        QSqlQuery d = c.exec(s("SELECT D_SERIALNO, D_ONOSN, D_QTY, D_AMOUNT FROM SSODT WHERE D_ONO = :O ORDER BY D_SERIALNO"), {{s(":O"), ono}});
+        QCOMPARE(text(sale.header, u"O_ACCNO"_s), u"50000"_s);
+        QCOMPARE(text(sale.header, u"O_ACCNAME"_s), u"소비자"_s);
+        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, u"10001"_s); });
+        QCOMPARE(Procedures::SALE_CHECK(c, ono, u"0"_s), 0);
+        QCOMPARE(c.scalar(u"SELECT O_OUTSTATUS FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString(), u"1"_s);
+        QSqlQuery d = c.exec(u"SELECT D_SERIALNO, D_ONOSN, D_QTY, D_AMOUNT FROM SSODT WHERE D_ONO = :O ORDER BY D_SERIALNO"_s, {{u":O"_s, ono}});
         QStringList lines;
         while (d.next())
             lines << QStringList{d.value(0).toString(), d.value(1).toString(), d.value(2).toString(), QString::number(d.value(3).toDouble())}
                          .join(QLatin1Char(' '));
-        QCOMPARE(lines, (QStringList{s("1 ") + ono + s("01 2 76000"), s("3 ") + ono + s("03 1 28000")}));
-        QCOMPARE(c.scalar(s("SELECT SD_NO FROM SSODTADDR WHERE SD_ONO = :O"), {{s(":O"), ono}}).toString(), ono + s("03"));
-        QSqlQuery h = c.exec(s("SELECT O_AMOUNT, O_VAT, O_DELIAMT, O_CASH, O_BAMOUNT, O_CAMOUNT, O_REST, O_PAYTYPE, O_DATE, O_JUNGDATE, "
-                               "O_USE, O_IUSER FROM SSOMT WHERE O_ONO = :O"),
-                             {{s(":O"), ono}});
+        QCOMPARE(lines, (QStringList{u"1 "_s + ono + u"01 2 76000"_s, u"3 "_s + ono + u"03 1 28000"_s}));
+        QCOMPARE(c.scalar(u"SELECT SD_NO FROM SSODTADDR WHERE SD_ONO = :O"_s, {{u":O"_s, ono}}).toString(), ono + u"03"_s);
+        QSqlQuery h = c.exec(u"SELECT O_AMOUNT, O_VAT, O_DELIAMT, O_CASH, O_BAMOUNT, O_CAMOUNT, O_REST, O_PAYTYPE, O_DATE, O_JUNGDATE, "
+                               "O_USE, O_IUSER FROM SSOMT WHERE O_ONO = :O"_s,
+                             {{u":O"_s, ono}});
         QVERIFY(h.next());
         QCOMPARE(h.value(0).toDouble(), 104000.0);
         QCOMPARE(h.value(1).toDouble(), 9454.0); // 104,000 / 11, once
@@ -223,31 +224,31 @@ private slots:
         QCOMPARE(h.value(4).toDouble(), 0.0);
         QCOMPARE(h.value(5).toDouble(), 56500.0);
         QCOMPARE(h.value(6).toDouble(), 0.0);
-        QCOMPARE(h.value(7).toString(), s("101"));
-        QCOMPARE(h.value(8).toString() + h.value(9).toString(), s("2026120120261202"));
-        QCOMPARE(h.value(10).toString(), s("0"));
-        QCOMPARE(h.value(11).toString(), s("10001"));
+        QCOMPARE(h.value(7).toString(), u"101"_s);
+        QCOMPARE(h.value(8).toString() + h.value(9).toString(), u"2026120120261202"_s);
+        QCOMPARE(h.value(10).toString(), u"0"_s);
+        QCOMPARE(h.value(11).toString(), u"10001"_s);
         h.finish();
-        QSqlQuery p = c.exec(s("SELECT C_SEQ, C_DEL, C_TYPE, C_ACCNO, C_CENTER, C_DATE FROM SSOCT WHERE C_ONO = :O ORDER BY C_SEQ"), {{s(":O"), ono}});
+        QSqlQuery p = c.exec(u"SELECT C_SEQ, C_DEL, C_TYPE, C_ACCNO, C_CENTER, C_DATE FROM SSOCT WHERE C_ONO = :O ORDER BY C_SEQ"_s, {{u":O"_s, ono}});
         QStringList pays;
         while (p.next())
             pays << QStringList{p.value(0).toString(), p.value(1).toString(), p.value(2).toString(), p.value(3).toString(), p.value(4).toString(),
                                 p.value(5).toString()}
                         .join(QLatin1Char(' '));
-        QCOMPARE(pays, (QStringList{s("1  1 50000 0001 20261201"), s("2 Y 2 50000 0001 20261201"), s("3  3 50000 0001 20261201")}));
+        QCOMPARE(pays, (QStringList{u"1  1 50000 0001 20261201"_s, u"2 Y 2 50000 0001 20261201"_s, u"3  3 50000 0001 20261201"_s}));
         p.finish();
 
         const Sale loaded = load(c, ono);
-        QCOMPARE(text(loaded.header, s("O_DATE")), s("2026/12/01"));
-        QCOMPARE(text(loaded.header, s("O_RPOST")), s("135-080"));
+        QCOMPARE(text(loaded.header, u"O_DATE"_s), u"2026/12/01"_s);
+        QCOMPARE(text(loaded.header, u"O_RPOST"_s), u"135-080"_s);
         QCOMPARE(loaded.lines.size(), 2);
         QCOMPARE(loaded.lines[1].serial, 3);
-        QCOMPARE(loaded.lines[1].address.rname, s("박바다"));
-        QCOMPARE(loaded.lines[1].address.rdate, s("2026/12/05"));
-        QCOMPARE(loaded.lines[1].type1Name, s("빨강"));
+        QCOMPARE(loaded.lines[1].address.rname, u"박바다"_s);
+        QCOMPARE(loaded.lines[1].address.rdate, u"2026/12/05"_s);
+        QCOMPARE(loaded.lines[1].type1Name, u"빨강"_s);
         QCOMPARE(loaded.payments.size(), 3);
         QVERIFY(loaded.payments[1].cancelled());
-        QCOMPARE(loaded.payments[2].okNo, s("A-77"));
+        QCOMPARE(loaded.payments[2].okNo, u"A-77"_s);
         const Totals t = SaleLogic::totals(loaded);
         QCOMPARE(t.rest, 0.0);
         QCOMPARE(t.vat, 9454.0);
@@ -263,13 +264,13 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no member") << s("O_DNAME") << QString() << s("회원No를 입력하세요.") << s("O_DNO");
-        QTest::newRow("no center") << s("O_CENCODE") << QString() << s("센터을 선택하세요.") << s("O_CENCODE");
-        QTest::newRow("closed center") << s("O_CENCODE") << s("0005") << s("폐쇄된 센터입니다. 다른 센터를 입력하세요.") << s("O_CENCODE");
-        QTest::newRow("no recipient") << s("O_ACCCHECK") << s("2") << s("인수자를 입력하세요.") << s("O_RNAME");
-        QTest::newRow("bad sale date") << s("O_DATE") << s("2026/13/01") << s("판매일 날짜가 올바르지 않습니다.") << s("O_DATE");
-        QTest::newRow("no settlement date") << s("O_JUNGDATE") << QString() << s("정산일을 입력하세요.") << s("O_JUNGDATE");
-        QTest::newRow("remark too long") << s("O_REM") << QString(101, QChar(0xAC00)) << s("비고사항 항목은 200바이트") << s("O_REM");
+        QTest::newRow("no member") << u"O_DNAME"_s << QString() << u"회원No를 입력하세요."_s << u"O_DNO"_s;
+        QTest::newRow("no center") << u"O_CENCODE"_s << QString() << u"센터을 선택하세요."_s << u"O_CENCODE"_s;
+        QTest::newRow("closed center") << u"O_CENCODE"_s << u"0005"_s << u"폐쇄된 센터입니다. 다른 센터를 입력하세요."_s << u"O_CENCODE"_s;
+        QTest::newRow("no recipient") << u"O_ACCCHECK"_s << u"2"_s << u"인수자를 입력하세요."_s << u"O_RNAME"_s;
+        QTest::newRow("bad sale date") << u"O_DATE"_s << u"2026/13/01"_s << u"판매일 날짜가 올바르지 않습니다."_s << u"O_DATE"_s;
+        QTest::newRow("no settlement date") << u"O_JUNGDATE"_s << QString() << u"정산일을 입력하세요."_s << u"O_JUNGDATE"_s;
+        QTest::newRow("remark too long") << u"O_REM"_s << QString(101, QChar(0xAC00)) << u"비고사항 항목은 200바이트"_s << u"O_REM"_s;
     }
     void checks()
     {
@@ -294,27 +295,27 @@ private slots:
         const Connection &c = Db::main();
         Sale sale = newSale(c);
         sale.lines.first().code.clear();
-        QCOMPARE(check(c, sale, DialogMode::New).value(0).message, s("상품을 입력하세요."));
+        QCOMPARE(check(c, sale, DialogMode::New).value(0).message, u"상품을 입력하세요."_s);
         sale = newSale(c);
         sale.lines[2].qty = 0;
-        QCOMPARE(check(c, sale, DialogMode::New).value(0).message, s("수량을 정확히 입력하세요."));
+        QCOMPARE(check(c, sale, DialogMode::New).value(0).message, u"수량을 정확히 입력하세요."_s);
         sale = newSale(c);
         sale.lines[2].address.raddr2 = QString(41, QChar(0xAC00));
-        QVERIFY(check(c, sale, DialogMode::New).value(0).message.startsWith(s("3번 상품의 배송지: 주소(번지)")));
+        QVERIFY(check(c, sale, DialogMode::New).value(0).message.startsWith(u"3번 상품의 배송지: 주소(번지)"_s));
         sale = newSale(c);
         sale.payments[2].cardNo = QString(11, QChar(0xAC00));
-        QVERIFY(check(c, sale, DialogMode::New).value(0).message.startsWith(s("3번 결재: 카드번호")));
+        QVERIFY(check(c, sale, DialogMode::New).value(0).message.startsWith(u"3번 결재: 카드번호"_s));
         sale = newSale(c);
         sale.payments.removeLast();
         Checks got = check(c, sale, DialogMode::New);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0].kind, Check::Kind::Confirm);
-        QCOMPARE(got[0].message, s("결재금액이 틀립니다.\r\n등록 하시겠습니까?"));
+        QCOMPARE(got[0].message, u"결재금액이 틀립니다.\r\n등록 하시겠습니까?"_s);
         for (Line &l : sale.lines)
             l.price = 0;
         got = check(c, sale, DialogMode::New);
         QCOMPARE(got.size(), 2);
-        QCOMPARE(got[0].message, s("판매금액이 없습니다.\r\n저장하시겠습니까?"));
+        QCOMPARE(got[0].message, u"판매금액이 없습니다.\r\n저장하시겠습니까?"_s);
     }
 
     // A modify is refused when the sale is gone, approved or its movements
@@ -323,44 +324,44 @@ private slots:
     void modifyRefusalsAndFailures()
     {
         Connection &c = Db::main();
-        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, s("10001")); });
+        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, u"10001"_s); });
         Sale sale = load(c, ono);
-        sale.header.insert(s("O_REM"), s("바뀜"));
+        sale.header.insert(u"O_REM"_s, u"바뀜"_s);
 
-        c.exec(s("UPDATE SSODT SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}});
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); }));
-        QCOMPARE(c.scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}}).toInt(), 1);
+        c.exec(u"UPDATE SSODT SET D_OQTY = 1 WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, ono}});
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, u"10002"_s); }));
+        QCOMPARE(c.scalar(u"SELECT D_OQTY FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, ono}}).toInt(), 1);
         sale = load(c, ono);
         QVERIFY(sale.lines[0].hasMovements());
-        sale.header.insert(s("O_REM"), s("바뀜"));
-        inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); });
-        QCOMPARE(c.scalar(s("SELECT O_REM FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), s("바뀜"));
-        QCOMPARE(c.scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 1"), {{s(":O"), ono}}).toInt(), 1);
+        sale.header.insert(u"O_REM"_s, u"바뀜"_s);
+        inTransaction(c, [&] { save(c, sale, DialogMode::Modify, u"10002"_s); });
+        QCOMPARE(c.scalar(u"SELECT O_REM FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString(), u"바뀜"_s);
+        QCOMPARE(c.scalar(u"SELECT D_OQTY FROM SSODT WHERE D_ONO = :O AND D_SERIALNO = 1"_s, {{u":O"_s, ono}}).toInt(), 1);
 
-        c.exec(s("UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); }));
-        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, u"10002"_s); }));
+        c.exec(u"UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
 
         // deleted on another workstation (after its release was undone)
-        c.exec(s("UPDATE SSODT SET D_OQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
-        inTransaction(c, [&] { remove(c, ono, s("출고,취소가 되어 삭제할 수 없습니다.")); });
-        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, s("10002")); }));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O"), {{s(":O"), ono}}).toInt(), 0);
+        c.exec(u"UPDATE SSODT SET D_OQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
+        inTransaction(c, [&] { remove(c, ono, u"출고,취소가 되어 삭제할 수 없습니다."_s); });
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, inTransaction(c, [&] { save(c, sale, DialogMode::Modify, u"10002"_s); }));
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 0);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 0);
 
         // Two lines of one number break the line key: the lines' statement
         // fails with the mode's prefix, and nothing of the sale stays.
         Sale broken = newSale(c);
         broken.lines[2].serial = 1;
-        const QString before = counter(c, s("261201"));
+        const QString before = counter(c, u"261201"_s);
         try {
-            inTransaction(c, [&] { save(c, broken, DialogMode::New, s("10001")); });
+            inTransaction(c, [&] { save(c, broken, DialogMode::New, u"10001"_s); });
             QFAIL("saved");
         } catch (const StepFailed &e) {
-            QCOMPARE(e.prefix(), s("등록 실패"));
+            QCOMPARE(e.prefix(), u"등록 실패"_s);
         }
-        QCOMPARE(counter(c, s("261201")), before);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), previewNumber(c, s("2026/12/01"))}}).toInt(), 0);
+        QCOMPARE(counter(c, u"261201"_s), before);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, previewNumber(c, u"2026/12/01"_s)}}).toInt(), 0);
     }
 
     // A fault at each statement of the save: the statement's prefix, and
@@ -371,15 +372,15 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("number") << s("TJUNPYO") << s("UPDATE") << 0 << s("등록 실패");
-        QTest::newRow("header insert") << s("SSOMT") << s("INSERT") << 0 << s("등록 실패");
-        QTest::newRow("header update") << s("SSOMT") << s("UPDATE") << 1 << s("수정 실패");
-        QTest::newRow("lines delete") << s("SSODT") << s("DELETE") << 1 << s("삭제 실패");
-        QTest::newRow("lines insert") << s("SSODT") << s("INSERT") << 0 << s("등록 실패");
-        QTest::newRow("addresses delete") << s("SSODTADDR") << s("DELETE") << 1 << s("삭제 실패");
-        QTest::newRow("addresses insert") << s("SSODTADDR") << s("INSERT") << 1 << s("수정 실패");
-        QTest::newRow("payments delete") << s("SSOCT") << s("DELETE") << 1 << s("삭제 실패");
-        QTest::newRow("payments insert") << s("SSOCT") << s("INSERT") << 0 << s("등록 실패");
+        QTest::newRow("number") << u"TJUNPYO"_s << u"UPDATE"_s << 0 << u"등록 실패"_s;
+        QTest::newRow("header insert") << u"SSOMT"_s << u"INSERT"_s << 0 << u"등록 실패"_s;
+        QTest::newRow("header update") << u"SSOMT"_s << u"UPDATE"_s << 1 << u"수정 실패"_s;
+        QTest::newRow("lines delete") << u"SSODT"_s << u"DELETE"_s << 1 << u"삭제 실패"_s;
+        QTest::newRow("lines insert") << u"SSODT"_s << u"INSERT"_s << 0 << u"등록 실패"_s;
+        QTest::newRow("addresses delete") << u"SSODTADDR"_s << u"DELETE"_s << 1 << u"삭제 실패"_s;
+        QTest::newRow("addresses insert") << u"SSODTADDR"_s << u"INSERT"_s << 1 << u"수정 실패"_s;
+        QTest::newRow("payments delete") << u"SSOCT"_s << u"DELETE"_s << 1 << u"삭제 실패"_s;
+        QTest::newRow("payments insert") << u"SSOCT"_s << u"INSERT"_s << 0 << u"등록 실패"_s;
     }
     void faultAtEachStatement()
     {
@@ -389,34 +390,34 @@ private slots:
         QFETCH(QString, prefix);
         Connection &c = Db::main();
         // A stored sale for the modifications, the counter's row for the draws.
-        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, s("10001")); });
+        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, u"10001"_s); });
         Sale sale = mode == 0 ? newSale(c) : load(c, ono);
-        sale.header.insert(s("O_REM"), s("고침"));
-        const QString counterBefore = counter(c, s("261201"));
-        const int headers = c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt();
-        const int payments = c.scalar(s("SELECT COUNT(*) FROM SSOCT")).toInt();
-        const int addresses = c.scalar(s("SELECT COUNT(*) FROM SSODTADDR")).toInt();
+        sale.header.insert(u"O_REM"_s, u"고침"_s);
+        const QString counterBefore = counter(c, u"261201"_s);
+        const int headers = c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt();
+        const int payments = c.scalar(u"SELECT COUNT(*) FROM SSOCT"_s).toInt();
+        const int addresses = c.scalar(u"SELECT COUNT(*) FROM SSODTADDR"_s).toInt();
         if (c.dialect().isSQLite()) {
-            c.execRaw(s("CREATE TEMP TRIGGER INJECTED BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected fault'); END").arg(op, table));
+            c.execRaw(u"CREATE TEMP TRIGGER INJECTED BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s.arg(op, table));
         } else {
-            c.execRaw(s("CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"));
-            c.execRaw(s("CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION INJECTED_FAULT()").arg(op, table));
+            c.execRaw(u"CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"_s);
+            c.execRaw(u"CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION INJECTED_FAULT()"_s.arg(op, table));
         }
         QString got;
         try {
-            inTransaction(c, [&] { save(c, sale, DialogMode(mode), s("10001")); });
+            inTransaction(c, [&] { save(c, sale, DialogMode(mode), u"10001"_s); });
         } catch (const StepFailed &e) {
             got = e.prefix();
-            QVERIFY2(e.text().contains(s("injected fault")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(u"injected fault"_s), qPrintable(e.text()));
         }
-        c.execRaw(c.dialect().isSQLite() ? s("DROP TRIGGER INJECTED") : s("DROP TRIGGER INJECTED ON %1").arg(table));
+        c.execRaw(c.dialect().isSQLite() ? u"DROP TRIGGER INJECTED"_s : u"DROP TRIGGER INJECTED ON %1"_s.arg(table));
         QCOMPARE(got, prefix);
-        QCOMPARE(counter(c, s("261201")), counterBefore);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), headers);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOCT")).toInt(), payments);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODTADDR")).toInt(), addresses);
-        QCOMPARE(c.scalar(s("SELECT COALESCE(O_REM, '') FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), QString());
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+        QCOMPARE(counter(c, u"261201"_s), counterBefore);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt(), headers);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOCT"_s).toInt(), payments);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODTADDR"_s).toInt(), addresses);
+        QCOMPARE(c.scalar(u"SELECT COALESCE(O_REM, '') FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString(), QString());
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 2);
     }
 
     // The server drops the connection in the middle of a save (at each
@@ -427,7 +428,7 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("op");
         for (const char *t : {"TJUNPYO", "SSOMT", "SSODT", "SSODTADDR", "SSOCT"})
-            QTest::newRow(t) << s(t) << (s(t) == s("TJUNPYO") ? s("UPDATE") : s("INSERT"));
+            QTest::newRow(t) << QString::fromUtf8(t) << (QString::fromUtf8(t) == u"TJUNPYO"_s ? u"UPDATE"_s : u"INSERT"_s);
     }
     void connectionLostMidSave()
     {
@@ -436,26 +437,26 @@ private slots:
         Connection &c = Db::main();
         if (!c.dialect().isPostgres())
             QSKIP("a server connection only");
-        inTransaction(c, [&] { save(c, newSale(c), DialogMode::New, s("10001")); }); // the day's counter row exists
-        const QString counterBefore = counter(c, s("261201"));
-        const int headers = c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt();
-        c.execRaw(s("CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
-                    "RETURN NULL; END $$ LANGUAGE plpgsql"));
-        c.execRaw(s("CREATE TRIGGER DROPPED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()").arg(op, table));
+        inTransaction(c, [&] { save(c, newSale(c), DialogMode::New, u"10001"_s); }); // the day's counter row exists
+        const QString counterBefore = counter(c, u"261201"_s);
+        const int headers = c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt();
+        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                    "RETURN NULL; END $$ LANGUAGE plpgsql"_s);
+        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s.arg(op, table));
         const Sale sale = newSale(c);
         bool failed = false;
         try {
-            inTransaction(c, [&] { save(c, sale, DialogMode::New, s("10001")); });
+            inTransaction(c, [&] { save(c, sale, DialogMode::New, u"10001"_s); });
         } catch (const DbError &e) {
             failed = true;
         }
         QVERIFY(failed);
-        c.execRaw(s("DROP TRIGGER DROPPED ON %1").arg(table));
-        QCOMPARE(counter(c, s("261201")), counterBefore);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSOMT")).toInt(), headers);
-        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
-        QCOMPARE(ono, saleNumber(s("2026/12/01"), counterBefore.toInt() + 1));
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+        c.execRaw(u"DROP TRIGGER DROPPED ON %1"_s.arg(table));
+        QCOMPARE(counter(c, u"261201"_s), counterBefore);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt(), headers);
+        const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, u"10001"_s); });
+        QCOMPARE(ono, saleNumber(u"2026/12/01"_s, counterBefore.toInt() + 1));
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 2);
     }
 
     // Eight workstations save sales of one day at once: numbers 0001..N,
@@ -464,12 +465,12 @@ private slots:
     {
         QStringList numbers;
         QMutex lock;
-        const int first = previewNumber(Db::main(), s("2026/10/10")).right(4).toInt();
+        const int first = previewNumber(Db::main(), u"2026/10/10"_s).right(4).toInt();
         const int failures = runWorkstations(*db, 8, [&](int, Connection &c) {
             for (int i = 0; i < 6; ++i) {
                 Sale sale = newSale(c);
-                sale.header.insert(s("O_DATE"), s("2026/10/10"));
-                const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, s("10001")); });
+                sale.header.insert(u"O_DATE"_s, u"2026/10/10"_s);
+                const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, u"10001"_s); });
                 QMutexLocker l(&lock);
                 numbers << ono;
             }
@@ -478,46 +479,46 @@ private slots:
         numbers.sort();
         QStringList expected;
         for (int n = first; n < first + 48; ++n)
-            expected << saleNumber(s("2026/10/10"), n);
+            expected << saleNumber(u"2026/10/10"_s, n);
         QCOMPARE(numbers, expected);
     }
 
     void saleCheck()
     {
         Connection &c = Db::main();
-        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, s("10001")); });
-        QCOMPARE(Procedures::SALE_CHECK(c, ono, s("2")), 3);
-        QCOMPARE(Procedures::SALE_CHECK(c, s("9912319999"), s("0")), 1);
-        c.exec(s("UPDATE SSOMT SET O_AMOUNT = O_AMOUNT + 1, O_OUTSTATUS = 'X' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        QCOMPARE(Procedures::SALE_CHECK(c, ono, s("1")), 2);
-        QCOMPARE(c.scalar(s("SELECT O_OUTSTATUS FROM SSOMT WHERE O_ONO = :O"), {{s(":O"), ono}}).toString(), s("X"));
+        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, u"10001"_s); });
+        QCOMPARE(Procedures::SALE_CHECK(c, ono, u"2"_s), 3);
+        QCOMPARE(Procedures::SALE_CHECK(c, u"9912319999"_s, u"0"_s), 1);
+        c.exec(u"UPDATE SSOMT SET O_AMOUNT = O_AMOUNT + 1, O_OUTSTATUS = 'X' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        QCOMPARE(Procedures::SALE_CHECK(c, ono, u"1"_s), 2);
+        QCOMPARE(c.scalar(u"SELECT O_OUTSTATUS FROM SSOMT WHERE O_ONO = :O"_s, {{u":O"_s, ono}}).toString(), u"X"_s);
         // Every demo sale agrees with its rows.
-        QSqlQuery all = c.exec(s("SELECT O_ONO FROM SSOMT WHERE O_ONO <> :O"), {{s(":O"), ono}});
+        QSqlQuery all = c.exec(u"SELECT O_ONO FROM SSOMT WHERE O_ONO <> :O"_s, {{u":O"_s, ono}});
         QStringList numbers;
         while (all.next())
             numbers << all.value(0).toString();
         all.finish();
         QVERIFY(!numbers.isEmpty());
         for (const QString &n : numbers)
-            QVERIFY2(Procedures::SALE_CHECK(c, n, s("1")) == 0, qPrintable(n));
+            QVERIFY2(Procedures::SALE_CHECK(c, n, u"1"_s) == 0, qPrintable(n));
     }
 
     void deleting()
     {
         Connection &c = Db::main();
-        const QString moved = s("출고,취소가 되어 삭제할 수 없습니다.");
-        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, s("10001")); });
+        const QString moved = u"출고,취소가 되어 삭제할 수 없습니다."_s;
+        const QString ono = inTransaction(c, [&] { return save(c, newSale(c), DialogMode::New, u"10001"_s); });
         bool unsettled = true;
         QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), QString());
         QVERIFY(!unsettled);
-        c.exec(s("UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), s("승인처리되어 삭제할 수 없습니다."));
-        c.exec(s("UPDATE SSOMT SET O_USE = '0', O_PAYED = '20991201' WHERE O_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), u"승인처리되어 삭제할 수 없습니다."_s);
+        c.exec(u"UPDATE SSOMT SET O_USE = '0', O_PAYED = '20991201' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
         QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), QString());
         QVERIFY(unsettled); // a period without a row: the question
-        c.exec(s("INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS) VALUES ('20991201', 'M', '0')"));
-        QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), s("정산에 반영이 되어서 삭제할수 없습니다."));
-        c.exec(s("UPDATE SSODT SET D_BQTY = 1 WHERE D_ONO = :O"), {{s(":O"), ono}});
+        c.exec(u"INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS) VALUES ('20991201', 'M', '0')"_s);
+        QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), u"정산에 반영이 되어서 삭제할수 없습니다."_s);
+        c.exec(u"UPDATE SSODT SET D_BQTY = 1 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
         QCOMPARE(deleteRefusal(c, ono, moved, &unsettled), moved);
         // The delete checks again under its lock: what another workstation
         // did after the first check refuses it with the same text.
@@ -525,25 +526,26 @@ private slots:
             try {
                 inTransaction(c, [&] { remove(c, ono, moved); });
             } catch (const Refused &e) {
-                return c.inTransaction() ? s("still in a transaction") : e.text();
+                return c.inTransaction() ? u"still in a transaction"_s : e.text();
             }
             return {};
         };
         QCOMPARE(removal(), moved);
-        c.exec(s("UPDATE SSODT SET D_BQTY = 0 WHERE D_ONO = :O"), {{s(":O"), ono}});
-        QCOMPARE(removal(), s("정산에 반영이 되어서 삭제할수 없습니다."));
-        c.exec(s("UPDATE SU_STATUS SET SU_STATUS = '1' WHERE SU_WEEK = '20991201'"));
-        c.exec(s("UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        QCOMPARE(removal(), s("승인처리되어 삭제할 수 없습니다."));
-        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"), {{s(":O"), ono}});
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"), {{s(":O"), ono}}).toInt(), 2);
+        c.exec(u"UPDATE SSODT SET D_BQTY = 0 WHERE D_ONO = :O"_s, {{u":O"_s, ono}});
+        QCOMPARE(removal(), u"정산에 반영이 되어서 삭제할수 없습니다."_s);
+        c.exec(u"UPDATE SU_STATUS SET SU_STATUS = '1' WHERE SU_WEEK = '20991201'"_s);
+        c.exec(u"UPDATE SSOMT SET O_USE = '1' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        QCOMPARE(removal(), u"승인처리되어 삭제할 수 없습니다."_s);
+        c.exec(u"UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = :O"_s, {{u":O"_s, ono}});
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}).toInt(), 2);
         QCOMPARE(removal(), QString());
         for (const char *sql : {"SELECT COUNT(*) FROM SSOMT WHERE O_ONO = :O", "SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O",
                                 "SELECT COUNT(*) FROM SSOCT WHERE C_ONO = :O", "SELECT COUNT(*) FROM SSODTADDR WHERE SD_ONO = :O"})
-            QCOMPARE(c.scalar(s(sql), {{s(":O"), ono}}).toInt(), 0);
-        QCOMPARE(removal(), s("삭제할 자료가 존재하지 않습니다."));
+            QCOMPARE(c.scalar(QString::fromUtf8(sql), {{u":O"_s, ono}}).toInt(), 0);
+        QCOMPARE(removal(), u"삭제할 자료가 존재하지 않습니다."_s);
     }
 };
 
 QTEST_MAIN(TestSaleLogic)
 #include "tst_salelogic.moc"
+

@@ -8,8 +8,9 @@
 #include <QtTest>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
 
 struct Sum
 {
@@ -23,22 +24,22 @@ Expected expected(const Connection &c, const QString &type, const QString &dateK
                   const QString &goodCode = {})
 {
     Expected out;
-    QSqlQuery q = c.exec(s("SELECT B.O_DATE, B.O_JUNGDATE, B.O_CENCODE, B.O_CENNAME, A.D_GCODE, A.D_GNAME, B.O_DNO, B.O_DNAME, "
-                           "A.D_QTY, A.D_AMOUNT, A.D_PV, B.O_USE FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO"));
+    QSqlQuery q = c.exec(u"SELECT B.O_DATE, B.O_JUNGDATE, B.O_CENCODE, B.O_CENNAME, A.D_GCODE, A.D_GNAME, B.O_DNO, B.O_DNAME, "
+                           "A.D_QTY, A.D_AMOUNT, A.D_PV, B.O_USE FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO"_s);
     while (q.next()) {
-        const QString date = q.value(dateKind == s("O_DATE") ? 0 : 1).toString();
-        if (q.value(11).toString() != s("1") || q.value(2).toString() != s("0001") || date < from || date > to)
+        const QString date = q.value(dateKind == u"O_DATE"_s ? 0 : 1).toString();
+        if (q.value(11).toString() != u"1"_s || q.value(2).toString() != u"0001"_s || date < from || date > to)
             continue;
         if (!goodCode.isEmpty() && q.value(4).toString() != goodCode)
             continue;
         QString code, name;
-        if (type == s("1"))
-            code = name = date.left(4) + s("/") + date.mid(4, 2) + s("/") + date.mid(6, 2);
-        else if (type == s("2"))
-            code = name = date.left(4) + s("/") + date.mid(4, 2);
-        else if (type == s("3"))
+        if (type == u"1"_s)
+            code = name = date.left(4) + u"/"_s + date.mid(4, 2) + u"/"_s + date.mid(6, 2);
+        else if (type == u"2"_s)
+            code = name = date.left(4) + u"/"_s + date.mid(4, 2);
+        else if (type == u"3"_s)
             code = q.value(2).toString(), name = q.value(3).toString();
-        else if (type == s("4"))
+        else if (type == u"4"_s)
             code = q.value(4).toString(), name = q.value(5).toString();
         else
             code = q.value(6).toString(), name = q.value(7).toString();
@@ -93,10 +94,10 @@ private slots:
         actAsCenterHead();
         Connection &c = Db::main();
         // a product renamed between two sales; a withdrawn approval drops out
-        const QString line = c.scalar(s("SELECT MIN(A.D_ONOSN) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
-                                        "WHERE B.O_USE = '1' AND B.O_CENCODE = '0001' AND B.O_JUNGDATE >= '20261101'")).toString();
-        c.exec(s("UPDATE SSODT SET D_GNAME = D_GNAME || ' (구)' WHERE D_ONOSN = :K"), {{s(":K"), line}});
-        c.exec(s("UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = (SELECT MAX(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001')"));
+        const QString line = c.scalar(u"SELECT MIN(A.D_ONOSN) FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
+                                        "WHERE B.O_USE = '1' AND B.O_CENCODE = '0001' AND B.O_JUNGDATE >= '20261101'"_s).toString();
+        c.exec(u"UPDATE SSODT SET D_GNAME = D_GNAME || ' (구)' WHERE D_ONOSN = :K"_s, {{u":K"_s, line}});
+        c.exec(u"UPDATE SSOMT SET O_USE = '0' WHERE O_ONO = (SELECT MAX(O_ONO) FROM SSOMT WHERE O_USE = '1' AND O_CENCODE = '0001')"_s);
     }
     void cleanupTestCase()
     {
@@ -112,8 +113,8 @@ private slots:
         QTest::addColumn<QString>("to");
         for (const char *type : {"1", "2", "3", "4", "5"})
             for (const char *kind : {"O_DATE", "O_JUNGDATE"}) {
-                QTest::addRow("type %s by %s, a month", type, kind) << s(type) << s(kind) << s("20261112") << s("20261212");
-                QTest::addRow("type %s by %s, two years", type, kind) << s(type) << s(kind) << s("20241212") << s("20261212");
+                QTest::addRow("type %s by %s, a month", type, kind) << QString::fromUtf8(type) << QString::fromUtf8(kind) << u"20261112"_s << u"20261212"_s;
+                QTest::addRow("type %s by %s, two years", type, kind) << QString::fromUtf8(type) << QString::fromUtf8(kind) << u"20241212"_s << u"20261212"_s;
             }
     }
     void groupings()
@@ -125,8 +126,8 @@ private slots:
         const Connection &c = Db::main();
         Expected got;
         const QList<QStringList> order = run(c,
-                                             {{s("cb_Type"), type}, {s("cb_DateType"), dateKind}, {s("edt_SDate1"), from}, {s("edt_SDate2"), to},
-                                              {s("cb_Sort"), s("1")}},
+                                             {{u"cb_Type"_s, type}, {u"cb_DateType"_s, dateKind}, {u"edt_SDate1"_s, from}, {u"edt_SDate2"_s, to},
+                                              {u"cb_Sort"_s, u"1"_s}},
                                              &got);
         const Expected want = expected(c, type, dateKind, from, to);
         QVERIFY(!want.empty());
@@ -134,10 +135,10 @@ private slots:
         QCOMPARE(order.size(), int(want.size()));
         for (int i = 1; i < order.size(); ++i)
             QVERIFY2(order[i - 1] <= order[i], qPrintable(order[i].join(QLatin1Char(' '))));
-        static const QRegularExpression day(s("^\\d{4}/\\d{2}/\\d{2}$")), month(s("^\\d{4}/\\d{2}$"));
-        if (type == s("1"))
+        static const QRegularExpression day(u"^\\d{4}/\\d{2}/\\d{2}$"_s), month(u"^\\d{4}/\\d{2}$"_s);
+        if (type == u"1"_s)
             QVERIFY2(day.match(order.first().first()).hasMatch(), qPrintable(order.first().first()));
-        if (type == s("2"))
+        if (type == u"2"_s)
             QVERIFY2(month.match(order.first().first()).hasMatch(), qPrintable(order.first().first()));
     }
 
@@ -146,11 +147,11 @@ private slots:
     void productCriterion()
     {
         const Connection &c = Db::main();
-        const QString code = c.scalar(s("SELECT D_GCODE FROM SSODT WHERE D_GNAME LIKE '% (구)'")).toString();
+        const QString code = c.scalar(u"SELECT D_GCODE FROM SSODT WHERE D_GNAME LIKE '% (구)'"_s).toString();
         for (const char *type : {"1", "3", "4", "5"}) {
             Expected got;
-            run(c, {{s("cb_Type"), s(type)}, {s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20261231")}, {s("edt_GoodCode"), code}}, &got);
-            const Expected want = expected(c, s(type), s("O_JUNGDATE"), s("20200101"), s("20261231"), code);
+            run(c, {{u"cb_Type"_s, QString::fromUtf8(type)}, {u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20261231"_s}, {u"edt_GoodCode"_s, code}}, &got);
+            const Expected want = expected(c, QString::fromUtf8(type), u"O_JUNGDATE"_s, u"20200101"_s, u"20261231"_s, code);
             QVERIFY2(same(got, want), type);
             if (QByteArray(type) == "4")
                 QCOMPARE(int(got.size()), 2);
@@ -163,7 +164,7 @@ private slots:
         const Connection &c = Db::main();
         Expected got;
         const QList<QStringList> order =
-            run(c, {{s("cb_Type"), s("5")}, {s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20261231")}, {s("cb_Sort"), s("2")}}, &got);
+            run(c, {{u"cb_Type"_s, u"5"_s}, {u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20261231"_s}, {u"cb_Sort"_s, u"2"_s}}, &got);
         QVERIFY(order.size() > 3);
         for (int i = 1; i < order.size(); ++i)
             QVERIFY(QStringList({order[i - 1][1], order[i - 1][0]}) <= QStringList({order[i][1], order[i][0]}));
@@ -172,3 +173,4 @@ private slots:
 
 QTEST_MAIN(TestSaleSummaryLogic)
 #include "tst_salesummarylogic.moc"
+

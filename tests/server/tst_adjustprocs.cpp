@@ -27,10 +27,10 @@ struct Adj
 void adjustment(const Connection &c, const QString &no, const QList<Adj> &lines)
 {
     for (const Adj &a : lines)
-        insert(c, s("TMODIFY"), {{s("M_ONO"), no}, {s("M_SERIALNO"), a.serial}, {s("M_ONOSN"), no + s("00%1").arg(a.serial)},
-                                 {s("M_DATE"), s("20261213")}, {s("M_GUBUN"), s("01")}, {s("M_VIRTUAL"), s(a.virt)}, {s("M_CENTER"), s("0001")},
-                                 {s("M_GCODE"), s(a.code)}, {s("M_TYPE1"), s("")}, {s("M_TYPE2"), s("")}, {s("M_GRADE"), s(a.grade)},
-                                 {s("M_QTY"), a.qty}});
+        insert(c, u"TMODIFY"_s, {{u"M_ONO"_s, no}, {u"M_SERIALNO"_s, a.serial}, {u"M_ONOSN"_s, no + u"00%1"_s.arg(a.serial)},
+                                 {u"M_DATE"_s, u"20261213"_s}, {u"M_GUBUN"_s, u"01"_s}, {u"M_VIRTUAL"_s, QString::fromUtf8(a.virt)}, {u"M_CENTER"_s, u"0001"_s},
+                                 {u"M_GCODE"_s, QString::fromUtf8(a.code)}, {u"M_TYPE1"_s, u""_s}, {u"M_TYPE2"_s, u""_s}, {u"M_GRADE"_s, QString::fromUtf8(a.grade)},
+                                 {u"M_QTY"_s, a.qty}});
 }
 } // namespace
 
@@ -52,7 +52,7 @@ class TestAdjustProcs : public QObject
     }
     qint64 stock(const char *code, const QString &grade, Ledger::Bucket b)
     {
-        return Ledger::balance(c, s("0001"), {s(code), {}, {}}, grade, b);
+        return Ledger::balance(c, u"0001"_s, {QString::fromUtf8(code), {}, {}}, grade, b);
     }
 
 private slots:
@@ -71,42 +71,42 @@ private slots:
     void init()
     {
         seed(c);
-        c.exec(s("DELETE FROM TMODIFY"));
+        c.exec(u"DELETE FROM TMODIFY"_s);
     }
 
     void linesMoveTheirBuckets()
     {
         const QString before = ledgerState(c);
-        adjustment(c, s("J2612130001"), {{1, "10001", "", "", 5}, {2, "10001", "B", "", -2}, {3, "10002", "", "Y", 7}, {4, "10002", "B", "Y", 3}});
-        QVERIFY(run([&] { return Procedures::PR_MODIN(c, s("J2612130001")); }).ok());
+        adjustment(c, u"J2612130001"_s, {{1, "10001", "", "", 5}, {2, "10001", "B", "", -2}, {3, "10002", "", "Y", 7}, {4, "10002", "B", "Y", 3}});
+        QVERIFY(run([&] { return Procedures::PR_MODIN(c, u"J2612130001"_s); }).ok());
         QCOMPARE(stock("10001", {}, Ledger::Bucket::OnHand), 105);
-        QCOMPARE(stock("10001", s("B"), Ledger::Bucket::OnHand), -2);
+        QCOMPARE(stock("10001", u"B"_s, Ledger::Bucket::OnHand), -2);
         QCOMPARE(stock("10002", {}, Ledger::Bucket::Virtual), 7);
-        QCOMPARE(stock("10002", s("B"), Ledger::Bucket::Virtual), 3);
+        QCOMPARE(stock("10002", u"B"_s, Ledger::Bucket::Virtual), 3);
         QCOMPARE(stock("10002", {}, Ledger::Bucket::OnHand), 100);
         // one line back, then the rest
-        QVERIFY(run([&] { return Procedures::PR_MODDEL_PART(c, s("J2612130001"), 1); }).ok());
+        QVERIFY(run([&] { return Procedures::PR_MODDEL_PART(c, u"J2612130001"_s, 1); }).ok());
         QCOMPARE(stock("10001", {}, Ledger::Bucket::OnHand), 100);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TMODIFY")).toInt(), 3);
-        QVERIFY(run([&] { return Procedures::PR_MODDEL(c, s("J2612130001")); }).ok());
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TMODIFY"_s).toInt(), 3);
+        QVERIFY(run([&] { return Procedures::PR_MODDEL(c, u"J2612130001"_s); }).ok());
         QCOMPARE(ledgerState(c), before);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TMODIFY")).toInt(), 0);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TMODIFY"_s).toInt(), 0);
     }
 
     void missingIsRefused_data()
     {
         QTest::addColumn<QString>("no");
         QTest::addColumn<int>("seq");
-        QTest::newRow("no document") << s("J2699999999") << 0;
-        QTest::newRow("no such line") << s("J2612130001") << 9;
-        QTest::newRow("no line number") << s("J2612130001") << -1;
+        QTest::newRow("no document") << u"J2699999999"_s << 0;
+        QTest::newRow("no such line") << u"J2612130001"_s << 9;
+        QTest::newRow("no line number") << u"J2612130001"_s << -1;
     }
     void missingIsRefused()
     {
         QFETCH(QString, no);
         QFETCH(int, seq);
-        adjustment(c, s("J2612130001"), {{1, "10001", "", "", 5}});
-        QVERIFY(run([&] { return Procedures::PR_MODIN(c, s("J2612130001")); }).ok());
+        adjustment(c, u"J2612130001"_s, {{1, "10001", "", "", 5}});
+        QVERIFY(run([&] { return Procedures::PR_MODIN(c, u"J2612130001"_s); }).ok());
         const QString before = ledgerState(c);
         const Outcome o = run([&] { return seq == 0 ? Procedures::PR_MODDEL(c, no) : Procedures::PR_MODDEL_PART(c, no, seq); });
         QVERIFY(!o.ok());
@@ -118,13 +118,13 @@ private slots:
 
     void takenBackOnce()
     {
-        adjustment(c, s("J2612130001"), {{1, "10001", "", "", 5}, {2, "10002", "", "", -4}});
-        QVERIFY(run([&] { return Procedures::PR_MODIN(c, s("J2612130001")); }).ok());
+        adjustment(c, u"J2612130001"_s, {{1, "10001", "", "", 5}, {2, "10002", "", "", -4}});
+        QVERIFY(run([&] { return Procedures::PR_MODIN(c, u"J2612130001"_s); }).ok());
         // four workstations delete the same adjustment: one does, the others are refused
         std::atomic<int> done{0}, refused{0};
         const int errors = runWorkstations(*db, 4, [&](int, Connection &w) {
             w.begin();
-            const Outcome o = Procedures::PR_MODDEL(w, s("J2612130001"));
+            const Outcome o = Procedures::PR_MODDEL(w, u"J2612130001"_s);
             if (o.ok()) {
                 w.commit();
                 ++done;

@@ -13,9 +13,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestLargeData : public QObject
 {
@@ -23,7 +21,7 @@ class TestLargeData : public QObject
     std::unique_ptr<TestDb> db;
     Connection c;
 
-    int count(const char *sql) { return c.scalar(s(sql)).toInt(); }
+    int count(const char *sql) { return c.scalar(QString::fromUtf8(sql)).toInt(); }
 
 private slots:
     void initTestCase()
@@ -60,9 +58,9 @@ private slots:
         // at most, four per settled member, each member's row beside them
         QCOMPARE(count("SELECT COUNT(*) FROM SU_STATUS WHERE SU_ISWEEK = 'M' AND SU_STATUS = '0'"), 24 + 5);
         const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-        const Params before{{s(":D"), thisMonth.addMonths(-6).toString(s("yyyyMMdd"))}};
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM SU_HIS WHERE SH_WEEK < :D"), before).toInt(), 24 * 62 * 4);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM MY_SUDANG WHERE MS_DAY < :D"), before).toInt(), 24 * 62);
+        const Params before{{u":D"_s, thisMonth.addMonths(-6).toString(u"yyyyMMdd"_s)}};
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SU_HIS WHERE SH_WEEK < :D"_s, before).toInt(), 24 * 62 * 4);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM MY_SUDANG WHERE MS_DAY < :D"_s, before).toInt(), 24 * 62);
         QCOMPARE(count("SELECT COUNT(*) FROM SU_HIS H WHERE NOT EXISTS (SELECT 1 FROM MY_SUDANG M WHERE M.MS_DAY = H.SH_WEEK "
                        "AND M.MS_ISWEEK = H.SH_ISWEEK AND M.MS_DNO = H.SH_SNO)"),
                  0);
@@ -70,11 +68,11 @@ private slots:
 
     void closesAtTheCurrentStock()
     {
-        const QString today = QDate::currentDate().toString(s("yyyyMMdd"));
+        const QString today = QDate::currentDate().toString(u"yyyyMMdd"_s);
         for (bool merged : {false, true}) {
             for (const QDate &from : {QDate::currentDate().addMonths(-1), QDate::currentDate().addYears(-2)}) {
-                QCOMPARE(StockChecks::closingDiffers(c, from.toString(s("yyyyMMdd")), merged), QStringList());
-                const QList<QVariantMap> rows = StockChecks::movement(c, from.toString(s("yyyyMMdd")), today, merged);
+                QCOMPARE(StockChecks::closingDiffers(c, from.toString(u"yyyyMMdd"_s), merged), QStringList());
+                const QList<QVariantMap> rows = StockChecks::movement(c, from.toString(u"yyyyMMdd"_s), today, merged);
                 QVERIFY(!rows.isEmpty());
                 QCOMPARE(StockChecks::unbalanced(rows), QStringList());
             }
@@ -108,3 +106,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestLargeData)
 #include "tst_largedata.moc"
+

@@ -10,9 +10,10 @@
 #include <QtTest>
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-const Ledger::Booking kSaleRelease{s("SSODT"), s("D_ONOSN"), s("D_OQTY"), s("D_QTY - D_OQTY - D_GQTY")};
+const Ledger::Booking kSaleRelease{u"SSODT"_s, u"D_ONOSN"_s, u"D_OQTY"_s, u"D_QTY - D_OQTY - D_GQTY"_s};
 } // namespace
 
 class TestLedger : public QObject
@@ -36,8 +37,8 @@ private slots:
     }
     void init()
     {
-        c.exec(s("DELETE FROM TCURJEGO"));
-        c.exec(s("DELETE FROM SSODT"));
+        c.exec(u"DELETE FROM TCURJEGO"_s);
+        c.exec(u"DELETE FROM SSODT"_s);
     }
 
     void moves_data()
@@ -45,38 +46,38 @@ private slots:
         QTest::addColumn<QString>("grade");
         QTest::addColumn<int>("bucket");
         QTest::addColumn<QString>("column");
-        QTest::newRow("good on hand") << QString() << 0 << s("M_AQTY");
-        QTest::newRow("defective on hand") << s("B") << 0 << s("M_BQTY");
-        QTest::newRow("good virtual") << QString() << 1 << s("M_M_AQTY");
-        QTest::newRow("defective virtual") << s("B") << 1 << s("M_M_BQTY");
-        QTest::newRow("good in transit") << QString() << 2 << s("M_JAQTY");
-        QTest::newRow("defective in transit") << s("B") << 2 << s("M_JBQTY");
+        QTest::newRow("good on hand") << QString() << 0 << u"M_AQTY"_s;
+        QTest::newRow("defective on hand") << u"B"_s << 0 << u"M_BQTY"_s;
+        QTest::newRow("good virtual") << QString() << 1 << u"M_M_AQTY"_s;
+        QTest::newRow("defective virtual") << u"B"_s << 1 << u"M_M_BQTY"_s;
+        QTest::newRow("good in transit") << QString() << 2 << u"M_JAQTY"_s;
+        QTest::newRow("defective in transit") << u"B"_s << 2 << u"M_JBQTY"_s;
     }
     void moves()
     {
         QFETCH(QString, grade);
         QFETCH(int, bucket);
         QFETCH(QString, column);
-        const Ledger::Product p{s("10004"), s("01RD"), QString()};
+        const Ledger::Product p{u"10004"_s, u"01RD"_s, QString()};
         inTransaction(c, [&] {
-            Ledger::move(c, s("0001"), p, grade, 5, Ledger::Bucket(bucket));
-            Ledger::move(c, s("0001"), p, grade, -7, Ledger::Bucket(bucket));
-            Ledger::move(c, s("0001"), p, grade, 0, Ledger::Bucket(bucket));
+            Ledger::move(c, u"0001"_s, p, grade, 5, Ledger::Bucket(bucket));
+            Ledger::move(c, u"0001"_s, p, grade, -7, Ledger::Bucket(bucket));
+            Ledger::move(c, u"0001"_s, p, grade, 0, Ledger::Bucket(bucket));
             // another location, another style: rows of their own
-            Ledger::move(c, s("1000"), p, grade, 3, Ledger::Bucket(bucket));
-            Ledger::move(c, s("0001"), Ledger::Product{s("10004"), s("01BK"), QString()}, grade, 1, Ledger::Bucket(bucket));
+            Ledger::move(c, u"1000"_s, p, grade, 3, Ledger::Bucket(bucket));
+            Ledger::move(c, u"0001"_s, Ledger::Product{u"10004"_s, u"01BK"_s, QString()}, grade, 1, Ledger::Bucket(bucket));
         });
-        QCOMPARE(Ledger::balance(c, s("0001"), p, grade, Ledger::Bucket(bucket)), -2);
-        QCOMPARE(c.scalar(s("SELECT %1 FROM TCURJEGO WHERE M_CENTER = '0001' AND M_GCODE = '10004' AND M_TYPE1 = '01RD' AND M_TYPE2 = ''")
+        QCOMPARE(Ledger::balance(c, u"0001"_s, p, grade, Ledger::Bucket(bucket)), -2);
+        QCOMPARE(c.scalar(u"SELECT %1 FROM TCURJEGO WHERE M_CENTER = '0001' AND M_GCODE = '10004' AND M_TYPE1 = '01RD' AND M_TYPE2 = ''"_s
                               .arg(column))
                      .toInt(),
                  -2);
         // every other column stays 0
-        QCOMPARE(c.scalar(s("SELECT M_AQTY + M_BQTY + M_M_AQTY + M_M_BQTY + M_JAQTY + M_JBQTY FROM TCURJEGO "
-                            "WHERE M_CENTER = '0001' AND M_TYPE1 = '01RD'"))
+        QCOMPARE(c.scalar(u"SELECT M_AQTY + M_BQTY + M_M_AQTY + M_M_BQTY + M_JAQTY + M_JBQTY FROM TCURJEGO "
+                            "WHERE M_CENTER = '0001' AND M_TYPE1 = '01RD'"_s)
                      .toInt(),
                  -2);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TCURJEGO")).toInt(), 3);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TCURJEGO"_s).toInt(), 3);
     }
 
     void bookings_data()
@@ -95,25 +96,25 @@ private slots:
         QFETCH(QList<bool>, taken);
         QFETCH(int, processed);
         const int provisional = qstrcmp(QTest::currentDataTag(), "a provisional release counts") == 0 ? 2 : 0;
-        c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_QTY, D_OQTY, D_GQTY) VALUES ('S1', 1, 'S101', 10, 0, :G)"),
-               {{s(":G"), provisional}});
+        c.exec(u"INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_QTY, D_OQTY, D_GQTY) VALUES ('S1', 1, 'S101', 10, 0, :G)"_s,
+               {{u":G"_s, provisional}});
         for (int i = 0; i < steps.size(); ++i)
-            QCOMPARE(inTransaction(c, [&] { return Ledger::book(c, kSaleRelease, s("S101"), steps[i]); }), taken[i]);
-        QCOMPARE(c.scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONOSN = 'S101'")).toInt(), processed);
-        QVERIFY(!inTransaction(c, [&] { return Ledger::book(c, kSaleRelease, s("NONE"), 1); }));
+            QCOMPARE(inTransaction(c, [&] { return Ledger::book(c, kSaleRelease, u"S101"_s, steps[i]); }), taken[i]);
+        QCOMPARE(c.scalar(u"SELECT D_OQTY FROM SSODT WHERE D_ONOSN = 'S101'"_s).toInt(), processed);
+        QVERIFY(!inTransaction(c, [&] { return Ledger::book(c, kSaleRelease, u"NONE"_s, 1); }));
     }
 
     // Eight workstations: 40 moves each on one product (none lost), and each
     // tries to book 3 of a line of 10 (three of them get it).
     void workstations()
     {
-        c.exec(s("INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_QTY, D_OQTY, D_GQTY) VALUES ('S1', 1, 'S101', 10, 0, 0)"));
-        const Ledger::Product p{s("10001"), QString(), QString()};
+        c.exec(u"INSERT INTO SSODT (D_ONO, D_SERIALNO, D_ONOSN, D_QTY, D_OQTY, D_GQTY) VALUES ('S1', 1, 'S101', 10, 0, 0)"_s);
+        const Ledger::Product p{u"10001"_s, QString(), QString()};
         std::atomic<int> booked{0};
         const int failures = runWorkstations(*db, 8, [&](int w, Connection &ws) {
             for (int i = 0; i < 40; ++i)
-                inTransaction(ws, [&] { Ledger::move(ws, s("0001"), p, QString(), (w + i) % 3 == 0 ? -2 : 3); });
-            if (inTransaction(ws, [&] { return Ledger::book(ws, kSaleRelease, s("S101"), 3); }))
+                inTransaction(ws, [&] { Ledger::move(ws, u"0001"_s, p, QString(), (w + i) % 3 == 0 ? -2 : 3); });
+            if (inTransaction(ws, [&] { return Ledger::book(ws, kSaleRelease, u"S101"_s, 3); }))
                 ++booked;
         });
         QCOMPARE(failures, 0);
@@ -121,11 +122,12 @@ private slots:
         for (int w = 0; w < 8; ++w)
             for (int i = 0; i < 40; ++i)
                 expected += (w + i) % 3 == 0 ? -2 : 3;
-        QCOMPARE(Ledger::balance(c, s("0001"), p, QString()), expected);
+        QCOMPARE(Ledger::balance(c, u"0001"_s, p, QString()), expected);
         QCOMPARE(booked.load(), 3);
-        QCOMPARE(c.scalar(s("SELECT D_OQTY FROM SSODT WHERE D_ONOSN = 'S101'")).toInt(), 9);
+        QCOMPARE(c.scalar(u"SELECT D_OQTY FROM SSODT WHERE D_ONOSN = 'S101'"_s).toInt(), 9);
     }
 };
 
 QTEST_GUILESS_MAIN(TestLedger)
 #include "tst_ledger.moc"
+

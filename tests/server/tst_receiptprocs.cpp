@@ -41,9 +41,9 @@ class TestReceiptProcs : public QObject
     }
     qint64 stock(const char *code, const QString &grade, Ledger::Bucket b)
     {
-        return Ledger::balance(c, s("0001"), {s(code), {}, {}}, grade, b);
+        return Ledger::balance(c, u"0001"_s, {QString::fromUtf8(code), {}, {}}, grade, b);
     }
-    int received(const QString &key) { return c.scalar(s("SELECT S_IQTY FROM TSTOCK WHERE S_ONOSN = :K"), {{s(":K"), key}}).toInt(); }
+    int received(const QString &key) { return c.scalar(u"SELECT S_IQTY FROM TSTOCK WHERE S_ONOSN = :K"_s, {{u":K"_s, key}}).toInt(); }
 
 private slots:
     void initTestCase()
@@ -61,50 +61,50 @@ private slots:
     void init()
     {
         seed(c);
-        good = ship(c, s("H2612010001"), 1, s("10001"), 10);
-        bad = ship(c, s("H2612010001"), 2, s("10002"), 4, s("B"));
+        good = ship(c, u"H2612010001"_s, 1, u"10001"_s, 10);
+        bad = ship(c, u"H2612010001"_s, 2, u"10002"_s, 4, u"B"_s);
     }
 
     void receivedAndTakenBack()
     {
         const QString before = ledgerState(c);
         // a box was short: 7 of 10 now, all of the defective line
-        QVERIFY(receive(s("B1"), {{good, 7}, {bad, 4}}).ok());
+        QVERIFY(receive(u"B1"_s, {{good, 7}, {bad, 4}}).ok());
         QCOMPARE(received(good), 7);
         QCOMPARE(received(bad), 4);
         QCOMPARE(stock("10001", {}, Ledger::Bucket::InTransit), 3);
         QCOMPARE(stock("10001", {}, Ledger::Bucket::OnHand), 107);
-        QCOMPARE(stock("10002", s("B"), Ledger::Bucket::InTransit), 0);
-        QCOMPARE(stock("10002", s("B"), Ledger::Bucket::OnHand), 4);
-        QCOMPARE(c.scalar(s("SELECT COUNT(*) FROM TEMP_CHULGO")).toInt(), 0);
+        QCOMPARE(stock("10002", u"B"_s, Ledger::Bucket::InTransit), 0);
+        QCOMPARE(stock("10002", u"B"_s, Ledger::Bucket::OnHand), 4);
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM TEMP_CHULGO"_s).toInt(), 0);
         const QList<QVariantMap> lines =
-            c.rows(s("SELECT J_ONO, J_SERIALNO, J_ONOSN, J_DATE, J_CENTER, J_GCODE, J_GRADE, J_QTY, J_RMK, S_ONOSN, IN_USER, IN_DATE "
-                     "FROM TJIPGO ORDER BY J_SERIALNO"));
+            c.rows(u"SELECT J_ONO, J_SERIALNO, J_ONOSN, J_DATE, J_CENTER, J_GCODE, J_GRADE, J_QTY, J_RMK, S_ONOSN, IN_USER, IN_DATE "
+                     "FROM TJIPGO ORDER BY J_SERIALNO"_s);
         QCOMPARE(lines.size(), 2);
-        const QString no = lines.at(0).value(s("J_ONO")).toString().trimmed();
-        QCOMPARE(no, s("R2612130001"));
+        const QString no = lines.at(0).value(u"J_ONO"_s).toString().trimmed();
+        QCOMPARE(no, u"R2612130001"_s);
         for (int i = 0; i < 2; ++i) {
             const QVariantMap &l = lines.at(i);
-            QCOMPARE(l.value(s("J_ONO")).toString().trimmed(), no);
-            QCOMPARE(l.value(s("J_SERIALNO")).toInt(), i + 1);
-            QCOMPARE(l.value(s("J_ONOSN")).toString().trimmed(), no + s("00%1").arg(i + 1));
-            QCOMPARE(l.value(s("J_DATE")).toString(), s("20261213"));
-            QCOMPARE(l.value(s("J_CENTER")).toString(), s("0001"));
-            QCOMPARE(l.value(s("J_RMK")).toString().trimmed(), s("상자 파손"));
-            QCOMPARE(l.value(s("IN_USER")).toString().trimmed(), s("10001"));
-            QVERIFY(!l.value(s("IN_DATE")).isNull());
+            QCOMPARE(l.value(u"J_ONO"_s).toString().trimmed(), no);
+            QCOMPARE(l.value(u"J_SERIALNO"_s).toInt(), i + 1);
+            QCOMPARE(l.value(u"J_ONOSN"_s).toString().trimmed(), no + u"00%1"_s.arg(i + 1));
+            QCOMPARE(l.value(u"J_DATE"_s).toString(), u"20261213"_s);
+            QCOMPARE(l.value(u"J_CENTER"_s).toString(), u"0001"_s);
+            QCOMPARE(l.value(u"J_RMK"_s).toString().trimmed(), u"상자 파손"_s);
+            QCOMPARE(l.value(u"IN_USER"_s).toString().trimmed(), u"10001"_s);
+            QVERIFY(!l.value(u"IN_DATE"_s).isNull());
         }
-        QCOMPARE(lines.at(0).value(s("S_ONOSN")).toString().trimmed(), good);
-        QCOMPARE(lines.at(1).value(s("J_GRADE")).toString(), s("B"));
-        QCOMPARE(lines.at(1).value(s("J_QTY")).toInt(), 4);
+        QCOMPARE(lines.at(0).value(u"S_ONOSN"_s).toString().trimmed(), good);
+        QCOMPARE(lines.at(1).value(u"J_GRADE"_s).toString(), u"B"_s);
+        QCOMPARE(lines.at(1).value(u"J_QTY"_s).toInt(), 4);
 
         // the rest of the short line arrives later under the next number
-        QVERIFY(receive(s("B2"), {{good, 3}}).ok());
+        QVERIFY(receive(u"B2"_s, {{good, 3}}).ok());
         QCOMPARE(received(good), 10);
-        QCOMPARE(c.scalar(s("SELECT MAX(J_ONO) FROM TJIPGO")).toString().trimmed(), s("R2612130002"));
+        QCOMPARE(c.scalar(u"SELECT MAX(J_ONO) FROM TJIPGO"_s).toString().trimmed(), u"R2612130002"_s);
 
         // every line taken back: all in transit again, as before
-        for (const auto &[ono, sn] : {std::pair{no, 1}, std::pair{no, 2}, std::pair{s("R2612130002"), 1}})
+        for (const auto &[ono, sn] : {std::pair{no, 1}, std::pair{no, 2}, std::pair{u"R2612130002"_s, 1}})
             QVERIFY(run([&] { return Procedures::PR_JIPGODEL(c, ono, sn); }).ok());
         QCOMPARE(ledgerState(c), before);
     }
@@ -113,34 +113,34 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("code");
-        QTest::newRow("nothing staged") << s("empty") << int(Procedures::NoSuchDocument);
-        QTest::newRow("zero") << s("zero") << int(Procedures::BadQuantity);
-        QTest::newRow("negative") << s("negative") << int(Procedures::BadQuantity);
-        QTest::newRow("more than shipped") << s("over") << int(Procedures::NotEnoughLeft);
-        QTest::newRow("over across two rows") << s("twice") << int(Procedures::NotEnoughLeft);
-        QTest::newRow("no such shipment") << s("unknown") << int(Procedures::NotEnoughLeft);
-        QTest::newRow("another center's shipment") << s("other") << int(Procedures::NotEnoughLeft);
+        QTest::newRow("nothing staged") << u"empty"_s << int(Procedures::NoSuchDocument);
+        QTest::newRow("zero") << u"zero"_s << int(Procedures::BadQuantity);
+        QTest::newRow("negative") << u"negative"_s << int(Procedures::BadQuantity);
+        QTest::newRow("more than shipped") << u"over"_s << int(Procedures::NotEnoughLeft);
+        QTest::newRow("over across two rows") << u"twice"_s << int(Procedures::NotEnoughLeft);
+        QTest::newRow("no such shipment") << u"unknown"_s << int(Procedures::NotEnoughLeft);
+        QTest::newRow("another center's shipment") << u"other"_s << int(Procedures::NotEnoughLeft);
     }
     void refusedLeavesNothing()
     {
         QFETCH(QString, what);
         QFETCH(int, code);
-        const QString other = ship(c, s("H2612010002"), 1, s("10001"), 5, {}, s("0002"));
+        const QString other = ship(c, u"H2612010002"_s, 1, u"10001"_s, 5, {}, u"0002"_s);
         const QString before = ledgerState(c);
         QList<Receipt> rows;
-        if (what == s("zero"))
+        if (what == u"zero"_s)
             rows = {{good, 2}, {bad, 0}};
-        else if (what == s("negative"))
+        else if (what == u"negative"_s)
             rows = {{good, -1}};
-        else if (what == s("over"))
+        else if (what == u"over"_s)
             rows = {{bad, 1}, {good, 11}};
-        else if (what == s("twice"))
+        else if (what == u"twice"_s)
             rows = {{good, 6}, {good, 5}};
-        else if (what == s("unknown"))
-            rows = {{s("H2699999999001"), 1}};
-        else if (what == s("other"))
+        else if (what == u"unknown"_s)
+            rows = {{u"H2699999999001"_s, 1}};
+        else if (what == u"other"_s)
             rows = {{other, 1}};
-        const Outcome o = receive(s("B1"), rows);
+        const Outcome o = receive(u"B1"_s, rows);
         QCOMPARE(o.code, code);
         QVERIFY(!o.reason.isEmpty());
         QCOMPARE(ledgerState(c), before);
@@ -148,11 +148,11 @@ private slots:
 
     void takenBackOnce()
     {
-        QVERIFY(receive(s("B1"), {{good, 10}}).ok());
+        QVERIFY(receive(u"B1"_s, {{good, 10}}).ok());
         std::atomic<int> done{0}, refused{0};
         const int errors = runWorkstations(*db, 4, [&](int, Connection &w) {
             w.begin();
-            if (Procedures::PR_JIPGODEL(w, s("R2612130001"), 1).ok()) {
+            if (Procedures::PR_JIPGODEL(w, u"R2612130001"_s, 1).ok()) {
                 w.commit();
                 ++done;
             } else {
@@ -173,7 +173,7 @@ private slots:
         // each receives 6 of the 10: one gets them, the other is refused
         std::atomic<int> done{0}, refused{0};
         const int errors = runWorkstations(*db, 2, [&](int w, Connection &ws) {
-            const QString batch = s("W%1").arg(w);
+            const QString batch = u"W%1"_s.arg(w);
             ws.begin();
             stageReceipts(ws, batch, {{good, 6}});
             if (Procedures::PR_JIPGOIN(ws, batch).ok()) {
@@ -188,17 +188,17 @@ private slots:
         QCOMPARE(done.load(), 1);
         QCOMPARE(refused.load(), 1);
         QCOMPARE(received(good), 6);
-        QCOMPARE(c.scalar(s("SELECT SUM(J_QTY) FROM TJIPGO")).toInt(), 6);
+        QCOMPARE(c.scalar(u"SELECT SUM(J_QTY) FROM TJIPGO"_s).toInt(), 6);
         QCOMPARE(stock("10001", {}, Ledger::Bucket::InTransit), 4);
     }
 
     void numbersPassStoredOnes()
     {
         // a receipt stored before the day's counter existed keeps its number
-        insert(c, s("TJIPGO"), {{s("J_ONO"), s("R2612130001")}, {s("J_SERIALNO"), 1}, {s("J_ONOSN"), s("R2612130001001")},
-                                {s("J_DATE"), s("20261213")}, {s("J_CENTER"), s("0001")}, {s("J_GCODE"), s("10001")}, {s("J_QTY"), 0}});
-        QVERIFY(receive(s("B1"), {{good, 1}}).ok());
-        QCOMPARE(c.scalar(s("SELECT J_ONO FROM TJIPGO WHERE S_ONOSN = :K"), {{s(":K"), good}}).toString().trimmed(), s("R2612130002"));
+        insert(c, u"TJIPGO"_s, {{u"J_ONO"_s, u"R2612130001"_s}, {u"J_SERIALNO"_s, 1}, {u"J_ONOSN"_s, u"R2612130001001"_s},
+                                {u"J_DATE"_s, u"20261213"_s}, {u"J_CENTER"_s, u"0001"_s}, {u"J_GCODE"_s, u"10001"_s}, {u"J_QTY"_s, 0}});
+        QVERIFY(receive(u"B1"_s, {{good, 1}}).ok());
+        QCOMPARE(c.scalar(u"SELECT J_ONO FROM TJIPGO WHERE S_ONOSN = :K"_s, {{u":K"_s, good}}).toString().trimmed(), u"R2612130002"_s);
     }
 };
 

@@ -14,9 +14,10 @@
 #include <QTableView>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-QString monthText(const QDate &d) { return d.toString(s("yyyy/MM")); }
+QString monthText(const QDate &d) { return d.toString(u"yyyy/MM"_s); }
 int col(DataGrid *g, const char *field)
 {
     for (int i = 0; i < g->columns().size(); ++i)
@@ -36,14 +37,14 @@ class TestSettlementLists : public QObject
 
     void months(ListScreen &w, const QDate &from, const QDate &to)
     {
-        w.criteria()->setValue(s("edt_Week1"), monthText(from));
-        w.criteria()->setValue(s("edt_Week2"), monthText(to));
+        w.criteria()->setValue(u"edt_Week1"_s, monthText(from));
+        w.criteria()->setValue(u"edt_Week2"_s, monthText(to));
     }
     QStringList column(ListScreen &w, const char *field)
     {
         QStringList out;
         for (int r = 0; r < w.grid()->rowCount(); ++r)
-            out << w.grid()->value(r, s(field)).toString().trimmed();
+            out << w.grid()->value(r, QString::fromUtf8(field)).toString().trimmed();
         return out;
     }
 
@@ -61,33 +62,33 @@ private slots:
         SettlementList w;
         w.show();
         QTest::qWait(10);
-        QCOMPARE(w.objectName(), s("FRMPAY10"));
+        QCOMPARE(w.objectName(), u"FRMPAY10"_s);
         const QString previous = monthText(today.addMonths(-1));
-        QCOMPARE(w.criteria()->edit(s("edt_Week1"))->text(), previous);
-        QCOMPARE(w.criteria()->edit(s("edt_Week2"))->text(), previous);
-        QVERIFY(w.criteria()->edit(s("edt_Week1"))->hasFocus());
-        QVERIFY(!w.criteria()->combo(s("cb_SCenter"))->isEnabled());
+        QCOMPARE(w.criteria()->edit(u"edt_Week1"_s)->text(), previous);
+        QCOMPARE(w.criteria()->edit(u"edt_Week2"_s)->text(), previous);
+        QVERIFY(w.criteria()->edit(u"edt_Week1"_s)->hasFocus());
+        QVERIFY(!w.criteria()->combo(u"cb_SCenter"_s)->isEnabled());
         const QList<GridColumn> &cols = w.grid()->columns();
-        QCOMPARE(cols.at(col(w.grid(), "MS_BS1")).caption, s("예비수수료"));
-        QCOMPARE(cols.at(col(w.grid(), "MS_BS5")).caption, s("위촉지원금"));
+        QCOMPARE(cols.at(col(w.grid(), "MS_BS1")).caption, u"예비수수료"_s);
+        QCOMPARE(cols.at(col(w.grid(), "MS_BS5")).caption, u"위촉지원금"_s);
         QVERIFY(cols.at(col(w.grid(), "MS_BS5")).visible);
         QVERIFY(!cols.at(col(w.grid(), "MS_BS6")).visible);
         QVERIFY(!cols.at(col(w.grid(), "MS_BS0")).visible);
 
         months(w, lastClosed, lastClosed);
-        QTest::keyClick(w.criteria()->edit(s("edt_Week1")), Qt::Key_F5);
+        QTest::keyClick(w.criteria()->edit(u"edt_Week1"_s), Qt::Key_F5);
         QVERIFY(w.grid()->rowCount() > 3);
         QVERIFY(w.grid()->view()->hasFocus());
         const QStringList kinds = column(w, "MS_ISWEEK"), names = column(w, "MS_ISWEEKNM");
-        QVERIFY(kinds.contains(s("W")));
+        QVERIFY(kinds.contains(u"W"_s));
         for (int r = 0; r < kinds.size(); ++r)
-            QCOMPARE(names.at(r), kinds.at(r) == s("M") ? s("월") : QString());
+            QCOMPARE(names.at(r), kinds.at(r) == u"M"_s ? u"월"_s : QString());
         for (const QString &c : column(w, "C_NAME"))
-            QCOMPARE(c, s("강남센터"));
+            QCOMPARE(c, u"강남센터"_s);
         w.grid()->ensureFooter();
-        QCOMPARE(w.grid()->footerText(col(w.grid(), "SU_JDATE1")), s("%1 건").arg(kinds.size()));
-        QCOMPARE(w.grid()->displayText(0, s("MS_MONTH")), lastClosed.toString(s("yyyy-MM")));
-        QCOMPARE(w.grid()->displayText(0, s("MS_BS6")), QString()); // "#,###" leaves zero blank
+        QCOMPARE(w.grid()->footerText(col(w.grid(), "SU_JDATE1")), u"%1 건"_s.arg(kinds.size()));
+        QCOMPARE(w.grid()->displayText(0, u"MS_MONTH"_s), lastClosed.toString(u"yyyy-MM"_s));
+        QCOMPARE(w.grid()->displayText(0, u"MS_BS6"_s), QString()); // "#,###" leaves zero blank
 
         // paid: "0", empty or never set; not paid: anything else
         const int all = w.grid()->rowCount();
@@ -95,51 +96,52 @@ private slots:
         for (const QString &f : column(w, "MS_YESBANK"))
             paid += SettlementLogic::isPaid(f) ? 1 : 0;
         QVERIFY(paid < all);
-        w.criteria()->combo(s("cb_PayType"))->SetItemKey(s("0"));
+        w.criteria()->combo(u"cb_PayType"_s)->SetItemKey(u"0"_s);
         w.search();
         QCOMPARE(w.grid()->rowCount(), paid);
-        w.criteria()->combo(s("cb_PayType"))->SetItemKey(s("1"));
+        w.criteria()->combo(u"cb_PayType"_s)->SetItemKey(u"1"_s);
         w.search();
         QCOMPARE(w.grid()->rowCount(), all - paid);
         for (const QString &f : column(w, "MS_YESBANK"))
             QVERIFY(!SettlementLogic::isPaid(f));
 
         // nothing found: the focus on 정산자명
-        w.criteria()->setValue(s("edt_SName"), s("없는이름"));
+        w.criteria()->setValue(u"edt_SName"_s, u"없는이름"_s);
         w.search();
         QCOMPARE(w.grid()->rowCount(), 0);
-        QVERIFY(w.criteria()->edit(s("edt_SName"))->hasFocus());
+        QVERIFY(w.criteria()->edit(u"edt_SName"_s)->hasFocus());
         QVERIFY(cap.texts().isEmpty());
     }
 
     void entriesWithoutX()
     {
-        QVERIFY(Db::main().scalar(s("SELECT COUNT(*) FROM SU_HIS WHERE SH_GUBUN LIKE 'X%'")).toInt() > 0);
+        QVERIFY(Db::main().scalar(u"SELECT COUNT(*) FROM SU_HIS WHERE SH_GUBUN LIKE 'X%'"_s).toInt() > 0);
         SettlementDetailList w;
         w.show();
         QTest::qWait(10);
-        QCOMPARE(w.objectName(), s("FRMPAY11"));
+        QCOMPARE(w.objectName(), u"FRMPAY11"_s);
         months(w, lastClosed.addMonths(-4), lastClosed);
         w.search();
         QVERIFY(w.grid()->rowCount() > 10);
         double sum = 0;
         for (int r = 0; r < w.grid()->rowCount(); ++r) {
-            QVERIFY(!w.grid()->value(r, s("SH_GUBUN")).toString().startsWith(QLatin1Char('X')));
-            QCOMPARE(w.grid()->value(r, s("S_CENTERNM")).toString(), s("강남센터"));
-            sum += w.grid()->value(r, s("SH_AMT")).toDouble();
+            QVERIFY(!w.grid()->value(r, u"SH_GUBUN"_s).toString().startsWith(QLatin1Char('X')));
+            QCOMPARE(w.grid()->value(r, u"S_CENTERNM"_s).toString(), u"강남센터"_s);
+            sum += w.grid()->value(r, u"SH_AMT"_s).toDouble();
         }
         w.grid()->ensureFooter();
         QCOMPARE(w.grid()->footerText(col(w.grid(), "SH_AMT")), QLocale(QLocale::English).toString(sum, 'f', 0));
-        QCOMPARE(w.grid()->value(0, s("PAY_NAME")).toString(), s("예비수수료"));
+        QCOMPARE(w.grid()->value(0, u"PAY_NAME"_s).toString(), u"예비수수료"_s);
         // by detail name
-        w.criteria()->combo(s("cb_PayName"))->SetItemKey(s("2001"));
+        w.criteria()->combo(u"cb_PayName"_s)->SetItemKey(u"2001"_s);
         w.search();
         QVERIFY(w.grid()->rowCount() > 0);
         for (const QString &g : column(w, "SH_GUBUN"))
-            QCOMPARE(g, s("2001"));
+            QCOMPARE(g, u"2001"_s);
         QVERIFY(cap.texts().isEmpty());
     }
 };
 
 QTEST_MAIN(TestSettlementLists)
 #include "tst_settlementlists.moc"
+

@@ -11,9 +11,7 @@
 
 #include <QtTest>
 
-namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestSettlementLogic : public QObject
 {
@@ -39,11 +37,11 @@ class TestSettlementLogic : public QObject
 
     void settle(const char *day, const char *kind, const char *dno, const char *name, const char *center, const QVariant &flag, double pay = 1000)
     {
-        c.exec(s("INSERT INTO MY_SUDANG (MS_DAY, MS_ISWEEK, MS_DNO, MS_NAME, MS_CENTER, MS_GJIK, MS_BS1, MS_HAP, MS_PAY, MS_HAE1, MS_HAE2, MS_HAE3) "
-                 "VALUES (:D, :K, :N, :M, :C, '0', :P, :P, :P, 10, 20, NULL)"),
-               {{s(":D"), s(day)}, {s(":K"), s(kind)}, {s(":N"), s(dno)}, {s(":M"), s(name)}, {s(":C"), s(center)}, {s(":P"), pay}});
-        c.exec(s("UPDATE MY_SUDANG SET MS_YESBANK = :F WHERE MS_DAY = :D AND MS_ISWEEK = :K AND MS_DNO = :N"),
-               {{s(":D"), s(day)}, {s(":K"), s(kind)}, {s(":N"), s(dno)}, {s(":F"), flag}});
+        c.exec(u"INSERT INTO MY_SUDANG (MS_DAY, MS_ISWEEK, MS_DNO, MS_NAME, MS_CENTER, MS_GJIK, MS_BS1, MS_HAP, MS_PAY, MS_HAE1, MS_HAE2, MS_HAE3) "
+                 "VALUES (:D, :K, :N, :M, :C, '0', :P, :P, :P, 10, 20, NULL)"_s,
+               {{u":D"_s, QString::fromUtf8(day)}, {u":K"_s, QString::fromUtf8(kind)}, {u":N"_s, QString::fromUtf8(dno)}, {u":M"_s, QString::fromUtf8(name)}, {u":C"_s, QString::fromUtf8(center)}, {u":P"_s, pay}});
+        c.exec(u"UPDATE MY_SUDANG SET MS_YESBANK = :F WHERE MS_DAY = :D AND MS_ISWEEK = :K AND MS_DNO = :N"_s,
+               {{u":D"_s, QString::fromUtf8(day)}, {u":K"_s, QString::fromUtf8(kind)}, {u":N"_s, QString::fromUtf8(dno)}, {u":F"_s, flag}});
     }
 
 private slots:
@@ -55,38 +53,38 @@ private slots:
         Schema::ensure(c);
         AppContext().buildNameTables();
         for (const char *row : {"'0001', '강남센터'", "'0002', '분당센터'"})
-            c.exec(s("INSERT INTO CENTER (C_CODE, C_NAME) VALUES (%1)").arg(s(row)));
+            c.exec(u"INSERT INTO CENTER (C_CODE, C_NAME) VALUES (%1)"_s.arg(QString::fromUtf8(row)));
         for (const char *row : {"'20001', '김가람', '0001', '강남센터'", "'20002', '이나래', '0002', '분당센터'", "'20003', '박%하늘', '0001', '강남센터'"})
-            c.exec(s("INSERT INTO DISTRIBU (D_NO, D_NAME_H, D_CENTER, D_CENAME) VALUES (%1)").arg(s(row)));
-        c.exec(s("INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS, su_day1, su_day2, SU_JDATE1) VALUES ('20100201', 'M', '0', '20100201', '20100228', '20100310')"));
-        settle("20091231", "M", "20001", "김가람", "0001", s("0"));
-        settle("20100101", "M", "20001", "김가람", "0001", s("0"));
+            c.exec(u"INSERT INTO DISTRIBU (D_NO, D_NAME_H, D_CENTER, D_CENAME) VALUES (%1)"_s.arg(QString::fromUtf8(row)));
+        c.exec(u"INSERT INTO SU_STATUS (SU_WEEK, SU_ISWEEK, SU_STATUS, su_day1, su_day2, SU_JDATE1) VALUES ('20100201', 'M', '0', '20100201', '20100228', '20100310')"_s);
+        settle("20091231", "M", "20001", "김가람", "0001", u"0"_s);
+        settle("20100101", "M", "20001", "김가람", "0001", u"0"_s);
         settle("20100201", "M", "20001", "김가람", "0001", QVariant());
-        settle("20100201", "W", "20002", "이나래", "0002", s(""));
-        settle("20100201", "M", "20002", "이나래", "0002", s(" "));
-        settle("20100201", "M", "20003", "박%하늘", "0001", s("1"));
-        settle("20100399", "M", "20003", "박%하늘", "0001", s("2"));
-        settle("20100401", "M", "20003", "박%하늘", "0001", s("0"));
+        settle("20100201", "W", "20002", "이나래", "0002", u""_s);
+        settle("20100201", "M", "20002", "이나래", "0002", u" "_s);
+        settle("20100201", "M", "20003", "박%하늘", "0001", u"1"_s);
+        settle("20100399", "M", "20003", "박%하늘", "0001", u"2"_s);
+        settle("20100401", "M", "20003", "박%하늘", "0001", u"0"_s);
         int sn = 0;
         for (const char *row : {"'20001', '20002', '1001', 100", "'20001', '20003', '2001', 200", "'20001', '20001', 'X001', 300",
                                 "'20002', '20001', '9001', 400", "'20003', '20001', '1001', 500"})
-            c.exec(s("INSERT INTO SU_HIS (SH_WEEK, SH_ISWEEK, SH_SN, SH_SNO, SH_DNO, SH_GUBUN, SH_AMT) VALUES ('20100201', 'M', %1, %2)").arg(++sn).arg(s(row)));
-        c.exec(s("INSERT INTO PAY_NAME (PAY_CODE, PAY_NAME) VALUES ('1001', '예비수수료'), ('9001', '기타수당')"));
+            c.exec(u"INSERT INTO SU_HIS (SH_WEEK, SH_ISWEEK, SH_SN, SH_SNO, SH_DNO, SH_GUBUN, SH_AMT) VALUES ('20100201', 'M', %1, %2)"_s.arg(++sn).arg(QString::fromUtf8(row)));
+        c.exec(u"INSERT INTO PAY_NAME (PAY_CODE, PAY_NAME) VALUES ('1001', '예비수수료'), ('9001', '기타수당')"_s);
     }
     void cleanupTestCase()
     {
         c.close();
         db.reset();
     }
-    void init() { AppContext().LoginMode = s("1"); }
+    void init() { AppContext().LoginMode = u"1"_s; }
 
     void monthsAsText()
     {
-        const Statement st = list({{s("edt_Week1"), s("201001")}, {s("edt_Week2"), s("201003")}});
-        QCOMPARE(column(st, "MS_DAY"), (QStringList{s("20100101"), s("20100201"), s("20100201"), s("20100201"), s("20100201"), s("20100399")}));
+        const Statement st = list({{u"edt_Week1"_s, u"201001"_s}, {u"edt_Week2"_s, u"201003"_s}});
+        QCOMPARE(column(st, "MS_DAY"), (QStringList{u"20100101"_s, u"20100201"_s, u"20100201"_s, u"20100201"_s, u"20100201"_s, u"20100399"_s}));
         // the kinds by their second period word: only "M" is named
-        QCOMPARE(column(st, "MS_ISWEEKNM"), (QStringList{s("월"), s("월"), s("월"), s("월"), QString(), s("월")}));
-        QCOMPARE(column(st, "MS_MONTH").first(), s("201001"));
+        QCOMPARE(column(st, "MS_ISWEEKNM"), (QStringList{u"월"_s, u"월"_s, u"월"_s, u"월"_s, QString(), u"월"_s}));
+        QCOMPARE(column(st, "MS_MONTH").first(), u"201001"_s);
     }
 
     void paymentFilter_data()
@@ -94,83 +92,84 @@ private slots:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QStringList>("members");
         // 201002: 20001 NULL, 20002 " " (M) and "" (W), 20003 "1"
-        QTest::newRow("all") << QString() << QStringList{s("20001"), s("20002"), s("20003"), s("20002")};
-        QTest::newRow("paid: 0, NULL, empty and blank") << s("0") << QStringList{s("20001"), s("20002"), s("20002")};
-        QTest::newRow("not paid") << s("1") << QStringList{s("20003")};
+        QTest::newRow("all") << QString() << QStringList{u"20001"_s, u"20002"_s, u"20003"_s, u"20002"_s};
+        QTest::newRow("paid: 0, NULL, empty and blank") << u"0"_s << QStringList{u"20001"_s, u"20002"_s, u"20002"_s};
+        QTest::newRow("not paid") << u"1"_s << QStringList{u"20003"_s};
     }
     void paymentFilter()
     {
         QFETCH(QString, choice);
         QFETCH(QStringList, members);
-        const Statement st = list({{s("edt_Week1"), s("201002")}, {s("edt_Week2"), s("201002")}, {s("cb_PayType"), choice}});
+        const Statement st = list({{u"edt_Week1"_s, u"201002"_s}, {u"edt_Week2"_s, u"201002"_s}, {u"cb_PayType"_s, choice}});
         QCOMPARE(column(st, "MS_DNO"), members);
         for (const QVariantMap &r : c.rows(st.sql, st.params))
-            QCOMPARE(SettlementLogic::isPaid(r.value(s("MS_YESBANK"))), r.value(s("MS_DNO")).toString() != s("20003"));
+            QCOMPARE(SettlementLogic::isPaid(r.value(u"MS_YESBANK"_s)), r.value(u"MS_DNO"_s).toString() != u"20003"_s);
     }
 
     void amountsAndCriteria()
     {
-        const Statement st = list({{s("edt_Week1"), s("201002")}, {s("edt_Week2"), s("201002")}, {s("cb_IsWeek"), s("M")}, {s("edt_SNo"), s("20001")}});
+        const Statement st = list({{u"edt_Week1"_s, u"201002"_s}, {u"edt_Week2"_s, u"201002"_s}, {u"cb_IsWeek"_s, u"M"_s}, {u"edt_SNo"_s, u"20001"_s}});
         const QList<QVariantMap> rows = c.rows(st.sql, st.params);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.at(0).value(s("MS_HAE")).toDouble(), 30.0); // a NULL deduction counts as 0
-        QCOMPARE(rows.at(0).value(s("MS_SEND")).toDouble(), 970.0);
-        QCOMPARE(rows.at(0).value(s("SU_JDATE1")).toString(), s("20100310"));
-        QCOMPARE(rows.at(0).value(s("C_NAME")).toString(), s("강남센터"));
+        QCOMPARE(rows.at(0).value(u"MS_HAE"_s).toDouble(), 30.0); // a NULL deduction counts as 0
+        QCOMPARE(rows.at(0).value(u"MS_SEND"_s).toDouble(), 970.0);
+        QCOMPARE(rows.at(0).value(u"SU_JDATE1"_s).toString(), u"20100310"_s);
+        QCOMPARE(rows.at(0).value(u"C_NAME"_s).toString(), u"강남센터"_s);
         // names from the start, "%" literal; the center user's own center only
-        QCOMPARE(column(list({{s("edt_SName"), s("박%")}}), "MS_DNO").size(), 3);
-        QCOMPARE(column(list({{s("edt_SName"), s("박")}, {s("cb_SCenter"), s("0001")}}), "MS_DNO").size(), 3);
-        QCOMPARE(column(list({{s("edt_SName"), s("%")}}), "MS_DNO").size(), 0);
-        QCOMPARE(column(list({{s("edt_SName"), s("하늘")}}), "MS_DNO").size(), 0);
-        QCOMPARE(column(list({{s("edt_Week1"), s("201002")}, {s("edt_Week2"), s("201002")}}, UserScope{s("0002"), {}}), "MS_DNO"),
-                 (QStringList{s("20002"), s("20002")}));
-        QCOMPARE(column(list({{s("edt_SNo"), s("' OR 1=1 --")}}), "MS_DNO").size(), 0);
+        QCOMPARE(column(list({{u"edt_SName"_s, u"박%"_s}}), "MS_DNO").size(), 3);
+        QCOMPARE(column(list({{u"edt_SName"_s, u"박"_s}, {u"cb_SCenter"_s, u"0001"_s}}), "MS_DNO").size(), 3);
+        QCOMPARE(column(list({{u"edt_SName"_s, u"%"_s}}), "MS_DNO").size(), 0);
+        QCOMPARE(column(list({{u"edt_SName"_s, u"하늘"_s}}), "MS_DNO").size(), 0);
+        QCOMPARE(column(list({{u"edt_Week1"_s, u"201002"_s}, {u"edt_Week2"_s, u"201002"_s}}, UserScope{u"0002"_s, {}}), "MS_DNO"),
+                 (QStringList{u"20002"_s, u"20002"_s}));
+        QCOMPARE(column(list({{u"edt_SNo"_s, u"' OR 1=1 --"_s}}), "MS_DNO").size(), 0);
     }
 
     void commissionColumnsFollowTheItems()
     {
         const auto cols = SettlementLogic::commissionColumns();
         QCOMPARE(cols.size(), 10);
-        QCOMPARE(cols.at(0), qMakePair(s("MS_BS1"), s("예비수수료")));
-        QCOMPARE(cols.at(4), qMakePair(s("MS_BS5"), s("위촉지원금")));
+        QCOMPARE(cols.at(0), qMakePair(u"MS_BS1"_s, u"예비수수료"_s));
+        QCOMPARE(cols.at(4), qMakePair(u"MS_BS5"_s, u"위촉지원금"_s));
         QCOMPARE(cols.at(5).second, QString());
-        QCOMPARE(cols.at(9).first, s("MS_BS0"));
+        QCOMPARE(cols.at(9).first, u"MS_BS0"_s);
     }
 
     void entries()
     {
-        const CriteriaValues month{{s("edt_Week1"), s("201002")}, {s("edt_Week2"), s("201002")}};
+        const CriteriaValues month{{u"edt_Week1"_s, u"201002"_s}, {u"edt_Week2"_s, u"201002"_s}};
         // a center never sees "X" codes; head office does
-        QCOMPARE(column(details(month), "SH_GUBUN"), (QStringList{s("1001"), s("2001"), s("9001"), s("1001")}));
-        AppContext().LoginMode = s("0");
-        QVERIFY(column(details(month), "SH_GUBUN").contains(s("X001")));
-        AppContext().LoginMode = s("1");
+        QCOMPARE(column(details(month), "SH_GUBUN"), (QStringList{u"1001"_s, u"2001"_s, u"9001"_s, u"1001"_s}));
+        AppContext().LoginMode = u"0"_s;
+        QVERIFY(column(details(month), "SH_GUBUN").contains(u"X001"_s));
+        AppContext().LoginMode = u"1"_s;
         const QList<QVariantMap> rows = c.rows(details(month).sql, details(month).params);
-        QCOMPARE(rows.at(0).value(s("PAY_NAME")).toString(), s("예비수수료"));
-        QCOMPARE(rows.at(1).value(s("PAY_NAME")).toString(), s("지원수수료"));
-        QCOMPARE(rows.at(1).value(s("PAY_DETAIL")).toString(), QString()); // no name for 2001 here
-        QCOMPARE(rows.at(2).value(s("PAY_NAME")).toString(), s("9"));   // not a named item: the character
-        QCOMPARE(rows.at(2).value(s("PAY_DETAIL")).toString(), s("기타수당"));
-        QCOMPARE(rows.at(0).value(s("S_NAME")).toString(), s("김가람"));
-        QCOMPARE(rows.at(0).value(s("D_NAME")).toString(), s("이나래"));
-        QCOMPARE(rows.at(0).value(s("SH_ISWEEKNM")).toString(), s("월"));
+        QCOMPARE(rows.at(0).value(u"PAY_NAME"_s).toString(), u"예비수수료"_s);
+        QCOMPARE(rows.at(1).value(u"PAY_NAME"_s).toString(), u"지원수수료"_s);
+        QCOMPARE(rows.at(1).value(u"PAY_DETAIL"_s).toString(), QString()); // no name for 2001 here
+        QCOMPARE(rows.at(2).value(u"PAY_NAME"_s).toString(), u"9"_s);   // not a named item: the character
+        QCOMPARE(rows.at(2).value(u"PAY_DETAIL"_s).toString(), u"기타수당"_s);
+        QCOMPARE(rows.at(0).value(u"S_NAME"_s).toString(), u"김가람"_s);
+        QCOMPARE(rows.at(0).value(u"D_NAME"_s).toString(), u"이나래"_s);
+        QCOMPARE(rows.at(0).value(u"SH_ISWEEKNM"_s).toString(), u"월"_s);
         // the recipient's center, the code's start, the names of both sides
         CriteriaValues v = month;
-        v.insert(s("cb_SCenter"), s("0002"));
-        QCOMPARE(column(details(v), "SH_SNO"), QStringList{s("20002")});
+        v.insert(u"cb_SCenter"_s, u"0002"_s);
+        QCOMPARE(column(details(v), "SH_SNO"), QStringList{u"20002"_s});
         v = month;
-        v.insert(s("edt_PayCode"), s("1"));
-        QCOMPARE(column(details(v), "SH_SNO"), (QStringList{s("20001"), s("20003")}));
-        v.insert(s("edt_DName"), s("이"));
-        QCOMPARE(column(details(v), "SH_SNO"), QStringList{s("20001")});
+        v.insert(u"edt_PayCode"_s, u"1"_s);
+        QCOMPARE(column(details(v), "SH_SNO"), (QStringList{u"20001"_s, u"20003"_s}));
+        v.insert(u"edt_DName"_s, u"이"_s);
+        QCOMPARE(column(details(v), "SH_SNO"), QStringList{u"20001"_s});
         v = month;
-        v.insert(s("cb_PayName"), s("9001"));
-        v.insert(s("edt_DNo"), s("20001"));
-        QCOMPARE(column(details(v), "SH_SNO"), QStringList{s("20002")});
-        v.insert(s("edt_PayCode"), s("_"));
+        v.insert(u"cb_PayName"_s, u"9001"_s);
+        v.insert(u"edt_DNo"_s, u"20001"_s);
+        QCOMPARE(column(details(v), "SH_SNO"), QStringList{u"20002"_s});
+        v.insert(u"edt_PayCode"_s, u"_"_s);
         QCOMPARE(column(details(v), "SH_SNO"), QStringList{});
     }
 };
 
 QTEST_GUILESS_MAIN(TestSettlementLogic)
 #include "tst_settlementlogic.moc"
+

@@ -35,11 +35,11 @@ using Balances = QMap<QString, qint64>; // "loc|code|t1|t2|grade" -> quantity
 Balances stockOf(const Connection &c)
 {
     Balances b;
-    QSqlQuery q = c.exec(s("SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY, M_BQTY FROM TCURJEGO"));
+    QSqlQuery q = c.exec(u"SELECT M_CENTER, M_GCODE, M_TYPE1, M_TYPE2, M_AQTY, M_BQTY FROM TCURJEGO"_s);
     while (q.next()) {
-        const QString k = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join(s("|"));
-        b[k + s("|")] += q.value(4).toLongLong();
-        b[k + s("|B")] += q.value(5).toLongLong();
+        const QString k = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join(u"|"_s);
+        b[k + u"|"_s] += q.value(4).toLongLong();
+        b[k + u"|B"_s] += q.value(5).toLongLong();
     }
     return b;
 }
@@ -60,13 +60,13 @@ QString violations(const Connection &c, const Balances &opening)
     // stock = opening + what the stored documents did
     Balances expected = opening;
     const auto add = [&c](Balances &b, const char *sql) {
-        QSqlQuery q = c.exec(s(sql));
+        QSqlQuery q = c.exec(QString::fromUtf8(sql));
         while (q.next()) {
             QStringList k;
             for (int i = 0; i < 4; ++i)
                 k << q.value(i).toString().trimmed();
-            k << (q.value(4).toString().trimmed() == QLatin1String("B") ? s("B") : s(""));
-            b[k.join(s("|"))] += q.value(5).toLongLong();
+            k << (q.value(4).toString().trimmed() == QLatin1String("B") ? u"B"_s : u""_s);
+            b[k.join(u"|"_s)] += q.value(5).toLongLong();
         }
     };
     for (const char *sql : {"SELECT H.E_STOCK, D.E_GCODE, D.E_TYPE1, D.E_TYPE2, COALESCE(D.E_GRADE, ''), -D.E_QTY FROM TCHULGOD D JOIN TCHULGOH H ON (H.E_ONO = D.E_ONO)",
@@ -81,7 +81,7 @@ QString violations(const Connection &c, const Balances &opening)
             keys.insert(it.key());
         for (const QString &k : keys)
             if (expected.value(k) != actual.value(k))
-                out << s("%1 %2: %3, documents say %4").arg(s(what), k).arg(actual.value(k)).arg(expected.value(k));
+                out << u"%1 %2: %3, documents say %4"_s.arg(QString::fromUtf8(what), k).arg(actual.value(k)).arg(expected.value(k));
     };
     compare("stock", expected, stockOf(c));
     // virtual stock is what the virtual adjustments did; in transit what head office shipped and is not received
@@ -98,19 +98,19 @@ QString violations(const Connection &c, const Balances &opening)
     compare("in transit", transitExpected, transitActual);
     // what a shipment line received is its receipt lines, never more than shipped
     {
-        const QMap<QString, qint64> stored = sums(c, s("SELECT S_ONOSN, S_IQTY FROM TSTOCK")),
-                                    booked = sums(c, s("SELECT S_ONOSN, J_QTY FROM TJIPGO"));
+        const QMap<QString, qint64> stored = sums(c, u"SELECT S_ONOSN, S_IQTY FROM TSTOCK"_s),
+                                    booked = sums(c, u"SELECT S_ONOSN, J_QTY FROM TJIPGO"_s);
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             if (it.value() != booked.value(it.key()))
-                out << s("S_IQTY of %1: %2, its receipts %3").arg(it.key()).arg(it.value()).arg(booked.value(it.key()));
-        for (const auto &[key, left] : sums(c, s("SELECT S_ONOSN, S_QTY - S_IQTY FROM TSTOCK")).asKeyValueRange())
+                out << u"S_IQTY of %1: %2, its receipts %3"_s.arg(it.key()).arg(it.value()).arg(booked.value(it.key()));
+        for (const auto &[key, left] : sums(c, u"SELECT S_ONOSN, S_QTY - S_IQTY FROM TSTOCK"_s).asKeyValueRange())
             if (left < 0)
-                out << s("%1 received beyond what was shipped").arg(key);
+                out << u"%1 received beyond what was shipped"_s.arg(key);
     }
     // the movement of a period ending today closes at the current stock, each row adding up
     for (bool merged : {false, true}) {
-        out << StockChecks::closingDiffers(c, s("20261101"), merged);
-        out << StockChecks::unbalanced(StockChecks::movement(c, s("20261201"), QDate::currentDate().toString(s("yyyyMMdd")), merged));
+        out << StockChecks::closingDiffers(c, u"20261101"_s, merged);
+        out << StockChecks::unbalanced(StockChecks::movement(c, u"20261201"_s, QDate::currentDate().toString(u"yyyyMMdd"_s), merged));
     }
 
     // each processed column is what its lines add up to
@@ -141,66 +141,66 @@ QString violations(const Connection &c, const Balances &opening)
          "UNION ALL SELECT E_ONOSN, F_QTY FROM TBANPUMD WHERE F_CHAR = '2'"},
     };
     for (const auto &col : columns) {
-        const QMap<QString, qint64> stored = sums(c, s(col.stored)), booked = sums(c, s(col.booked));
+        const QMap<QString, qint64> stored = sums(c, QString::fromUtf8(col.stored)), booked = sums(c, QString::fromUtf8(col.booked));
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             if (it.value() != booked.value(it.key()))
-                out << s("%1 of %2: %3, its lines %4").arg(s(col.name), it.key()).arg(it.value()).arg(booked.value(it.key()));
+                out << u"%1 of %2: %3, its lines %4"_s.arg(QString::fromUtf8(col.name), it.key()).arg(it.value()).arg(booked.value(it.key()));
         for (auto it = booked.cbegin(); it != booked.cend(); ++it)
             if (!it.key().isEmpty() && !stored.contains(it.key()))
-                out << s("%1 booked on %2, which is gone").arg(s(col.name), it.key());
+                out << u"%1 booked on %2, which is gone"_s.arg(QString::fromUtf8(col.name), it.key());
     }
     // a set line counts every set a part of it went back from
-    QSqlQuery sets = c.exec(s("SELECT L.E_ONOSN, L.E_BAN, MAX((P.E_BAN * L.E_QTY + P.E_QTY - 1) / P.E_QTY) FROM TCHULGOD L "
-                              "JOIN TCHULGOD2 P ON (P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO) WHERE P.E_QTY > 0 GROUP BY L.E_ONOSN, L.E_BAN"));
+    QSqlQuery sets = c.exec(u"SELECT L.E_ONOSN, L.E_BAN, MAX((P.E_BAN * L.E_QTY + P.E_QTY - 1) / P.E_QTY) FROM TCHULGOD L "
+                              "JOIN TCHULGOD2 P ON (P.E_ONO = L.E_ONO AND P.E_SERIALNO = L.E_SERIALNO) WHERE P.E_QTY > 0 GROUP BY L.E_ONOSN, L.E_BAN"_s);
     while (sets.next())
         if (sets.value(1).toLongLong() != sets.value(2).toLongLong())
-            out << s("set line %1: E_BAN %2, its parts %3").arg(sets.value(0).toString()).arg(sets.value(1).toLongLong()).arg(sets.value(2).toLongLong());
+            out << u"set line %1: E_BAN %2, its parts %3"_s.arg(sets.value(0).toString()).arg(sets.value(1).toLongLong()).arg(sets.value(2).toLongLong());
     // never above the line
     for (const char *sql : {"SELECT D_ONOSN, D_QTY - D_GQTY - D_CQTY - D_DQTY - D_OQTY FROM SSODT", "SELECT T_ONOSN, T_QTY - T_GAQTY - T_OQTY FROM TDAECHAI2",
                             "SELECT F_ONOSN, F_QTY - F_GABAN - F_BAN FROM TBANPUMD WHERE F_QTY > 0", "SELECT E_ONOSN, E_QTY - E_BAN FROM TCHULGOD WHERE E_QTY > 0",
                             "SELECT E_ONOSN, E_QTY - E_BAN FROM TCHULGOD2 WHERE E_QTY > 0", "SELECT D_ONOSN, D_QTY - D_BQTY FROM SSODT"})
-        for (const auto &[key, left] : sums(c, s(sql)).asKeyValueRange())
+        for (const auto &[key, left] : sums(c, QString::fromUtf8(sql)).asKeyValueRange())
             if (left < 0)
-                out << s("%1: %2 below nothing (%3)").arg(key).arg(left).arg(s(sql).section(QLatin1Char(' '), 1, 1));
+                out << u"%1: %2 below nothing (%3)"_s.arg(key).arg(left).arg(QString::fromUtf8(sql).section(QLatin1Char(' '), 1, 1));
     // totals are the lines'
     for (const char *sql : {"SELECT H.E_ONO, H.E_TQTY - SUM(D.E_QTY) FROM TCHULGOH H JOIN TCHULGOD D ON (D.E_ONO = H.E_ONO) GROUP BY H.E_ONO, H.E_TQTY",
                             "SELECT H.E_ONO, CAST(ROUND(H.E_TAMT - SUM(D.E_AMOUNT)) AS INTEGER) FROM TCHULGOH H JOIN TCHULGOD D ON (D.E_ONO = H.E_ONO) GROUP BY H.E_ONO, H.E_TAMT",
                             "SELECT H.F_ONO, H.F_TQTY - SUM(D.F_QTY) FROM TBANPUMH H JOIN TBANPUMD D ON (D.F_ONO = H.F_ONO) WHERE H.F_ONO <> 'B2612010001' GROUP BY H.F_ONO, H.F_TQTY"})
-        for (const auto &[key, diff] : sums(c, s(sql)).asKeyValueRange())
+        for (const auto &[key, diff] : sums(c, QString::fromUtf8(sql)).asKeyValueRange())
             if (diff != 0)
-                out << s("totals of %1 differ from its lines by %2").arg(key).arg(diff);
-    if (const int staged = c.scalar(s("SELECT COUNT(*) FROM TEMP_CHULGO")).toInt())
-        out << s("%1 staged rows left").arg(staged);
-    return out.join(s("\n"));
+                out << u"totals of %1 differ from its lines by %2"_s.arg(key).arg(diff);
+    if (const int staged = c.scalar(u"SELECT COUNT(*) FROM TEMP_CHULGO"_s).toInt())
+        out << u"%1 staged rows left"_s.arg(staged);
+    return out.join(u"\n"_s);
 }
 
 // More sale lines: two members, plain products and the set.
 void moreSales(const Connection &c)
 {
     for (int n = 2; n <= 4; ++n) {
-        const QString ono = s("261201000%1").arg(n);
-        insert(c, s("SSOMT"), {{s("O_ONO"), ono}, {s("O_DNO"), n % 2 ? s("10001") : s("10002")}, {s("O_DNAME"), s("회원")}, {s("O_ACCNO"), s("")},
-                               {s("O_ACCNAME"), s("")}, {s("O_CENCODE"), s("0001")}, {s("O_CENNAME"), s("강남센터")}, {s("O_DATE"), s("20261201")},
-                               {s("O_JUNGDATE"), s("20261201")}, {s("O_USE"), s("1")}, {s("O_OUTSTATUS"), s("1")}, {s("O_ACCCHECK"), n == 3 ? s("2") : s("1")},
-                               {s("O_SELLGUBUN"), s("1")}, {s("O_OFF"), s("0")}});
+        const QString ono = u"261201000%1"_s.arg(n);
+        insert(c, u"SSOMT"_s, {{u"O_ONO"_s, ono}, {u"O_DNO"_s, n % 2 ? u"10001"_s : u"10002"_s}, {u"O_DNAME"_s, u"회원"_s}, {u"O_ACCNO"_s, u""_s},
+                               {u"O_ACCNAME"_s, u""_s}, {u"O_CENCODE"_s, u"0001"_s}, {u"O_CENNAME"_s, u"강남센터"_s}, {u"O_DATE"_s, u"20261201"_s},
+                               {u"O_JUNGDATE"_s, u"20261201"_s}, {u"O_USE"_s, u"1"_s}, {u"O_OUTSTATUS"_s, u"1"_s}, {u"O_ACCCHECK"_s, n == 3 ? u"2"_s : u"1"_s},
+                               {u"O_SELLGUBUN"_s, u"1"_s}, {u"O_OFF"_s, u"0"_s}});
         int sn = 0;
         for (const char *code : {"10001", "10002", "90001"})
-            insert(c, s("SSODT"), {{s("D_ONO"), ono}, {s("D_SERIALNO"), ++sn}, {s("D_ONOSN"), ono + s("00%1").arg(sn)}, {s("D_GCODE"), s(code)},
-                                   {s("D_GNAME"), s("상품")}, {s("D_TYPE1"), s("")}, {s("D_TYPE2"), s("")}, {s("D_VATYN"), s("Y")},
-                                   {s("D_QTY"), 3 + n}, {s("D_PRICE"), 1000 * sn}, {s("D_AMOUNT"), 1000 * sn * (3 + n)}, {s("D_PV"), 10}, {s("D_BV"), 10}});
+            insert(c, u"SSODT"_s, {{u"D_ONO"_s, ono}, {u"D_SERIALNO"_s, ++sn}, {u"D_ONOSN"_s, ono + u"00%1"_s.arg(sn)}, {u"D_GCODE"_s, QString::fromUtf8(code)},
+                                   {u"D_GNAME"_s, u"상품"_s}, {u"D_TYPE1"_s, u""_s}, {u"D_TYPE2"_s, u""_s}, {u"D_VATYN"_s, u"Y"_s},
+                                   {u"D_QTY"_s, 3 + n}, {u"D_PRICE"_s, 1000 * sn}, {u"D_AMOUNT"_s, 1000 * sn * (3 + n)}, {u"D_PV"_s, 10}, {u"D_BV"_s, 10}});
     }
 }
 
 // Head office's shipments still to be received, and the adjustment codes.
 void moreStock(const Connection &c)
 {
-    c.exec(s("DELETE FROM TMODIFY"));
-    ship(c, s("H2612010001"), 1, s("10001"), 12);
-    ship(c, s("H2612010001"), 2, s("10002"), 6, s("B"));
-    ship(c, s("H2612020001"), 1, s("90001"), 4);
-    c.exec(s("DELETE FROM TETCCOD WHERE Q_GCODE = '04'"));
+    c.exec(u"DELETE FROM TMODIFY"_s);
+    ship(c, u"H2612010001"_s, 1, u"10001"_s, 12);
+    ship(c, u"H2612010001"_s, 2, u"10002"_s, 6, u"B"_s);
+    ship(c, u"H2612020001"_s, 1, u"90001"_s, 4);
+    c.exec(u"DELETE FROM TETCCOD WHERE Q_GCODE = '04'"_s);
     for (const char *code : {"01", "02", "11", "31"})
-        insert(c, s("TETCCOD"), {{s("Q_GCODE"), s("04")}, {s("Q_CODE"), s(code)}, {s("Q_KNAME"), s(code)}});
+        insert(c, u"TETCCOD"_s, {{u"Q_GCODE"_s, u"04"_s}, {u"Q_CODE"_s, QString::fromUtf8(code)}, {u"Q_KNAME"_s, QString::fromUtf8(code)}});
 }
 
 // An adjustment saved as its editor does: one transaction; an error is a
@@ -209,14 +209,14 @@ bool saveAdjustment(Connection &c, const AdjustLogic::Doc &d, bool isNew, QStrin
 {
     try {
         c.begin();
-        AdjustLogic::write(c, d, isNew, s("10001"));
+        AdjustLogic::write(c, d, isNew, u"10001"_s);
         c.commit();
         *done = true;
     } catch (const ProcedureFailed &) {
         c.rollback();
     } catch (const DbError &e) {
         c.rollback();
-        *what += s(": ") + e.text();
+        *what += u": "_s + e.text();
         return false;
     }
     return true;
@@ -233,7 +233,7 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
 {
     const auto adjustments = [&] {
         QStringList l;
-        QSqlQuery q = c.exec(s("SELECT DISTINCT M_ONO FROM TMODIFY ORDER BY M_ONO"));
+        QSqlQuery q = c.exec(u"SELECT DISTINCT M_ONO FROM TMODIFY ORDER BY M_ONO"_s);
         while (q.next())
             l << q.value(0).toString();
         return l;
@@ -241,21 +241,21 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
     const auto line = [&](int serial) {
         AdjustLogic::Line l = AdjustLogic::newLine({});
         l.serial = serial;
-        MoveEdit::loadProduct(c, l, pick(rng, QList<QString>{s("10001"), s("10002"), s("90001")}), s("2"));
+        MoveEdit::loadProduct(c, l, pick(rng, QList<QString>{u"10001"_s, u"10002"_s, u"90001"_s}), u"2"_s);
         l.qty = pick(rng, QList<qint64>{-3, -1, 1, 2, 5});
         l.typed = true;
-        l.grade = rng() % 2 ? s("B") : QString();
+        l.grade = rng() % 2 ? u"B"_s : QString();
         MoveEdit::reprice(l);
         return l;
     };
     if (op == 10) {
         AdjustLogic::Doc d;
-        d.header = {{s("M_ONO"), QString()}, {s("M_DATE"), pick(rng, QList<QString>{s("2026/12/02"), s("2026/12/10"), s("2026/12/13")})},
-                    {s("M_CENTER"), s("0001")}, {s("M_GUBUN"), pick(rng, QList<QString>{s("01"), s("02"), s("11"), s("31")})},
-                    {s("M_REASON"), s("01")}, {s("M_VIRTUAL"), rng() % 3 == 0 ? s("Y") : QString()}, {s("M_RMK"), QString()}};
+        d.header = {{u"M_ONO"_s, QString()}, {u"M_DATE"_s, pick(rng, QList<QString>{u"2026/12/02"_s, u"2026/12/10"_s, u"2026/12/13"_s})},
+                    {u"M_CENTER"_s, u"0001"_s}, {u"M_GUBUN"_s, pick(rng, QList<QString>{u"01"_s, u"02"_s, u"11"_s, u"31"_s})},
+                    {u"M_REASON"_s, u"01"_s}, {u"M_VIRTUAL"_s, rng() % 3 == 0 ? u"Y"_s : QString()}, {u"M_RMK"_s, QString()}};
         for (int n = 1 + int(rng() % 3), k = 1; k <= n; ++k)
             d.lines << line(k);
-        *what = s("adjustment of %1 lines").arg(d.lines.size());
+        *what = u"adjustment of %1 lines"_s.arg(d.lines.size());
         return saveAdjustment(c, d, true, what, done);
     }
     if (op == 11 || op == 12) {
@@ -267,10 +267,10 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
         if (d.lines.isEmpty())
             return true;
         if (op == 12) {
-            *what = s("deletion of a line of %1").arg(no);
+            *what = u"deletion of a line of %1"_s.arg(no);
             const AdjustLogic::Result r = AdjustLogic::remove(c, {{no, pick(rng, d.lines).serial}});
             if (!r.ok && r.icon == AdjustLogic::Result::Icon::Error) {
-                *what += s(": ") + r.message;
+                *what += u": "_s + r.message;
                 return false;
             }
             *done = r.ok;
@@ -286,12 +286,12 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
         else if (d.lines.size() > 1)
             d.lines.removeAt(int(rng() % d.lines.size()));
         if (rng() % 3 == 0)
-            d.header[s("M_VIRTUAL")] = d.header.value(s("M_VIRTUAL")).toString() == QLatin1String("Y") ? QString() : s("Y");
-        *what = s("adjustment rewrite of %1").arg(no);
+            d.header[u"M_VIRTUAL"_s] = d.header.value(u"M_VIRTUAL"_s).toString() == QLatin1String("Y") ? QString() : u"Y"_s;
+        *what = u"adjustment rewrite of %1"_s.arg(no);
         return saveAdjustment(c, d, false, what, done);
     }
     if (op == 13) {
-        const Statement st = ReceivingLogic::pending({{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}}, c.dialect(), {});
+        const Statement st = ReceivingLogic::pending({{u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20991231"_s}}, c.dialect(), {});
         const QList<QVariantMap> rows = c.rows(st.sql, st.params);
         if (rows.isEmpty())
             return true;
@@ -299,28 +299,28 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
         for (int i = 0; i < rows.size(); ++i)
             if (rng() % 2) {
                 QVariantMap v = rows.at(i);
-                v[s("IN_QTY")] = 1 + qint64(rng() % v.value(s("REMAIN_QTY")).toLongLong());
+                v[u"IN_QTY"_s] = 1 + qint64(rng() % v.value(u"REMAIN_QTY"_s).toLongLong());
                 ticked << ReceivingLogic::Ticked{i, v};
             }
         if (ticked.isEmpty())
             return true;
-        *what = s("receipt of %1 lines").arg(ticked.size());
-        const ReceivingLogic::Result r = ReceivingLogic::receive(c, ticked, s("20261213"), s("비고"), s("10001"));
+        *what = u"receipt of %1 lines"_s.arg(ticked.size());
+        const ReceivingLogic::Result r = ReceivingLogic::receive(c, ticked, u"20261213"_s, u"비고"_s, u"10001"_s);
         if (!r.ok && r.icon == ReceivingLogic::Result::Icon::Error) {
-            *what += s(": ") + r.message;
+            *what += u": "_s + r.message;
             return false;
         }
         *done = r.ok;
         return true;
     }
-    const QList<QVariantMap> lines = c.rows(s("SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"));
+    const QList<QVariantMap> lines = c.rows(u"SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"_s);
     if (lines.isEmpty())
         return true;
     const QVariantMap l = pick(rng, lines);
-    *what = s("receipt deletion of %1-%2").arg(l.value(s("J_ONO")).toString()).arg(l.value(s("J_SERIALNO")).toInt());
-    const ReceivingLogic::Result r = ReceivingLogic::remove(c, {{l.value(s("J_ONO")).toString().trimmed(), l.value(s("J_SERIALNO")).toInt()}});
+    *what = u"receipt deletion of %1-%2"_s.arg(l.value(u"J_ONO"_s).toString()).arg(l.value(u"J_SERIALNO"_s).toInt());
+    const ReceivingLogic::Result r = ReceivingLogic::remove(c, {{l.value(u"J_ONO"_s).toString().trimmed(), l.value(u"J_SERIALNO"_s).toInt()}});
     if (!r.ok && r.icon == ReceivingLogic::Result::Icon::Error) {
-        *what += s(": ") + r.message;
+        *what += u": "_s + r.message;
         return false;
     }
     *done = r.ok;
@@ -331,13 +331,13 @@ bool stockStep(Connection &c, std::mt19937 &rng, int op, QString *what, bool *do
 // refusal is fine).
 bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
 {
-    const CriteriaValues wide{{s("cb_DateType"), s("1")}, {s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")},
-                              {s("chk_Sale"), s("Y")},     {s("chk_Exchange"), s("Y")},    {s("chk_Subst"), s("Y")}};
+    const CriteriaValues wide{{u"cb_DateType"_s, u"1"_s}, {u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20991231"_s},
+                              {u"chk_Sale"_s, u"Y"_s},     {u"chk_Exchange"_s, u"Y"_s},    {u"chk_Subst"_s, u"Y"_s}};
     MoveLogic::Options o;
-    o.date = s("20261213");
-    o.parcelTerms = s("P");
-    o.user = s("10001");
-    o.center = s("0001");
+    o.date = u"20261213"_s;
+    o.parcelTerms = u"P"_s;
+    o.user = u"10001"_s;
+    o.center = u"0001"_s;
     MoveLogic::Result r;
     const int op = int(rng() % 15);
     if (op >= 10) {
@@ -357,7 +357,7 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
     };
     const auto documents = [&](Side side) {
         QStringList l;
-        QSqlQuery q = c.exec(side == Side::Release ? s("SELECT E_ONO FROM TCHULGOH ORDER BY E_ONO") : s("SELECT F_ONO FROM TBANPUMH WHERE F_ONO <> 'B2612010001' ORDER BY F_ONO"));
+        QSqlQuery q = c.exec(side == Side::Release ? u"SELECT E_ONO FROM TCHULGOH ORDER BY E_ONO"_s : u"SELECT F_ONO FROM TBANPUMH WHERE F_ONO <> 'B2612010001' ORDER BY F_ONO"_s);
         while (q.next())
             l << q.value(0).toString();
         return l;
@@ -372,24 +372,24 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
             MoveLogic::Ticked t = pick(rng, all);
             if (std::any_of(ticked.cbegin(), ticked.cend(), [&](const MoveLogic::Ticked &x) { return x.row == t.row; }))
                 continue;
-            t.values[s("D_OUTQTY")] = 1 + qint64(rng() % t.values.value(s("D_REMAIN")).toLongLong());
+            t.values[u"D_OUTQTY"_s] = 1 + qint64(rng() % t.values.value(u"D_REMAIN"_s).toLongLong());
             ticked << t;
         }
         o.toHeadOffice = rng() % 3 == 0;
-        *what = s("release of %1 lines%2").arg(ticked.size()).arg(o.toHeadOffice ? s(" to head office") : QString());
+        *what = u"release of %1 lines%2"_s.arg(ticked.size()).arg(o.toHeadOffice ? u" to head office"_s : QString());
         r = MoveLogic::run(c, Side::Release, ticked, o);
     } else if (op <= 4) {
         // a return of a line or a set part, good or defective
         o.setParts = rng() % 3 == 0;
-        const QList<MoveLogic::Ticked> all = candidates(Side::Return, {{s("chk_SetSplit"), o.setParts ? s("Y") : s("")}});
+        const QList<MoveLogic::Ticked> all = candidates(Side::Return, {{u"chk_SetSplit"_s, o.setParts ? u"Y"_s : u""_s}});
         if (all.isEmpty())
             return true;
         MoveLogic::Ticked t = pick(rng, all);
-        t.values[s("F_QTY")] = 1 + qint64(rng() % t.values.value(s("E_REMAIN")).toLongLong());
-        t.values[s("F_BAD")] = rng() % 2 ? s("Y") : s("N");
-        o.kind = pick(rng, QList<QString>{s("05"), s("06"), s("07")});
+        t.values[u"F_QTY"_s] = 1 + qint64(rng() % t.values.value(u"E_REMAIN"_s).toLongLong());
+        t.values[u"F_BAD"_s] = rng() % 2 ? u"Y"_s : u"N"_s;
+        o.kind = pick(rng, QList<QString>{u"05"_s, u"06"_s, u"07"_s});
         o.toHeadOffice = rng() % 4 == 0;
-        *what = s("return of %1 (%2)").arg(t.values.value(s("E_ONOSN")).toString(), o.kind);
+        *what = u"return of %1 (%2)"_s.arg(t.values.value(u"E_ONOSN"_s).toString(), o.kind);
         r = MoveLogic::run(c, Side::Return, {t}, o);
     } else if (op <= 7) {
         // a document rewritten: quantities up and down, a line added or removed, a grade changed
@@ -399,18 +399,18 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
             return true;
         MoveEdit::Doc d = MoveEdit::load(c, side, pick(rng, docs));
         const QString p = MoveEdit::prefix(side);
-        d.header[p + s("ACCNO")] = s("50000");
-        d.header[p + s("ACCNAME")] = s("소비자");
+        d.header[p + u"ACCNO"_s] = u"50000"_s;
+        d.header[p + u"ACCNAME"_s] = u"소비자"_s;
         for (MoveEdit::Line &l : d.lines) {
             if (MoveEdit::lockOf(side, l) == MoveEdit::Lock::All || rng() % 2)
                 continue;
             l.qty = std::max<qint64>(1, l.qty + qint64(rng() % 3) - 1);
             if (MoveEdit::lockOf(side, l) == MoveEdit::Lock::None && rng() % 2)
-                l.grade = l.grade == QLatin1String("B") ? s("") : s("B");
+                l.grade = l.grade == QLatin1String("B") ? u""_s : u"B"_s;
         }
         if (rng() % 3 == 0) {
-            MoveEdit::Line extra = MoveEdit::newLine(side, d.lines, rng() % 2 ? s("B") : s(""), s("3"));
-            MoveEdit::loadProduct(c, extra, pick(rng, QList<QString>{s("10001"), s("10002")}), s("3"));
+            MoveEdit::Line extra = MoveEdit::newLine(side, d.lines, rng() % 2 ? u"B"_s : u""_s, u"3"_s);
+            MoveEdit::loadProduct(c, extra, pick(rng, QList<QString>{u"10001"_s, u"10002"_s}), u"3"_s);
             extra.qty = pick(rng, QList<qint64>{-2, -1, 1, 2, 3});
             d.lines << extra;
         } else if (d.lines.size() > 1 && rng() % 2) {
@@ -418,10 +418,10 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
             if (MoveEdit::removalRefusal(side, d.lines[at]).isEmpty())
                 d.lines.removeAt(at);
         }
-        *what = s("rewrite of %1").arg(text(d.header, p + s("ONO")));
+        *what = u"rewrite of %1"_s.arg(text(d.header, p + u"ONO"_s));
         if (!MoveEdit::check(c, side, d).isEmpty())
             return true; // the dialog would not save it
-        r = MoveEdit::save(c, side, d, s("10001"));
+        r = MoveEdit::save(c, side, d, u"10001"_s);
     } else if (op == 8) {
         // head office confirms a request now and then; a document goes
         const Side side = rng() % 2 ? Side::Release : Side::Return;
@@ -429,14 +429,14 @@ bool step(Connection &c, std::mt19937 &rng, QString *what, bool *done = nullptr)
         if (docs.isEmpty())
             return true;
         const QString no = pick(rng, docs);
-        *what = s("delete of %1").arg(no);
+        *what = u"delete of %1"_s.arg(no);
         r = MoveLogic::remove(c, side, {{no, false}});
     } else {
-        c.exec(s("UPDATE TCHULGOH SET E_OUT_YN = 'Y' WHERE E_RE_YN = 'Y' AND E_ONO = (SELECT MIN(E_ONO) FROM TCHULGOH WHERE E_RE_YN = 'Y' AND COALESCE(E_OUT_YN, '') <> 'Y')"));
-        *what = s("head office confirmed a request");
+        c.exec(u"UPDATE TCHULGOH SET E_OUT_YN = 'Y' WHERE E_RE_YN = 'Y' AND E_ONO = (SELECT MIN(E_ONO) FROM TCHULGOH WHERE E_RE_YN = 'Y' AND COALESCE(E_OUT_YN, '') <> 'Y')"_s);
+        *what = u"head office confirmed a request"_s;
     }
     if (!r.ok && r.icon == MoveLogic::Result::Icon::Error) {
-        *what += s(": ") + r.message;
+        *what += u": "_s + r.message;
         return false;
     }
     if (done)
@@ -493,13 +493,13 @@ private slots:
             const bool ok = step(c, rng, &what, &went);
             if (went)
                 ++done[what.section(QLatin1Char(' '), 0, 0)];
-            QVERIFY2(ok, qPrintable(s("seed %1, step %2, %3").arg(seed).arg(i).arg(what)));
+            QVERIFY2(ok, qPrintable(u"seed %1, step %2, %3"_s.arg(seed).arg(i).arg(what)));
             const QString wrong = violations(c, opening);
-            QVERIFY2(wrong.isEmpty(), qPrintable(s("seed %1, step %2, after %3:\n%4").arg(seed).arg(i).arg(what, wrong)));
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"seed %1, step %2, after %3:\n%4"_s.arg(seed).arg(i).arg(what, wrong)));
         }
         // the run did each kind of thing, not only refusals
         for (const char *kind : {"release", "return", "rewrite", "delete", "adjustment", "deletion", "receipt"})
-            QVERIFY2(done.value(s(kind)) > 0, qPrintable(s("seed %1: no %2 went through").arg(seed).arg(s(kind))));
+            QVERIFY2(done.value(QString::fromUtf8(kind)) > 0, qPrintable(u"seed %1: no %2 went through"_s.arg(seed).arg(QString::fromUtf8(kind))));
     }
 
     void workstationsAtOnce()
@@ -516,12 +516,12 @@ private slots:
                 QString what;
                 if (!step(own, rng, &what)) {
                     QMutexLocker l(&lock);
-                    errors << s("workstation %1 (seed %2), step %3: %4").arg(w).arg(1000 + w).arg(i).arg(what);
+                    errors << u"workstation %1 (seed %2), step %3: %4"_s.arg(w).arg(1000 + w).arg(i).arg(what);
                 }
             }
         });
         QCOMPARE(failed, 0);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(s("\n"))));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"\n"_s)));
         const QString wrong = violations(c, opening);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }

@@ -35,7 +35,7 @@ struct FaultAt
             if (before)
                 before(sql);
             if (++seen == failAt)
-                throw DbError(s(kInjected), sql);
+                throw DbError(QString::fromUtf8(kInjected), sql);
         });
     }
     ~FaultAt() { Connection::setTracer({}); }
@@ -44,10 +44,10 @@ struct FaultAt
 MoveLogic::Options options(const QString &kind = {})
 {
     MoveLogic::Options o;
-    o.date = s("20261213");
-    o.parcelTerms = s("P");
-    o.user = s("10001");
-    o.center = s("0001");
+    o.date = u"20261213"_s;
+    o.parcelTerms = u"P"_s;
+    o.user = u"10001"_s;
+    o.center = u"0001"_s;
     o.kind = kind;
     return o;
 }
@@ -56,8 +56,8 @@ QList<MoveLogic::Ticked> ticked(const Connection &c, Side side, const QStringLis
 {
     RowsModel m;
     m.load(c, MoveLogic::candidates(side,
-                                    {{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}, {s("chk_Sale"), s("Y")},
-                                     {s("chk_Exchange"), s("Y")}, {s("chk_Subst"), s("Y")}, {s("chk_SetSplit"), parts ? s("Y") : s("")}},
+                                    {{u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20991231"_s}, {u"chk_Sale"_s, u"Y"_s},
+                                     {u"chk_Exchange"_s, u"Y"_s}, {u"chk_Subst"_s, u"Y"_s}, {u"chk_SetSplit"_s, parts ? u"Y"_s : u""_s}},
                                     c.dialect(), {}));
     QList<MoveLogic::Ticked> out;
     for (int r = 0; r < m.rowCount(); ++r)
@@ -82,24 +82,24 @@ class TestMoveFaults : public QObject
     {
         seed(c);
         QVERIFY(MoveLogic::run(c, Side::Release, ticked(c, Side::Release, {kSaleLine, kSaleSet}, false, 3), options()).ok);
-        QVERIFY(MoveLogic::run(c, Side::Return, ticked(c, Side::Return, {s("C2612130001001")}), options(s("05"))).ok);
+        QVERIFY(MoveLogic::run(c, Side::Return, ticked(c, Side::Return, {u"C2612130001001"_s}), options(u"05"_s)).ok);
     }
 
     // Head office's shipment received in part, and an adjustment.
     void prepareStock()
     {
-        ship(c, s("H2612010001"), 1, s("10001"), 10);
-        ship(c, s("H2612010001"), 2, s("10002"), 4, s("B"));
-        QVERIFY(ReceivingLogic::receive(c, pending(), s("20261212"), {}, s("10001")).ok);
-        c.exec(s("DELETE FROM TMODIFY"));
-        QVERIFY(AdjustLogic::save(c, adjustment(), true, s("10001")).ok);
+        ship(c, u"H2612010001"_s, 1, u"10001"_s, 10);
+        ship(c, u"H2612010001"_s, 2, u"10002"_s, 4, u"B"_s);
+        QVERIFY(ReceivingLogic::receive(c, pending(), u"20261212"_s, {}, u"10001"_s).ok);
+        c.exec(u"DELETE FROM TMODIFY"_s);
+        QVERIFY(AdjustLogic::save(c, adjustment(), true, u"10001"_s).ok);
     }
     QList<ReceivingLogic::Ticked> pending(qint64 qty = 1)
     {
-        const Statement st = ReceivingLogic::pending({{s("edt_SDate1"), s("20200101")}, {s("edt_SDate2"), s("20991231")}}, c.dialect(), {});
+        const Statement st = ReceivingLogic::pending({{u"edt_SDate1"_s, u"20200101"_s}, {u"edt_SDate2"_s, u"20991231"_s}}, c.dialect(), {});
         QList<ReceivingLogic::Ticked> rows;
         for (QVariantMap v : c.rows(st.sql, st.params)) {
-            v[s("IN_QTY")] = qty;
+            v[u"IN_QTY"_s] = qty;
             rows << ReceivingLogic::Ticked{int(rows.size()), v};
         }
         return rows;
@@ -107,14 +107,14 @@ class TestMoveFaults : public QObject
     AdjustLogic::Doc adjustment()
     {
         AdjustLogic::Doc d;
-        d.header = {{s("M_ONO"), QString()}, {s("M_DATE"), s("2026/12/12")}, {s("M_CENTER"), s("0001")}, {s("M_GUBUN"), s("02")},
-                    {s("M_REASON"), s("01")}, {s("M_VIRTUAL"), QString()}, {s("M_RMK"), s("파손")}};
+        d.header = {{u"M_ONO"_s, QString()}, {u"M_DATE"_s, u"2026/12/12"_s}, {u"M_CENTER"_s, u"0001"_s}, {u"M_GUBUN"_s, u"02"_s},
+                    {u"M_REASON"_s, u"01"_s}, {u"M_VIRTUAL"_s, QString()}, {u"M_RMK"_s, u"파손"_s}};
         for (const auto &[code, qty, bad] : {std::tuple{"10001", 3, false}, std::tuple{"10002", -2, true}}) {
             AdjustLogic::Line l = AdjustLogic::newLine(d.lines);
-            MoveEdit::loadProduct(c, l, s(code), s("2"));
+            MoveEdit::loadProduct(c, l, QString::fromUtf8(code), u"2"_s);
             l.qty = qty;
             l.typed = true;
-            l.grade = bad ? s("B") : QString();
+            l.grade = bad ? u"B"_s : QString();
             MoveEdit::reprice(l);
             d.lines << l;
         }
@@ -136,16 +136,16 @@ class TestMoveFaults : public QObject
                 seen = fault.seen;
             }
             if (seen < n) {
-                QVERIFY2(r.ok, qPrintable(s("%1 after %2 statements: %3").arg(s(what)).arg(seen).arg(r.message)));
+                QVERIFY2(r.ok, qPrintable(u"%1 after %2 statements: %3"_s.arg(QString::fromUtf8(what)).arg(seen).arg(r.message)));
                 QVERIFY2(n > 3, what); // it has statements at all
                 return;
             }
-            QVERIFY2(!r.ok, qPrintable(s("%1: statement %2 failed and was reported done").arg(s(what)).arg(n)));
+            QVERIFY2(!r.ok, qPrintable(u"%1: statement %2 failed and was reported done"_s.arg(QString::fromUtf8(what)).arg(n)));
             QCOMPARE(r.icon, MoveLogic::Result::Icon::Error);
-            QVERIFY2(r.message.contains(s(kInjected)), qPrintable(r.message));
-            QVERIFY2(std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString &p) { return r.message.startsWith(p + s("\r\n\r\n")); }),
-                     qPrintable(s("%1 at %2: %3").arg(s(what)).arg(n).arg(r.message)));
-            QVERIFY2(ledgerState(c) == before, qPrintable(s("%1: statement %2 failed and left a change").arg(s(what)).arg(n)));
+            QVERIFY2(r.message.contains(QString::fromUtf8(kInjected)), qPrintable(r.message));
+            QVERIFY2(std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString &p) { return r.message.startsWith(p + u"\r\n\r\n"_s); }),
+                     qPrintable(u"%1 at %2: %3"_s.arg(QString::fromUtf8(what)).arg(n).arg(r.message)));
+            QVERIFY2(ledgerState(c) == before, qPrintable(u"%1: statement %2 failed and left a change"_s.arg(QString::fromUtf8(what)).arg(n)));
             QVERIFY(!c.inTransaction());
         }
     }
@@ -169,75 +169,75 @@ private slots:
     {
         const auto rows = ticked(c, Side::Release, {kSaleOther, kExchangeLine, kSubLine});
         QCOMPARE(rows.size(), 3);
-        everyStatement("release", [&] { return MoveLogic::run(c, Side::Release, rows, options()); }, {s("등록 실패"), s("실패")});
+        everyStatement("release", [&] { return MoveLogic::run(c, Side::Release, rows, options()); }, {u"등록 실패"_s, u"실패"_s});
     }
     void requestToHeadOffice()
     {
         const auto rows = ticked(c, Side::Release, {kSaleOther});
         MoveLogic::Options o = options();
         o.toHeadOffice = true;
-        everyStatement("request", [&] { return MoveLogic::run(c, Side::Release, rows, o); }, {s("등록 실패"), s("실패")});
+        everyStatement("request", [&] { return MoveLogic::run(c, Side::Release, rows, o); }, {u"등록 실패"_s, u"실패"_s});
     }
     void returnOfLinesAndParts()
     {
-        const auto rows = ticked(c, Side::Return, {s("C2612130001001")});
-        everyStatement("return", [&] { return MoveLogic::run(c, Side::Return, rows, options(s("07"))); }, {s("등록 실패"), s("실패")});
-        const auto parts = ticked(c, Side::Return, {Procedures::partKey(s("C2612130001"), 2, 1)}, true);
+        const auto rows = ticked(c, Side::Return, {u"C2612130001001"_s});
+        everyStatement("return", [&] { return MoveLogic::run(c, Side::Return, rows, options(u"07"_s)); }, {u"등록 실패"_s, u"실패"_s});
+        const auto parts = ticked(c, Side::Return, {Procedures::partKey(u"C2612130001"_s, 2, 1)}, true);
         QCOMPARE(parts.size(), 1);
-        MoveLogic::Options o = options(s("06"));
+        MoveLogic::Options o = options(u"06"_s);
         o.setParts = true;
-        everyStatement("part return", [&] { return MoveLogic::run(c, Side::Return, parts, o); }, {s("등록 실패"), s("실패")});
+        everyStatement("part return", [&] { return MoveLogic::run(c, Side::Return, parts, o); }, {u"등록 실패"_s, u"실패"_s});
     }
     void rewrites()
     {
-        MoveEdit::Doc d = MoveEdit::load(c, Side::Release, s("C2612130001"));
-        d.header[s("E_ACCNO")] = s("50000");
-        d.header[s("E_ACCNAME")] = s("소비자");
+        MoveEdit::Doc d = MoveEdit::load(c, Side::Release, u"C2612130001"_s);
+        d.header[u"E_ACCNO"_s] = u"50000"_s;
+        d.header[u"E_ACCNAME"_s] = u"소비자"_s;
         d.lines[1].qty = 2;
-        MoveEdit::Line extra = MoveEdit::newLine(Side::Release, d.lines, s("B"), s("3"));
-        QVERIFY(MoveEdit::loadProduct(c, extra, s("10002"), s("3")));
+        MoveEdit::Line extra = MoveEdit::newLine(Side::Release, d.lines, u"B"_s, u"3"_s);
+        QVERIFY(MoveEdit::loadProduct(c, extra, u"10002"_s, u"3"_s));
         extra.qty = -1;
         d.lines << extra;
-        everyStatement("release rewrite", [&] { return MoveEdit::save(c, Side::Release, d, s("10001")); }, {s("실패"), s("수정 실패")});
-        MoveEdit::Doc back = MoveEdit::load(c, Side::Return, s("B2612130001"));
-        back.header[s("F_ACCNO")] = s("50000");
-        back.header[s("F_ACCNAME")] = s("소비자");
-        back.lines[0].grade = s("B");
-        everyStatement("return rewrite", [&] { return MoveEdit::save(c, Side::Return, back, s("10001")); }, {s("실패"), s("수정 실패")});
+        everyStatement("release rewrite", [&] { return MoveEdit::save(c, Side::Release, d, u"10001"_s); }, {u"실패"_s, u"수정 실패"_s});
+        MoveEdit::Doc back = MoveEdit::load(c, Side::Return, u"B2612130001"_s);
+        back.header[u"F_ACCNO"_s] = u"50000"_s;
+        back.header[u"F_ACCNAME"_s] = u"소비자"_s;
+        back.lines[0].grade = u"B"_s;
+        everyStatement("return rewrite", [&] { return MoveEdit::save(c, Side::Return, back, u"10001"_s); }, {u"실패"_s, u"수정 실패"_s});
     }
     void deletes()
     {
-        everyStatement("return delete", [&] { return MoveLogic::remove(c, Side::Return, {{s("B2612130001"), false}}); }, {s("실패")});
-        everyStatement("release delete", [&] { return MoveLogic::remove(c, Side::Release, {{s("C2612130001"), false}}); }, {s("실패")});
+        everyStatement("return delete", [&] { return MoveLogic::remove(c, Side::Return, {{u"B2612130001"_s, false}}); }, {u"실패"_s});
+        everyStatement("release delete", [&] { return MoveLogic::remove(c, Side::Release, {{u"C2612130001"_s, false}}); }, {u"실패"_s});
     }
 
     void adjustments()
     {
         prepareStock();
-        const QString next = AdjustLogic::previewNumber(c, s("20261212"));
+        const QString next = AdjustLogic::previewNumber(c, u"20261212"_s);
         const AdjustLogic::Doc fresh = adjustment();
-        everyStatement("new adjustment", [&] { return AdjustLogic::save(c, fresh, true, s("10001")); }, {s("등록 실패"), s("실패")});
+        everyStatement("new adjustment", [&] { return AdjustLogic::save(c, fresh, true, u"10001"_s); }, {u"등록 실패"_s, u"실패"_s});
         // the failed saves gave their numbers back: the one that went through took the next
-        QCOMPARE(c.scalar(s("SELECT MAX(M_ONO) FROM TMODIFY")).toString().trimmed(), next);
+        QCOMPARE(c.scalar(u"SELECT MAX(M_ONO) FROM TMODIFY"_s).toString().trimmed(), next);
         AdjustLogic::Doc d = AdjustLogic::load(c, next);
         d.lines[0].qty = -4;
         MoveEdit::reprice(d.lines[0]);
-        d.header[s("M_VIRTUAL")] = s("Y");
-        everyStatement("adjustment rewrite", [&] { return AdjustLogic::save(c, d, false, s("20002")); }, {s("수정 실패"), s("실패")});
-        everyStatement("adjustment lines deleted", [&] { return AdjustLogic::remove(c, {{next, 2}, {next, 1}}); }, {s("실패")});
+        d.header[u"M_VIRTUAL"_s] = u"Y"_s;
+        everyStatement("adjustment rewrite", [&] { return AdjustLogic::save(c, d, false, u"20002"_s); }, {u"수정 실패"_s, u"실패"_s});
+        everyStatement("adjustment lines deleted", [&] { return AdjustLogic::remove(c, {{next, 2}, {next, 1}}); }, {u"실패"_s});
     }
     void receipts()
     {
         prepareStock();
         const auto rows = pending();
         QCOMPARE(rows.size(), 2);
-        everyStatement("receipt", [&] { return ReceivingLogic::receive(c, rows, s("20261213"), s("상자 파손"), s("10001")); }, {s("등록 실패"), s("실패")});
-        const QList<QVariantMap> lines = c.rows(s("SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"));
+        everyStatement("receipt", [&] { return ReceivingLogic::receive(c, rows, u"20261213"_s, u"상자 파손"_s, u"10001"_s); }, {u"등록 실패"_s, u"실패"_s});
+        const QList<QVariantMap> lines = c.rows(u"SELECT J_ONO, J_SERIALNO FROM TJIPGO ORDER BY J_ONO, J_SERIALNO"_s);
         QList<ReceivingLogic::LineRef> refs;
         for (const QVariantMap &l : lines)
-            refs << ReceivingLogic::LineRef{l.value(s("J_ONO")).toString().trimmed(), l.value(s("J_SERIALNO")).toInt()};
+            refs << ReceivingLogic::LineRef{l.value(u"J_ONO"_s).toString().trimmed(), l.value(u"J_SERIALNO"_s).toInt()};
         QVERIFY(refs.size() >= 3);
-        everyStatement("receipt lines deleted", [&] { return ReceivingLogic::remove(c, refs); }, {s("실패")});
+        everyStatement("receipt lines deleted", [&] { return ReceivingLogic::remove(c, refs); }, {u"실패"_s});
     }
 
     void serverGoneMidReceiptAndAdjustment()
@@ -246,25 +246,25 @@ private slots:
             QSKIP("the server ends connections on PostgreSQL");
         prepareStock();
         for (const char *at : {"INSERT INTO TJIPGO", "INSERT INTO TMODIFY"}) {
-            Connection killer = db->open(s("killer"));
+            Connection killer = db->open(u"killer"_s);
             const QString before = ledgerState(c);
-            const QVariant pid = c.scalar(s("SELECT pg_backend_pid()"));
+            const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
             bool killed = false;
             MoveLogic::Result r;
             {
                 FaultAt fault(-1, [&](const QString &sql) {
-                    if (!killed && sql.startsWith(s(at))) {
+                    if (!killed && sql.startsWith(QString::fromUtf8(at))) {
                         killed = true;
-                        killer.exec(s("SELECT pg_terminate_backend(:P)"), {{s(":P"), pid}});
+                        killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                         QThread::msleep(200);
                     }
                 });
-                r = QLatin1String(at).contains(QLatin1String("TJIPGO")) ? ReceivingLogic::receive(c, pending(), s("20261213"), {}, s("10001"))
-                                                                       : AdjustLogic::save(c, adjustment(), true, s("10001"));
+                r = QLatin1String(at).contains(QLatin1String("TJIPGO")) ? ReceivingLogic::receive(c, pending(), u"20261213"_s, {}, u"10001"_s)
+                                                                       : AdjustLogic::save(c, adjustment(), true, u"10001"_s);
             }
             QVERIFY(killed);
             QVERIFY(!r.ok);
-            QVERIFY2(r.message.contains(s("실패\r\n\r\n")), qPrintable(r.message));
+            QVERIFY2(r.message.contains(u"실패\r\n\r\n"_s), qPrintable(r.message));
             if (c.lost())
                 c.reconnect();
             QCOMPARE(ledgerState(c), before);
@@ -276,19 +276,19 @@ private slots:
     {
         if (TestDb::engine() != QLatin1String("postgres"))
             QSKIP("the server ends connections on PostgreSQL");
-        Connection killer = db->open(s("killer"));
+        Connection killer = db->open(u"killer"_s);
         const auto rows = ticked(c, Side::Release, {kSaleOther, kSubLine});
         QCOMPARE(rows.size(), 2);
         const QString before = ledgerState(c);
-        const QVariant pid = c.scalar(s("SELECT pg_backend_pid()"));
+        const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
         bool killed = false;
         MoveLogic::Result r;
         {
             // the server ends the workstation's connection as the procedure writes its first line
             FaultAt fault(-1, [&](const QString &sql) {
-                if (!killed && sql.startsWith(s("INSERT INTO TCHULGOD "))) {
+                if (!killed && sql.startsWith(u"INSERT INTO TCHULGOD "_s)) {
                     killed = true;
-                    killer.exec(s("SELECT pg_terminate_backend(:P)"), {{s(":P"), pid}});
+                    killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                     QThread::msleep(200);
                 }
             });
@@ -296,7 +296,7 @@ private slots:
         }
         QVERIFY(killed);
         QVERIFY(!r.ok);
-        QVERIFY2(r.message.startsWith(s("실패\r\n\r\n")), qPrintable(r.message));
+        QVERIFY2(r.message.startsWith(u"실패\r\n\r\n"_s), qPrintable(r.message));
         // the connection comes back for the next work
         if (c.lost())
             c.reconnect();

@@ -10,9 +10,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace StockChecks {
 
-inline QString s(const char *t) { return QString::fromUtf8(t); }
 
 inline QList<QVariantMap> rowsOf(const Connection &c, const Statement &st)
 {
@@ -28,22 +29,22 @@ inline QList<QVariantMap> rowsOf(const Connection &c, const Statement &st)
 }
 
 inline QList<QVariantMap> movement(const Connection &c, const QString &from, const QString &to, bool merged = false,
-                                   const QString &center = s("%"), const QString &name = {})
+                                   const QString &center = u"%"_s, const QString &name = {})
 {
     Statement st;
-    const Procedures::Outcome o = Procedures::TEMP_JEGO03(c.dialect(), center, from, to, name, merged ? s("Y") : s("N"), st);
+    const Procedures::Outcome o = Procedures::TEMP_JEGO03(c.dialect(), center, from, to, name, merged ? u"Y"_s : u"N"_s, st);
     if (!o.ok())
         qFatal("TEMP_JEGO03 refused: %s", qPrintable(o.reason));
     return rowsOf(c, st);
 }
 
-inline QList<QVariantMap> current(const Connection &c, bool merged = false, const QString &center = s("%"), const QString &name = {})
+inline QList<QVariantMap> current(const Connection &c, bool merged = false, const QString &center = u"%"_s, const QString &name = {})
 {
-    return rowsOf(c, CenterStockLogic::current({{s("cb_Center"), center}, {s("edt_GoodName"), name}, {s("chk_Merge"), merged ? s("Y") : s("")}},
+    return rowsOf(c, CenterStockLogic::current({{u"cb_Center"_s, center}, {u"edt_GoodName"_s, name}, {u"chk_Merge"_s, merged ? u"Y"_s : u""_s}},
                                                c.dialect(), UserScope{}));
 }
 
-inline qint64 q(const QVariantMap &r, const char *col) { return r.value(s(col)).toLongLong(); }
+inline qint64 q(const QVariantMap &r, const char *col) { return r.value(QString::fromUtf8(col)).toLongLong(); }
 
 // Rows whose closing stock does not follow from the other columns, as text.
 inline QStringList unbalanced(const QList<QVariantMap> &rows)
@@ -55,9 +56,9 @@ inline QStringList unbalanced(const QList<QVariantMap> &rows)
         const qint64 b = q(r, "PRE_BQTY") + q(r, "JIP_BQTY") + q(r, "BAN_BQTY") - q(r, "OUT_BQTY") - q(r, "JOUT_BQTY") - q(r, "ETCOUT_BQTY")
             + q(r, "MOD_BQTY") - q(r, "IBAN_BQTY") + q(r, "SIL_BQTY") - q(r, "ABAND_BQTY");
         if (a != q(r, "LAST_AQTY") || b != q(r, "LAST_BQTY"))
-            out << s("%1/%2/%3/%4: %5 != %6, %7 != %8")
-                       .arg(r.value(s("M_CENTER")).toString(), r.value(s("M_GCODE")).toString(), r.value(s("M_TYPE1")).toString(),
-                            r.value(s("M_TYPE2")).toString())
+            out << u"%1/%2/%3/%4: %5 != %6, %7 != %8"_s
+                       .arg(r.value(u"M_CENTER"_s).toString(), r.value(u"M_GCODE"_s).toString(), r.value(u"M_TYPE1"_s).toString(),
+                            r.value(u"M_TYPE2"_s).toString())
                        .arg(a)
                        .arg(q(r, "LAST_AQTY"))
                        .arg(b)
@@ -71,21 +72,21 @@ inline QStringList unbalanced(const QList<QVariantMap> &rows)
 inline QStringList closingDiffers(const Connection &c, const QString &from, bool merged)
 {
     auto key = [](const QVariantMap &r) {
-        return QStringList{r.value(s("M_CENTER")).toString().trimmed(), r.value(s("M_GCODE")).toString().trimmed(),
-                           r.value(s("M_TYPE1")).toString().trimmed(), r.value(s("M_TYPE2")).toString().trimmed()}
+        return QStringList{r.value(u"M_CENTER"_s).toString().trimmed(), r.value(u"M_GCODE"_s).toString().trimmed(),
+                           r.value(u"M_TYPE1"_s).toString().trimmed(), r.value(u"M_TYPE2"_s).toString().trimmed()}
             .join(QLatin1Char('/'));
     };
     QMap<QString, QPair<qint64, qint64>> now, closing;
     for (const QVariantMap &r : current(c, merged))
         if (q(r, "M_AQTY") != 0 || q(r, "M_BQTY") != 0)
             now[key(r)] = {q(r, "M_AQTY"), q(r, "M_BQTY")};
-    for (const QVariantMap &r : movement(c, from, QDate::currentDate().toString(s("yyyyMMdd")), merged))
+    for (const QVariantMap &r : movement(c, from, QDate::currentDate().toString(u"yyyyMMdd"_s), merged))
         if (q(r, "LAST_AQTY") != 0 || q(r, "LAST_BQTY") != 0)
             closing[key(r)] = {q(r, "LAST_AQTY"), q(r, "LAST_BQTY")};
     QStringList out;
     for (auto it = now.cbegin(); it != now.cend(); ++it)
         if (closing.value(it.key()) != it.value())
-            out << s("%1: now %2/%3, closing %4/%5")
+            out << u"%1: now %2/%3, closing %4/%5"_s
                        .arg(it.key())
                        .arg(it.value().first)
                        .arg(it.value().second)
@@ -93,7 +94,7 @@ inline QStringList closingDiffers(const Connection &c, const QString &from, bool
                        .arg(closing.value(it.key()).second);
     for (auto it = closing.cbegin(); it != closing.cend(); ++it)
         if (!now.contains(it.key()))
-            out << s("%1: closing %2/%3 without stock").arg(it.key()).arg(it.value().first).arg(it.value().second);
+            out << u"%1: closing %2/%3 without stock"_s.arg(it.key()).arg(it.value().first).arg(it.value().second);
     return out;
 }
 

@@ -10,37 +10,38 @@
 #include <QStringList>
 #include <QVariantMap>
 
+using namespace Qt::StringLiterals;
+
 namespace StockFixture {
 
-inline QString s(const char *t) { return QString::fromUtf8(t); }
 
 inline void insert(const Connection &c, const QString &table, const QVariantMap &row)
 {
     QStringList cols = row.keys(), params;
     Params p;
     for (const QString &col : cols) {
-        params << s(":") + col;
-        p.insert(s(":") + col, row.value(col));
+        params << u":"_s + col;
+        p.insert(u":"_s + col, row.value(col));
     }
-    c.exec(s("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(s(", ")), params.join(s(", "))), p);
+    c.exec(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s), params.join(u", "_s)), p);
 }
 
 // Keys of the world.
-inline const QString kSale = s("2612010001");
-inline const QString kSaleLine = s("2612010001001");     // 10001 × 5
-inline const QString kSaleSet = s("2612010001002");      // set 90001 × 3
-inline const QString kSaleOther = s("2612010001003");    // 10002 × 4
-inline const QString kSubLine = s("T2612010001001");     // 10002 × 2 (for sale line 003)
-inline const QString kExchange = s("B2612010001");
-inline const QString kExchangeLine = s("B2612010001001"); // 10001 × 2, received "05"
+inline const QString kSale = u"2612010001"_s;
+inline const QString kSaleLine = u"2612010001001"_s;     // 10001 × 5
+inline const QString kSaleSet = u"2612010001002"_s;      // set 90001 × 3
+inline const QString kSaleOther = u"2612010001003"_s;    // 10002 × 4
+inline const QString kSubLine = u"T2612010001001"_s;     // 10002 × 2 (for sale line 003)
+inline const QString kExchange = u"B2612010001"_s;
+inline const QString kExchangeLine = u"B2612010001001"_s; // 10001 × 2, received "05"
 
 inline void seed(const Connection &c)
 {
     for (const char *t : {"CENTER", "SSMOT", "TSET", "SSOMT", "SSODT", "TDAECHAIH", "TDAECHAI2", "TBANPUMH", "TBANPUMD", "TCHULGOH",
                           "TCHULGOD", "TCHULGOD2", "TCURJEGO", "TEMP_CHULGO", "TJUNPYO", "TSTOCK", "TJIPGO"})
-        c.exec(s("DELETE FROM %1").arg(s(t)));
-    insert(c, s("CENTER"), {{s("C_CODE"), s("0001")}, {s("C_NAME"), s("강남센터")}});
-    insert(c, s("CENTER"), {{s("C_CODE"), s("0002")}, {s("C_NAME"), s("부산센터")}});
+        c.exec(u"DELETE FROM %1"_s.arg(QString::fromUtf8(t)));
+    insert(c, u"CENTER"_s, {{u"C_CODE"_s, u"0001"_s}, {u"C_NAME"_s, u"강남센터"_s}});
+    insert(c, u"CENTER"_s, {{u"C_CODE"_s, u"0002"_s}, {u"C_NAME"_s, u"부산센터"_s}});
     struct P
     {
         const char *code, *name, *set, *vat;
@@ -48,19 +49,19 @@ inline void seed(const Connection &c)
     };
     for (const P &p : {P{"10001", "비타민", "N", "Y", 11000, 6000, 8800, 10}, P{"10002", "칼슘", "N", "N", 22000, 12000, 17600, 20},
                        P{"90001", "건강세트", "Y", "Y", 44000, 24000, 35200, 40}})
-        insert(c, s("SSMOT"), {{s("G_PCODE"), s(p.code)}, {s("G_NAME"), s(p.name)}, {s("G_SETYN"), s(p.set)}, {s("G_VATYN"), s(p.vat)},
-                               {s("G_PRICE1"), p.p1}, {s("G_PRICE2"), p.p2}, {s("G_PRICE3"), p.p3}, {s("G_PRICE4"), p.p3},
-                               {s("G_PRICE5"), p.p3}, {s("G_PV"), p.pv}, {s("G_BV"), p.pv}});
+        insert(c, u"SSMOT"_s, {{u"G_PCODE"_s, QString::fromUtf8(p.code)}, {u"G_NAME"_s, QString::fromUtf8(p.name)}, {u"G_SETYN"_s, QString::fromUtf8(p.set)}, {u"G_VATYN"_s, QString::fromUtf8(p.vat)},
+                               {u"G_PRICE1"_s, p.p1}, {u"G_PRICE2"_s, p.p2}, {u"G_PRICE3"_s, p.p3}, {u"G_PRICE4"_s, p.p3},
+                               {u"G_PRICE5"_s, p.p3}, {u"G_PV"_s, p.pv}, {u"G_BV"_s, p.pv}});
     int sn = 0;
     for (const auto &[good, qty] : {std::pair{"10001", 2}, std::pair{"10002", 1}})
-        insert(c, s("TSET"), {{s("S_SGOOD"), s("90001")}, {s("S_SN"), ++sn}, {s("S_GOOD"), s(good)}, {s("S_TYPE1"), s("")},
-                              {s("S_TYPE2"), s("")}, {s("S_QTY"), qty}, {s("S_PRICE1"), 10000}, {s("S_PRICE2"), 5000},
-                              {s("S_PRICE3"), 8000}, {s("S_PRICE4"), 8000}, {s("S_PRICE5"), 8000}, {s("S_PV"), 10}, {s("S_BV"), 10}});
-    insert(c, s("SSOMT"), {{s("O_ONO"), kSale}, {s("O_DNO"), s("10001")}, {s("O_DNAME"), s("김회원")}, {s("O_ACCNO"), s("")},
-                           {s("O_ACCNAME"), s("")}, {s("O_CENCODE"), s("0001")}, {s("O_CENNAME"), s("강남센터")},
-                           {s("O_DATE"), s("20261201")}, {s("O_JUNGDATE"), s("20261201")}, {s("O_USE"), s("1")},
-                           {s("O_OUTSTATUS"), s("1")}, {s("O_ACCCHECK"), s("1")}, {s("O_SELLGUBUN"), s("1")},
-                           {s("O_OFF"), s("0")}, {s("O_RNAME"), s("김회원")}});
+        insert(c, u"TSET"_s, {{u"S_SGOOD"_s, u"90001"_s}, {u"S_SN"_s, ++sn}, {u"S_GOOD"_s, QString::fromUtf8(good)}, {u"S_TYPE1"_s, u""_s},
+                              {u"S_TYPE2"_s, u""_s}, {u"S_QTY"_s, qty}, {u"S_PRICE1"_s, 10000}, {u"S_PRICE2"_s, 5000},
+                              {u"S_PRICE3"_s, 8000}, {u"S_PRICE4"_s, 8000}, {u"S_PRICE5"_s, 8000}, {u"S_PV"_s, 10}, {u"S_BV"_s, 10}});
+    insert(c, u"SSOMT"_s, {{u"O_ONO"_s, kSale}, {u"O_DNO"_s, u"10001"_s}, {u"O_DNAME"_s, u"김회원"_s}, {u"O_ACCNO"_s, u""_s},
+                           {u"O_ACCNAME"_s, u""_s}, {u"O_CENCODE"_s, u"0001"_s}, {u"O_CENNAME"_s, u"강남센터"_s},
+                           {u"O_DATE"_s, u"20261201"_s}, {u"O_JUNGDATE"_s, u"20261201"_s}, {u"O_USE"_s, u"1"_s},
+                           {u"O_OUTSTATUS"_s, u"1"_s}, {u"O_ACCCHECK"_s, u"1"_s}, {u"O_SELLGUBUN"_s, u"1"_s},
+                           {u"O_OFF"_s, u"0"_s}, {u"O_RNAME"_s, u"김회원"_s}});
     struct L
     {
         const char *key, *code, *name, *vat;
@@ -70,24 +71,24 @@ inline void seed(const Connection &c)
     int line = 0;
     for (const L &l : {L{"2612010001001", "10001", "비타민", "Y", 5, 8800, 10}, L{"2612010001002", "90001", "건강세트", "Y", 3, 35200, 40},
                        L{"2612010001003", "10002", "칼슘", "N", 4, 17600, 20}})
-        insert(c, s("SSODT"), {{s("D_ONO"), kSale}, {s("D_SERIALNO"), ++line}, {s("D_ONOSN"), s(l.key)}, {s("D_GCODE"), s(l.code)},
-                               {s("D_GNAME"), s(l.name)}, {s("D_TYPE1"), s("")}, {s("D_TYPE2"), s("")}, {s("D_VATYN"), s(l.vat)},
-                               {s("D_QTY"), l.qty}, {s("D_PRICE"), l.price}, {s("D_AMOUNT"), l.price * l.qty}, {s("D_PV"), l.pv},
-                               {s("D_BV"), l.pv}, {s("D_DELICHECK"), s("01")}});
-    insert(c, s("TDAECHAIH"), {{s("T_ONO"), s("T2612010001")}, {s("T_DNO"), s("10001")}, {s("T_DNAME"), s("김회원")},
-                               {s("T_CENTER"), s("0001")}, {s("T_DATE"), s("20261202")}, {s("T_ACCCHECK"), s("1")}});
-    insert(c, s("TDAECHAI2"), {{s("T_ONO"), s("T2612010001")}, {s("T_SERIALNO"), 1}, {s("T_ONOSN"), kSubLine}, {s("T_GCODE"), s("10002")},
-                               {s("T_TYPE1"), s("")}, {s("T_TYPE2"), s("")}, {s("T_GNAME"), s("칼슘")}, {s("T_QTY"), 2},
-                               {s("T_PRICE"), 17600}, {s("T_VATYN"), s("N")}, {s("D_ONOSN"), kSaleOther}, {s("F_ONOSN"), s("")}});
-    insert(c, s("TBANPUMH"), {{s("F_ONO"), kExchange}, {s("F_GUBUN"), s("05")}, {s("F_IN_YN"), s("Y")}, {s("F_STOCK"), s("0001")},
-                              {s("F_CENTER"), s("0001")}, {s("F_DNO"), s("10001")}, {s("F_DATE"), s("20261203")}, {s("F_REQDATE"), s("20261203")}});
-    insert(c, s("TBANPUMD"), {{s("F_ONO"), kExchange}, {s("F_SERIALNO"), 1}, {s("F_ONOSN"), kExchangeLine}, {s("F_CHAR"), s("9")},
-                              {s("F_GCODE"), s("10001")}, {s("F_TYPE1"), s("")}, {s("F_TYPE2"), s("")}, {s("F_GNAME"), s("비타민")},
-                              {s("F_QTY"), 2}, {s("F_PRICE"), 8800}, {s("E_ONOSN"), s("")}, {s("D_ONOSN"), s("")}});
+        insert(c, u"SSODT"_s, {{u"D_ONO"_s, kSale}, {u"D_SERIALNO"_s, ++line}, {u"D_ONOSN"_s, QString::fromUtf8(l.key)}, {u"D_GCODE"_s, QString::fromUtf8(l.code)},
+                               {u"D_GNAME"_s, QString::fromUtf8(l.name)}, {u"D_TYPE1"_s, u""_s}, {u"D_TYPE2"_s, u""_s}, {u"D_VATYN"_s, QString::fromUtf8(l.vat)},
+                               {u"D_QTY"_s, l.qty}, {u"D_PRICE"_s, l.price}, {u"D_AMOUNT"_s, l.price * l.qty}, {u"D_PV"_s, l.pv},
+                               {u"D_BV"_s, l.pv}, {u"D_DELICHECK"_s, u"01"_s}});
+    insert(c, u"TDAECHAIH"_s, {{u"T_ONO"_s, u"T2612010001"_s}, {u"T_DNO"_s, u"10001"_s}, {u"T_DNAME"_s, u"김회원"_s},
+                               {u"T_CENTER"_s, u"0001"_s}, {u"T_DATE"_s, u"20261202"_s}, {u"T_ACCCHECK"_s, u"1"_s}});
+    insert(c, u"TDAECHAI2"_s, {{u"T_ONO"_s, u"T2612010001"_s}, {u"T_SERIALNO"_s, 1}, {u"T_ONOSN"_s, kSubLine}, {u"T_GCODE"_s, u"10002"_s},
+                               {u"T_TYPE1"_s, u""_s}, {u"T_TYPE2"_s, u""_s}, {u"T_GNAME"_s, u"칼슘"_s}, {u"T_QTY"_s, 2},
+                               {u"T_PRICE"_s, 17600}, {u"T_VATYN"_s, u"N"_s}, {u"D_ONOSN"_s, kSaleOther}, {u"F_ONOSN"_s, u""_s}});
+    insert(c, u"TBANPUMH"_s, {{u"F_ONO"_s, kExchange}, {u"F_GUBUN"_s, u"05"_s}, {u"F_IN_YN"_s, u"Y"_s}, {u"F_STOCK"_s, u"0001"_s},
+                              {u"F_CENTER"_s, u"0001"_s}, {u"F_DNO"_s, u"10001"_s}, {u"F_DATE"_s, u"20261203"_s}, {u"F_REQDATE"_s, u"20261203"_s}});
+    insert(c, u"TBANPUMD"_s, {{u"F_ONO"_s, kExchange}, {u"F_SERIALNO"_s, 1}, {u"F_ONOSN"_s, kExchangeLine}, {u"F_CHAR"_s, u"9"_s},
+                              {u"F_GCODE"_s, u"10001"_s}, {u"F_TYPE1"_s, u""_s}, {u"F_TYPE2"_s, u""_s}, {u"F_GNAME"_s, u"비타민"_s},
+                              {u"F_QTY"_s, 2}, {u"F_PRICE"_s, 8800}, {u"E_ONOSN"_s, u""_s}, {u"D_ONOSN"_s, u""_s}});
     for (const char *loc : {"0001", "1000"})
         for (const char *code : {"10001", "10002", "90001"})
-            insert(c, s("TCURJEGO"), {{s("M_CENTER"), s(loc)}, {s("M_GCODE"), s(code)}, {s("M_TYPE1"), s("")}, {s("M_TYPE2"), s("")},
-                                      {s("M_AQTY"), 100}, {s("M_BQTY"), 0}});
+            insert(c, u"TCURJEGO"_s, {{u"M_CENTER"_s, QString::fromUtf8(loc)}, {u"M_GCODE"_s, QString::fromUtf8(code)}, {u"M_TYPE1"_s, u""_s}, {u"M_TYPE2"_s, u""_s},
+                                      {u"M_AQTY"_s, 100}, {u"M_BQTY"_s, 0}});
 }
 
 // One staged row as the screens write it. `origin` "1" sale, "2"
@@ -103,7 +104,7 @@ struct Row
     QString origin, code;
     int qty = 0;
     QString saleKey, subKey, exKey; // D_ONOSN, T_ONOSN, F_ONOSN
-    QString member = s("10001");
+    QString member = u"10001"_s;
     QString grade;
     int cqty = 0;
 };
@@ -111,57 +112,57 @@ struct Row
 // Stages rows under `batch`: released from the center ("Y") or requested
 // from head office; `gubun` the document kind.
 inline void stage(const Connection &c, const QString &batch, const QList<Row> &rows, bool request = false,
-                  const QString &gubun = s("01"), const QString &date = s("20261213"))
+                  const QString &gubun = u"01"_s, const QString &date = u"20261213"_s)
 {
     int sn = 0;
     for (const Row &r : rows) {
         const QVariantMap product = [&] {
-            QSqlQuery q = c.exec(s("SELECT G_NAME, G_VATYN, G_PRICE1, G_PRICE2, G_PRICE3, G_PRICE4, G_PRICE5, G_PV FROM SSMOT WHERE G_PCODE = :C"),
-                                 {{s(":C"), r.code}});
+            QSqlQuery q = c.exec(u"SELECT G_NAME, G_VATYN, G_PRICE1, G_PRICE2, G_PRICE3, G_PRICE4, G_PRICE5, G_PV FROM SSMOT WHERE G_PCODE = :C"_s,
+                                 {{u":C"_s, r.code}});
             QVariantMap m;
             if (q.next())
                 for (int i = 0; i < 8; ++i)
                     m.insert(QString::number(i), q.value(i));
             return m;
         }();
-        insert(c, s("TEMP_CHULGO"),
-               {{s("G_ONO"), batch},         {s("G_SERIALNO"), ++sn},   {s("G_DATE"), date},
-                {s("G_REQDATE"), date},      {s("G_GUBUN"), gubun},     {s("G_OUT_YN"), request ? s("") : s("Y")},
-                {s("G_RE_YN"), request ? s("Y") : s("")},               {s("G_STOCK"), request ? s("1000") : s("0001")},
-                {s("G_CENTER"), s("0001")},  {s("G_DNO"), r.member},    {s("G_DNAME"), s("김회원")},
-                {s("G_ACCNO"), s("")},       {s("G_ACCNAME"), s("")},   {s("G_RNAME"), s("김회원")},
-                {s("G_RMK"), s("")},         {s("G_ACCCHECK"), s("1")}, {s("G_DELICHECK"), s("01")},
-                {s("G_TSEL"), s("")},        {s("G_CHAR"), r.origin},   {s("G_GCODE"), r.code},
-                {s("G_GNAME"), product.value(s("0"))},                  {s("G_TYPE1"), s("")},
-                {s("G_TYPE2"), s("")},       {s("G_GRADE"), r.grade},   {s("G_VATYN"), product.value(s("1"))},
-                {s("G_QTY"), r.qty},         {s("G_CQTY"), r.cqty},     {s("G_PV"), product.value(s("7"))},
-                {s("G_BV"), product.value(s("7"))},                     {s("G_PRICE"), product.value(s("4"))},
-                {s("G_AMOUNT"), product.value(s("4")).toDouble() * r.qty},
-                {s("G_PRICE1"), product.value(s("2"))},                 {s("G_PRICE2"), product.value(s("3"))},
-                {s("G_PRICE3"), product.value(s("4"))},                 {s("G_PRICE4"), product.value(s("5"))},
-                {s("G_PRICE5"), product.value(s("6"))},                 {s("G_PAYGUBUN"), s("3")},
-                {s("D_ONOSN"), r.saleKey},   {s("T_ONOSN"), r.subKey},  {s("F_ONOSN"), r.exKey},
-                {s("G_OFF"), s("0")},        {s("G_SELLGUBUN"), s("1")}, {s("IN_USER"), s("10001")}});
+        insert(c, u"TEMP_CHULGO"_s,
+               {{u"G_ONO"_s, batch},         {u"G_SERIALNO"_s, ++sn},   {u"G_DATE"_s, date},
+                {u"G_REQDATE"_s, date},      {u"G_GUBUN"_s, gubun},     {u"G_OUT_YN"_s, request ? u""_s : u"Y"_s},
+                {u"G_RE_YN"_s, request ? u"Y"_s : u""_s},               {u"G_STOCK"_s, request ? u"1000"_s : u"0001"_s},
+                {u"G_CENTER"_s, u"0001"_s},  {u"G_DNO"_s, r.member},    {u"G_DNAME"_s, u"김회원"_s},
+                {u"G_ACCNO"_s, u""_s},       {u"G_ACCNAME"_s, u""_s},   {u"G_RNAME"_s, u"김회원"_s},
+                {u"G_RMK"_s, u""_s},         {u"G_ACCCHECK"_s, u"1"_s}, {u"G_DELICHECK"_s, u"01"_s},
+                {u"G_TSEL"_s, u""_s},        {u"G_CHAR"_s, r.origin},   {u"G_GCODE"_s, r.code},
+                {u"G_GNAME"_s, product.value(u"0"_s)},                  {u"G_TYPE1"_s, u""_s},
+                {u"G_TYPE2"_s, u""_s},       {u"G_GRADE"_s, r.grade},   {u"G_VATYN"_s, product.value(u"1"_s)},
+                {u"G_QTY"_s, r.qty},         {u"G_CQTY"_s, r.cqty},     {u"G_PV"_s, product.value(u"7"_s)},
+                {u"G_BV"_s, product.value(u"7"_s)},                     {u"G_PRICE"_s, product.value(u"4"_s)},
+                {u"G_AMOUNT"_s, product.value(u"4"_s).toDouble() * r.qty},
+                {u"G_PRICE1"_s, product.value(u"2"_s)},                 {u"G_PRICE2"_s, product.value(u"3"_s)},
+                {u"G_PRICE3"_s, product.value(u"4"_s)},                 {u"G_PRICE4"_s, product.value(u"5"_s)},
+                {u"G_PRICE5"_s, product.value(u"6"_s)},                 {u"G_PAYGUBUN"_s, u"3"_s},
+                {u"D_ONOSN"_s, r.saleKey},   {u"T_ONOSN"_s, r.subKey},  {u"F_ONOSN"_s, r.exKey},
+                {u"G_OFF"_s, u"0"_s},        {u"G_SELLGUBUN"_s, u"1"_s}, {u"IN_USER"_s, u"10001"_s}});
     }
 }
 
 // Head office shipped `qty` of a product to a center: a TSTOCK line (key
 // `ono` + 3-digit serial) and the same quantity in transit at the center.
 inline QString ship(const Connection &c, const QString &ono, int serial, const QString &code, int qty, const QString &grade = {},
-                    const QString &center = s("0001"), const QString &date = s("20261201"))
+                    const QString &center = u"0001"_s, const QString &date = u"20261201"_s)
 {
-    const QString key = ono + s("%1").arg(serial, 3, 10, QLatin1Char('0'));
-    insert(c, s("TSTOCK"), {{s("S_ONO"), ono}, {s("S_SERIALNO"), serial}, {s("S_ONOSN"), key}, {s("S_DATE"), date},
-                            {s("S_STOCK"), s("1000")}, {s("S_CENTER"), center}, {s("S_GCODE"), code}, {s("S_TYPE1"), s("")},
-                            {s("S_TYPE2"), s("")}, {s("S_GRADE"), grade}, {s("S_QTY"), qty}, {s("S_IQTY"), 0}});
-    const QString col = grade == s("B") ? s("M_JBQTY") : s("M_JAQTY");
-    if (c.exec(s("UPDATE TCURJEGO SET %1 = %1 + :Q WHERE M_CENTER = :C AND M_GCODE = :G AND M_TYPE1 = '' AND M_TYPE2 = ''").arg(col),
-               {{s(":Q"), qty}, {s(":C"), center}, {s(":G"), code}})
+    const QString key = ono + u"%1"_s.arg(serial, 3, 10, QLatin1Char('0'));
+    insert(c, u"TSTOCK"_s, {{u"S_ONO"_s, ono}, {u"S_SERIALNO"_s, serial}, {u"S_ONOSN"_s, key}, {u"S_DATE"_s, date},
+                            {u"S_STOCK"_s, u"1000"_s}, {u"S_CENTER"_s, center}, {u"S_GCODE"_s, code}, {u"S_TYPE1"_s, u""_s},
+                            {u"S_TYPE2"_s, u""_s}, {u"S_GRADE"_s, grade}, {u"S_QTY"_s, qty}, {u"S_IQTY"_s, 0}});
+    const QString col = grade == u"B"_s ? u"M_JBQTY"_s : u"M_JAQTY"_s;
+    if (c.exec(u"UPDATE TCURJEGO SET %1 = %1 + :Q WHERE M_CENTER = :C AND M_GCODE = :G AND M_TYPE1 = '' AND M_TYPE2 = ''"_s.arg(col),
+               {{u":Q"_s, qty}, {u":C"_s, center}, {u":G"_s, code}})
             .numRowsAffected()
         == 0)
-        insert(c, s("TCURJEGO"), {{s("M_CENTER"), center}, {s("M_GCODE"), code}, {s("M_TYPE1"), s("")}, {s("M_TYPE2"), s("")},
-                                  {s("M_AQTY"), 0}, {s("M_BQTY"), 0}, {s("M_M_AQTY"), 0}, {s("M_M_BQTY"), 0},
-                                  {s("M_JAQTY"), grade == s("B") ? 0 : qty}, {s("M_JBQTY"), grade == s("B") ? qty : 0}});
+        insert(c, u"TCURJEGO"_s, {{u"M_CENTER"_s, center}, {u"M_GCODE"_s, code}, {u"M_TYPE1"_s, u""_s}, {u"M_TYPE2"_s, u""_s},
+                                  {u"M_AQTY"_s, 0}, {u"M_BQTY"_s, 0}, {u"M_M_AQTY"_s, 0}, {u"M_M_BQTY"_s, 0},
+                                  {u"M_JAQTY"_s, grade == u"B"_s ? 0 : qty}, {u"M_JBQTY"_s, grade == u"B"_s ? qty : 0}});
     return key;
 }
 
@@ -170,19 +171,19 @@ struct Receipt
 {
     QString key;
     int qty;
-    QString center = s("0001");
+    QString center = u"0001"_s;
 };
-inline void stageReceipts(const Connection &c, const QString &batch, const QList<Receipt> &rows, const QString &date = s("20261213"))
+inline void stageReceipts(const Connection &c, const QString &batch, const QList<Receipt> &rows, const QString &date = u"20261213"_s)
 {
     int sn = 0;
     for (const Receipt &r : rows) {
-        QSqlQuery q = c.exec(s("SELECT S_GCODE, S_TYPE1, S_TYPE2, S_GRADE FROM TSTOCK WHERE S_ONOSN = :K"), {{s(":K"), r.key}});
+        QSqlQuery q = c.exec(u"SELECT S_GCODE, S_TYPE1, S_TYPE2, S_GRADE FROM TSTOCK WHERE S_ONOSN = :K"_s, {{u":K"_s, r.key}});
         const bool known = q.next();
-        auto v = [&](int i) { return known ? q.value(i).toString() : s(""); };
-        insert(c, s("TEMP_CHULGO"), {{s("G_ONO"), batch}, {s("G_SERIALNO"), ++sn}, {s("G_DATE"), date}, {s("G_CENTER"), r.center},
-                                     {s("G_GCODE"), v(0)}, {s("G_TYPE1"), v(1)},
-                                     {s("G_TYPE2"), v(2)}, {s("G_GRADE"), v(3)}, {s("G_QTY"), r.qty},
-                                     {s("D_ONOSN"), r.key}, {s("G_RMK"), s("상자 파손")}, {s("IN_USER"), s("10001")}});
+        auto v = [&](int i) { return known ? q.value(i).toString() : u""_s; };
+        insert(c, u"TEMP_CHULGO"_s, {{u"G_ONO"_s, batch}, {u"G_SERIALNO"_s, ++sn}, {u"G_DATE"_s, date}, {u"G_CENTER"_s, r.center},
+                                     {u"G_GCODE"_s, v(0)}, {u"G_TYPE1"_s, v(1)},
+                                     {u"G_TYPE2"_s, v(2)}, {u"G_GRADE"_s, v(3)}, {u"G_QTY"_s, r.qty},
+                                     {u"D_ONOSN"_s, r.key}, {u"G_RMK"_s, u"상자 파손"_s}, {u"IN_USER"_s, u"10001"_s}});
     }
 }
 
@@ -208,15 +209,15 @@ inline QString ledgerState(const Connection &c)
         "SELECT M_ONOSN, M_QTY, M_GRADE, M_VIRTUAL FROM TMODIFY ORDER BY M_ONOSN",
     };
     for (const char *sql : queries) {
-        QSqlQuery q = c.exec(s(sql));
+        QSqlQuery q = c.exec(QString::fromUtf8(sql));
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i)
                 row << q.value(i).toString().trimmed();
-            out << row.join(s("|"));
+            out << row.join(u"|"_s);
         }
     }
-    return out.join(s("\n"));
+    return out.join(u"\n"_s);
 }
 
 } // namespace StockFixture
