@@ -8,6 +8,7 @@
 #include "kit/showmsg.h"
 #include "core/startup.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -52,7 +53,11 @@ int main(int argc, char **argv)
     FormShowMsg::instance()->hide();
     AppContext().LoginMode = QStringLiteral("1");
 
-    // 6. The message loop; the first showing logs in.
+    // 6. The message loop; the first showing logs in. The whole screen is
+    // given first as well: without a window manager to maximise it, the
+    // window would open at its smallest.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        w.setGeometry(s->availableGeometry());
     w.showMaximized();
     return app.exec();
 }

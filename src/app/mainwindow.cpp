@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSqlQuery>
@@ -138,6 +139,9 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Arranged screens never ask for more room than the window has: the
+    // work area's own minimum stands in for theirs.
+    m_mdi->setMinimumSize(200, 150);
     // The background picture, 600 by 375, kept in the middle behind the screens.
     auto *back = new QLabel(m_mdi->viewport());
     back->setObjectName(QStringLiteral("Image_Back"));
@@ -186,8 +190,9 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
 
 MainWindow::~MainWindow()
 {
-    // The screens go with the window; their tabs need no removal then.
-    for (QMdiSubWindow *s : m_mdi->subWindowList())
+    // The screens go with the window; their tabs need no removal then
+    // (closed frames waiting for their deletion included).
+    for (QMdiSubWindow *s : m_mdi->findChildren<QMdiSubWindow *>())
         if (s->widget())
             disconnect(s->widget(), nullptr, this, nullptr);
 }
@@ -226,12 +231,33 @@ void MainWindow::buildMenu()
     }
     QMenu *w = menuBar()->addMenu(QStringLiteral("&Window"));
     w->setObjectName(QStringLiteral("MN_WINDOW"));
-    w->addAction(QStringLiteral("바둑판식 배열"), m_mdi, &QMdiArea::tileSubWindows)->setObjectName(QStringLiteral("N_Tile"));
-    w->addAction(QStringLiteral("계 단 식  배열"), m_mdi, &QMdiArea::cascadeSubWindows)->setObjectName(QStringLiteral("N_Cascade"));
+    w->addAction(QStringLiteral("바둑판식 배열"), this, [this] { arrange(&QMdiArea::tileSubWindows); })->setObjectName(QStringLiteral("N_Tile"));
+    w->addAction(QStringLiteral("계 단 식  배열"), this, [this] { arrange(&QMdiArea::cascadeSubWindows); })->setObjectName(QStringLiteral("N_Cascade"));
     w->addSeparator();
     w->addAction(imageIcon(5), QStringLiteral("로     그     인"), this, &MainWindow::ReLogin)->setObjectName(QStringLiteral("N_Login"));
     w->addAction(imageIcon(5), QStringLiteral("암  호   변  경"), this, &MainWindow::ChangePassword)->setObjectName(QStringLiteral("N_Password"));
     w->addAction(imageIcon(11), QStringLiteral("종             료"), qApp, &QApplication::quit)->setObjectName(QStringLiteral("N_Exit"));
+}
+
+void MainWindow::centreOnScreen(QWidget *dialog)
+{
+    dialog->adjustSize();
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = dialog->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    dialog->move(r.topLeft());
+}
+
+void MainWindow::arrange(void (QMdiArea::*how)())
+{
+    // the window keeps its size and place whatever the screens would like
+    const QRect kept = geometry();
+    const bool maximized = isMaximized();
+    (m_mdi->*how)();
+    if (!maximized && geometry() != kept)
+        setGeometry(kept);
 }
 
 QLabel *MainWindow::statusPanel(int n) const { return m_panels.value(n - 1); }
@@ -350,6 +376,7 @@ void MainWindow::resizeEvent(QResizeEvent *e)
 bool MainWindow::LogIn()
 {
     LoginDialog d(this);
+    centreOnScreen(&d);
     if (d.exec() != QDialog::Accepted)
         return false;
     const AppContextData &ctx = AppContext();

@@ -45,7 +45,12 @@ protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
+    // A dialog of the shell in the middle of the screen.
+    void centreOnScreen(QWidget *dialog);
+
 private:
+    // 바둑판식/계단식: the screens arranged, the window left as it is.
+    void arrange(void (QMdiArea::*how)());
     void buildMenu();
     void firstShowing();
     void updateChildSize();

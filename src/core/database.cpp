@@ -228,18 +228,23 @@ bool Connection::lost() const
     return !pg || PQstatus(pg) == CONNECTION_BAD;
 }
 
-bool Connection::reconnect()
+bool Connection::reconnect(const QString &driverText)
 {
     if (!lost())
         return false;
+    // the driver's own words about the loss, then what it means here
+    const QString said = driverText.isEmpty() ? m_lostText : driverText;
+    m_lostText.clear();
     if (m_kept)
         m_kept->clear();
     const bool wasInTransaction = m_inTransaction;
     Connection fresh = Connection::open(m_settings, m_name);
     fresh.m_inTransaction = false;
     *const_cast<Connection *>(this) = fresh;
-    if (wasInTransaction)
-        throw DbError(QStringLiteral("데이터베이스 연결이 끊어져 작업이 취소되었습니다. 다시 하세요."));
+    if (wasInTransaction) {
+        const QString hint = QStringLiteral("데이터베이스 연결이 끊어져 작업이 취소되었습니다. 다시 하세요.");
+        throw DbError(said.trimmed().isEmpty() ? hint : said.trimmed() + QStringLiteral("\r\n") + hint);
+    }
     return true;
 }
 
@@ -256,7 +261,7 @@ QSqlQuery Connection::run(const QString &sql, const std::function<bool(QSqlQuery
         const QSqlError error = q.lastError();
         if (attempt == 0 && lost()) {
             q = QSqlQuery();
-            if (const_cast<Connection *>(this)->reconnect())
+            if (const_cast<Connection *>(this)->reconnect(m_lostText.isEmpty() ? errorText(error) : m_lostText))
                 continue;
         }
         throw DbError(errorText(error), sql);
@@ -382,6 +387,7 @@ R runKept(const Connection &c, QHash<QString, QSqlQuery> &kept, const QString &s
         const QSqlError error = q.lastError();
         kept.erase(it);
         if (c.lost()) {
+            c.noteLost(errorText(error));
             QSqlQuery once = c.exec(sql, params);
             return read(once);
         }
@@ -532,8 +538,10 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
         const QString error = ok ? QString() : pgError(r, pg);
         PQclear(r);
         if (!ok) {
-            if (c.lost())
+            if (c.lost()) {
+                c.noteLost(error);
                 return nullptr;
+            }
             throw DbError(error, sql);
         }
         it = server.insert(sql, p);
@@ -555,8 +563,10 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
         return r;
     const QString error = pgError(r, pg);
     PQclear(r);
-    if (c.lost())
+    if (c.lost()) {
+        c.noteLost(error);
         return nullptr;
+    }
     throw DbError(error, sql);
 }
 

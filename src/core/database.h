@@ -99,7 +99,9 @@ public:
     // Opens a lost connection again under the same name and settings; throws
     // DbError when that fails, or when a transaction was open (its work is
     // gone). False when the connection was not lost.
-    bool reconnect();
+    bool reconnect(const QString &driverText = {});
+    // The driver's text about a lost connection, told when the loss is reported.
+    void noteLost(const QString &driverText) const { m_lostText = driverText; }
 
     void begin();
     void commit();
@@ -113,6 +115,7 @@ private:
     Dialect m_dialect;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    mutable QString m_lostText;
     struct Kept;
     Kept &kept() const;
     mutable std::shared_ptr<Kept> m_kept;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -290,6 +292,24 @@ void Ui::installProgramLook()
     if (!dynamic_cast<ProgramStyle *>(QApplication::style()))
         QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(programIcon());
+    installKorean();
+}
+
+bool Ui::installKorean()
+{
+    // Qt's own texts (message box buttons, print and file dialogs) in Korean
+    static QTranslator *qt = nullptr;
+    if (qt)
+        return true;
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qt = t;
+    return true;
 }
 
 namespace Helpers {

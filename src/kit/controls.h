@@ -25,6 +25,9 @@ QIcon programIcon();
 // The program's look for the whole application: its icon, and password
 // fields that show "*".
 void installProgramLook();
+// Qt's own texts in Korean (예, 아니요, 확인; the print and file dialogs);
+// false when the translations are not installed.
+bool installKorean();
 } // namespace Ui
 
 // Background colour swapped in while the control has the focus.

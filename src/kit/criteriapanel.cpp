@@ -109,7 +109,7 @@ void CriteriaPanel::add(const CriteriaField &field)
             if (m_afterLast && !m_texts.isEmpty() && e == m_texts.last())
                 m_afterLast->setFocus();
             else
-                e->nextInFocusChain()->setFocus();
+                FieldNav::focusNext(e);
         });
         control = e;
         break;
@@ -125,7 +125,7 @@ void CriteriaPanel::add(const CriteriaField &field)
             if (const auto action = m_enter.value(key))
                 action();
             else
-                c->nextInFocusChain()->setFocus();
+                FieldNav::focusNext(c);
         });
         control = c;
         break;
@@ -138,7 +138,7 @@ void CriteriaPanel::add(const CriteriaField &field)
             if (const auto action = m_enter.value(key))
                 action();
             else
-                e->nextInFocusChain()->setFocus();
+                FieldNav::focusNext(e);
         });
         control = e;
         break;
@@ -151,7 +151,7 @@ void CriteriaPanel::add(const CriteriaField &field)
             if (const auto action = m_enter.value(key))
                 action();
             else
-                b->nextInFocusChain()->setFocus();
+                FieldNav::focusNext(b);
         });
         control = b;
         break;

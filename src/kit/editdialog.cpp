@@ -74,6 +74,11 @@ void EditDialog::showMode()
         m_title->setText(titleText());
     if (m_save)
         m_save->setEnabled(m_mode != DialogMode::View);
+    showWalking();
+}
+
+void EditDialog::showWalking()
+{
     // Previous and next walk the stored records of the list the dialog was
     // opened from; a new record has none to step from.
     const bool walk = !openedAlone() && m_mode != DialogMode::New && !m_moving;
@@ -88,6 +93,7 @@ void EditDialog::switchToModify(const QString &key)
 {
     m_mode = DialogMode::Modify;
     m_key = key;
+    m_loaded = true;
     showMode();
 }
 
@@ -123,13 +129,18 @@ bool EditDialog::display(const QString &key)
 void EditDialog::enter()
 {
     showMode();
-    if (m_mode == DialogMode::New)
+    if (m_mode == DialogMode::New) {
         runGuarded(messageCaption(), [&] {
             clearInputs();
             m_key = proposeKey();
         });
-    else
-        display(m_key);
+        m_loaded = true;
+        return;
+    }
+    // A record that could not be shown is never saved from the empty form.
+    m_loaded = display(m_key);
+    if (!m_loaded && m_save)
+        m_save->setEnabled(false);
 }
 
 void EditDialog::move(int step)
@@ -158,22 +169,24 @@ void EditDialog::move(int step)
     } while (m_list->keyOfRow(row) == m_key);
     const QString target = m_list->keyOfRow(row);
     m_moving = true;
-    showMode();
+    showWalking();
     // The state changes only when the neighbour could be shown; otherwise
     // the record shown before is shown again, the list where it was.
     if (display(target)) {
         m_key = target;
         g->setCurrentRow(row);
     } else {
-        display(m_key);
+        m_loaded = display(m_key);
+        if (!m_loaded && m_save)
+            m_save->setEnabled(false);
     }
     m_moving = false;
-    showMode();
+    showWalking();
 }
 
 void EditDialog::save()
 {
-    if (m_mode == DialogMode::View || !Pending::settle(this))
+    if (m_mode == DialogMode::View || (m_entered && !m_loaded) || !Pending::settle(this))
         return;
     bool ok = false;
     runGuarded(messageCaption(), [&] { ok = validate(); });

@@ -26,6 +26,8 @@ public:
     // Name of the record saved last (pickers take it with the key).
     virtual QString savedName() const { return {}; }
     bool saved() const { return m_saved; }
+    // The record of key() is what the inputs show.
+    bool loaded() const { return m_loaded; }
     bool openedAlone() const { return m_list == nullptr; }
     // Caption of the dialog's messages: the window caption without "등록".
     QString messageCaption() const;
@@ -84,8 +86,10 @@ protected:
 private:
     void enter();
     void move(int step);
-    // Title, save and previous/next as the mode and the list allow.
+    // Title, save and previous/next as the mode and the list allow (set on
+    // every change of mode; a loaded record may disable saving further).
     void showMode();
+    void showWalking();
     // Clears the inputs and loads a record; false (the failure said) when
     // it could not be shown.
     bool display(const QString &key);
@@ -93,6 +97,8 @@ private:
     KeyMap *m_keys;
     DialogMode m_mode = DialogMode::New;
     bool m_moving = false;
+    // The record of the key is on screen (a new record always is).
+    bool m_loaded = false;
     QString m_key;
     bool m_saved = false;
     QPointer<ListScreen> m_list;

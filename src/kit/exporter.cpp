@@ -1,5 +1,7 @@
 #include "kit/exporter.h"
 
+#include "kit/failure.h"
+
 #include "kit/datagrid.h"
 #include "core/helpers.h"
 #include "kit/msgbox.h"
@@ -29,6 +31,10 @@ namespace {
 QString g_folder;
 QString g_lastFile;
 std::function<bool(const QString &)> g_opener;
+// The last file nothing could open (its place goes into the one message).
+QString g_unopened;
+// Something was already said about the export under way.
+bool g_told = false;
 
 // Header and content look of the grids.
 constexpr lxw_color_t kHeaderBg = 0x4EB1DA;
@@ -260,6 +266,7 @@ private:
 // "조회를 하지 않았습니다.": the list was never searched or has nothing to read.
 bool nothingToRead(const QString &caption)
 {
+    g_told = true;
     MsgBox::show(QStringLiteral("조회를 하지 않았습니다."), caption, MsgBox::Ok);
     return false;
 }
@@ -269,11 +276,13 @@ std::unique_ptr<SheetWriter> openWriter(const QString &caption)
 {
     const QString folder = exportFolder();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+        g_told = true;
         MsgBox::error(QStringLiteral("엑셀 파일을 저장할 폴더에 쓸 수 없습니다: %1").arg(folder), caption);
         return nullptr;
     }
     auto w = std::make_unique<SheetWriter>(newFilePath(caption), caption);
     if (!w->ok()) {
+        g_told = true;
         MsgBox::error(QStringLiteral("엑셀 파일을 만들 수 없습니다: %1").arg(folder), caption);
         return nullptr;
     }
@@ -283,10 +292,10 @@ std::unique_ptr<SheetWriter> openWriter(const QString &caption)
 // Opens the finished file; when nothing can open it the user learns where it is.
 void openFile(const QString &file, const QString &caption)
 {
+    Q_UNUSED(caption);
     g_lastFile = file;
     const bool opened = g_opener ? g_opener(file) : Helpers::ShellOpen(file);
-    if (!opened)
-        MsgBox::info(QStringLiteral("엑셀 파일을 열 프로그램이 없습니다.\r\n파일은 저장되었습니다:\r\n%1").arg(file), caption);
+    g_unopened = opened ? QString() : file;
 }
 
 struct Progress
@@ -385,6 +394,19 @@ QString exportFolder()
 }
 
 void setOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
+
+void beginExport()
+{
+    g_told = false;
+    g_unopened.clear();
+}
+
+QString doneMessage()
+{
+    if (g_unopened.isEmpty())
+        return QStringLiteral("엑셀로 변환되었습니다.");
+    return QStringLiteral("엑셀로 변환되었습니다.\r\n엑셀 파일을 열 프로그램이 없어 파일로 저장했습니다:\r\n%1").arg(g_unopened);
+}
 QString lastFile() { return g_lastFile; }
 
 bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QString &caption)
@@ -558,16 +580,22 @@ void runExportButton(ScreenBase *screen, DataGrid *grid, QAbstractButton *button
     if (button)
         button->setEnabled(false);
     bool ok = false;
-    runGuarded(screen->caption(), [&] {
-        const QString text = QStringLiteral("엑셀로 변환 중...");
-        // a banded grid goes whole, its bands over its columns
-        ok = unbound                     ? ExportUnboundViewToExcel(grid, text, screen->caption())
-             : !grid->bands().isEmpty() ? ExportWholeGridToExcel(grid, grid->bands(), screen->caption())
-                                        : ExportGridToExcel(grid, text, screen->caption());
-    });
-    if (ok)
-        MsgBox::info(QStringLiteral("엑셀로 변환되었습니다."), screen->caption());
-    else
+    beginExport();
+    const auto failed = attempt(
+        [&] {
+            const QString text = QStringLiteral("엑셀로 변환 중...");
+            // a banded grid goes whole, its bands over its columns
+            ok = unbound                     ? ExportUnboundViewToExcel(grid, text, screen->caption())
+                 : !grid->bands().isEmpty() ? ExportWholeGridToExcel(grid, grid->bands(), screen->caption())
+                                            : ExportGridToExcel(grid, text, screen->caption());
+        },
+        QString());
+    // one message: the result, or what went wrong when nothing was said yet
+    if (failed)
+        failed->show(screen->caption());
+    else if (ok)
+        MsgBox::info(doneMessage(), screen->caption());
+    else if (!g_told)
         MsgBox::warn(QStringLiteral("엑셀로 변환하는데 실패하였습니다."), screen->caption());
     if (button)
         button->setEnabled(true);

@@ -20,6 +20,11 @@ QString exportFolder();
 void setOpener(std::function<bool(const QString &file)> opener);
 // The file the last successful export wrote.
 QString lastFile();
+// An export starts: nothing said about it yet.
+void beginExport();
+// The one message of a finished export ("엑셀로 변환되었습니다.", with the
+// file's place when nothing could open it).
+QString doneMessage();
 
 // A header band over several columns of a banded grid.
 using Band = DataGrid::Band;

@@ -83,6 +83,8 @@ void normalizeOnLeave(QLineEdit *field, const QString &caption, bool month, bool
 
 } // namespace
 
+void focusNext(QWidget *from) { moveFocus(from, true); }
+
 void NextPos(QWidget *field, std::function<void()> onF1)
 {
     new Filter(field, [=](QWidget *w, QEvent *e) {

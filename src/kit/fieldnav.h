@@ -13,6 +13,8 @@ namespace FieldNav {
 // Down/Up move to the next/previous control in tab order (combo boxes keep
 // their arrows). `onF1` runs the field's picker when given.
 void NextPos(QWidget *field, std::function<void()> onF1 = {});
+// The next control that takes the focus by Tab (labels never do).
+void focusNext(QWidget *from);
 // Enter moves on; `onEnter` replaces that (search, save, look-up) when given.
 void NextReturn(QWidget *field, std::function<void()> onEnter = {});
 // Leaving a date field: normalise what was typed; empty becomes today

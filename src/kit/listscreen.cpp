@@ -77,11 +77,7 @@ void ListScreen::commands(std::initializer_list<Command> list)
         case Command::Delete: run = [this] { deleteRecord(); }; break;
         case Command::Excel: run = [this] { exportList(); }; break;
         case Command::Print: run = [this] { print(); }; break;
-        case Command::Close: run = [this] {
-                emit closeRequested();
-                close();
-            };
-            break;
+        case Command::Close: run = [this] { closeScreen(); }; break;
         }
         // The search checks its right itself (F5 and Enter in a criterion).
         m_bar.add(c, run, c == Command::Search ? std::function<bool(Right)>() : allowed);

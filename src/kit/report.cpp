@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -485,6 +487,12 @@ void preview(const Layout &layout, const QList<Row> &rows, QWidget *parent)
     dlg.setWindowTitle(layout.title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&](QPrinter *p) { render(p, layout, rows); });
+    // the whole screen, the page as wide as the window
+    if (QScreen *s = dlg.screen())
+        dlg.setGeometry(s->availableGeometry());
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    if (auto *view = dlg.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
     dlg.exec();
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -73,10 +74,18 @@ bool ScreenBase::runWork(const std::function<void(Connection &)> &work, const QS
 void ScreenBase::setCloseButton(QAbstractButton *b)
 {
     bindKey(Qt::Key_Escape, b);
-    connect(b, &QAbstractButton::clicked, this, [this] {
-        emit closeRequested();
+    connect(b, &QAbstractButton::clicked, this, &ScreenBase::closeScreen);
+}
+
+void ScreenBase::closeScreen()
+{
+    emit closeRequested();
+    // A screen of the main window closes with its frame; the work area then
+    // shows the next one.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
         close();
-    });
 }
 
 void ScreenBase::showEvent(QShowEvent *e)
@@ -130,10 +139,7 @@ void TabbedScreen::addPage(ListScreen *page, const QString &objectName, const QS
     // one title for the screen
     if (auto *l = page->findChild<QLabel *>(QStringLiteral("L_Title"), Qt::FindDirectChildrenOnly))
         l->hide();
-    connect(page, &ScreenBase::closeRequested, this, [this] {
-        emit closeRequested();
-        close();
-    });
+    connect(page, &ScreenBase::closeRequested, this, &ScreenBase::closeScreen);
     m_pages << page;
     m_tabs->addTab(page, title);
     if (m_pages.size() == 1)

@@ -46,6 +46,8 @@ public:
 
     void bindKey(int key, QAbstractButton *button) { m_keys->bind(key, button); }
     void setCloseButton(QAbstractButton *b);
+    // Closes the screen (and the main window's frame around it).
+    void closeScreen();
     void setTitleLabel(QLabel *l) { m_title = l; }
     void setCenterCombo(TComboBoxQel *c) { m_center = c; }
     void setFirstInput(QWidget *w) { m_first = w; }

@@ -214,8 +214,9 @@ void SettlementPrintScreen::exportRows(Statement (*statement)(const SettlementPr
     if (!ready(f))
         return;
     const Statement st = statement(f);
+    Exporter::beginExport();
     if (Exporter::ExportQueryToExcel(Db::main(), st.sql, st.params, u"엑셀로 변환 중..."_s, caption()))
-        MsgBox::warn(u"엑셀로 변환되었습니다."_s, caption());
+        MsgBox::warn(Exporter::doneMessage(), caption());
 }
 
 void SettlementPrintScreen::exportAll() { exportRows(&SettlementPrint::exportAll); }

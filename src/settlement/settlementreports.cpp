@@ -308,7 +308,7 @@ void invoiceCopy(Band &b, qreal y, const QString &keeper, const QVariantMap &com
 Layout invoice(const QVariantMap &company)
 {
     Layout l;
-    l.title = u"거래명세서"_s;
+    l.title = u"세금계산서"_s;
     l.groupField = u"P_KEY2"_s;
     l.groupStartsNewPage = true;
     l.groupHeader.height = 268;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QScrollBar>
 #include <QtTest>
 
 using LoginLogic::Result;
@@ -66,6 +67,14 @@ class TestFrame : public QObject
     QString storedPassword(const QString &no)
     {
         return Db::main().scalar(QStringLiteral("SELECT D_PASS FROM DISTRIBU WHERE D_NO = :N"), {{QStringLiteral(":N"), no}}).toString();
+    }
+
+    // Every screen of the program from here on, two of them stand-ins.
+    static void registerEveryScreen()
+    {
+        ScreenRegistry::registerAllScreens();
+        ScreenRegistry::add(QStringLiteral("FRMDIST01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMDIST01"), p); });
+        ScreenRegistry::add(QStringLiteral("FRMSALE01"), [](QWidget *p) { return new FakeScreen(QStringLiteral("FRMSALE01"), p); });
     }
 
 private slots:
@@ -295,6 +304,7 @@ private slots:
 
     void openingTwiceGivesOneWindowAndOneTab()
     {
+        registerEveryScreen();
         MainWindow w;
         w.resize(1200, 800);
         w.show();
@@ -316,12 +326,55 @@ private slots:
         QCOMPARE(w.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("FRMDIST01"));
         QCOMPARE(w.tabBar()->currentIndex(), 0);
 
-        // closing removes the tab and re-selects the active window's tab
+        // closing removes the screen with its frame and its tab; the next
+        // screen is the active one, its tab selected, the title no longer
+        // naming the closed screen
         QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_Escape);
         QTRY_COMPARE(w.tabBar()->count(), 1);
         QTRY_COMPARE(w.screens().size(), 1);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(w.mdiArea()->activeSubWindow());
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("FRMSALE01"));
+        QVERIFY2(!w.windowTitle().contains(QStringLiteral("회원(HM)등록")), qPrintable(w.windowTitle()));
         QCOMPARE(w.tabBar()->tabData(0).toString(), QStringLiteral("TabFRMSALE01"));
         QCOMPARE(w.tabBar()->currentIndex(), 0);
+        // a tabbed screen closes whole as well
+        w.OpenScreen(QStringLiteral("FRMOUT02"));
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget()->focusWidget() ? w.mdiArea()->activeSubWindow()->widget()->focusWidget()
+                                                                                 : w.mdiArea()->activeSubWindow()->widget(),
+                        Qt::Key_Escape);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QTRY_COMPARE(w.tabBar()->count(), 1);
+        w.mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(w.tabBar()->count(), 0);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+    }
+
+    // 바둑판식 and 계단식 arrange the screens inside the window: the window
+    // keeps its size.
+    void arrangingKeepsTheWindow()
+    {
+        registerEveryScreen();
+        MainWindow w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList screens{QStringLiteral("FRMDIST01"), QStringLiteral("FRMSALE01"), QStringLiteral("FRMOUT02"),
+                                  QStringLiteral("FRMACCT01"), QStringLiteral("FRMSALE04"), QStringLiteral("FRMDIST03"),
+                                  QStringLiteral("FRMCENT01"), QStringLiteral("FRMCENT02"), QStringLiteral("FRMGOOD01"),
+                                  QStringLiteral("FRMOUT06")};
+        int opened = 0;
+        for (const QString &s : screens)
+            opened += w.OpenScreen(s) ? 1 : 0;
+        QVERIFY(opened >= 8);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), opened);
+        const QSize before = w.size();
+        for (const char *how : {"N_Tile", "N_Cascade", "N_Tile"}) {
+            w.findChild<QAction *>(QString::fromLatin1(how))->trigger();
+            QTest::qWait(20);
+            QCOMPARE(w.size(), before);
+        }
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.tabBar()->count(), 0);
     }

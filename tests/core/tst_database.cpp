@@ -9,6 +9,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+// A lost transaction is told as the driver's text, then on a line of its
+// own what it means for the user's work.
+void lossIsTold(const QString &text)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() == 2, qPrintable(text));
+    QVERIFY2(!lines.first().trimmed().isEmpty() && !lines.first().contains(QStringLiteral("연결이 끊어져")), qPrintable(text));
+    QCOMPARE(lines.last(), QStringLiteral("데이터베이스 연결이 끊어져 작업이 취소되었습니다. 다시 하세요."));
+}
+} // namespace
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -61,11 +73,23 @@ private slots:
             c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('c', 3)"));
             QFAIL("the lost transaction was not reported");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().contains(QStringLiteral("연결이 끊어져")), qPrintable(e.text()));
+            lossIsTold(e.text());
         }
         QVERIFY(!c.inTransaction());
         c.rollback();
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1); // neither b nor c
+        // a kept statement reports the loss in the same words
+        c.begin();
+        c.execKept(QStringLiteral("INSERT INTO T (K, N) VALUES ('e', 5)"));
+        killAll();
+        try {
+            c.execKept(QStringLiteral("INSERT INTO T (K, N) VALUES ('f', 6)"));
+            QFAIL("the lost transaction was not reported");
+        } catch (const DbError &e) {
+            lossIsTold(e.text());
+        }
+        c.rollback();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
         c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('d', 4)"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
     }

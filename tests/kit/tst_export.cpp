@@ -165,23 +165,16 @@ private slots:
         QCOMPARE(FormShowMsg::instance()->percent(), 100);
         QVERIFY(!FormShowMsg::instance()->isVisible());
 
-        bool noticeShownWithMessage = true;
-        MsgBox::setSink([&](const MsgBox::Message &m) {
-            messages << m;
-            noticeShownWithMessage = FormShowMsg::instance()->isVisible();
-            return QMessageBox::Ok;
-        });
-        // nothing opens the finished file: the user is told where it is
+        // nothing opens the finished file: the one message of the export
+        // tells where it is, once the working notice is gone
         Exporter::setOpener([](const QString &) { return false; });
-        Exporter::ExportQueryToExcel(Db::main(), QStringLiteral("SELECT CODE, AMT FROM E"), {}, QStringLiteral("엑셀로 변환 중..."),
-                                     QStringLiteral("정산"));
+        Exporter::beginExport();
+        QVERIFY(Exporter::ExportQueryToExcel(Db::main(), QStringLiteral("SELECT CODE, AMT FROM E"), {}, QStringLiteral("엑셀로 변환 중..."),
+                                             QStringLiteral("정산")));
         Exporter::setOpener([this](const QString &f) { opened << f; return true; });
-        MsgBox::setSink([this](const MsgBox::Message &m) {
-            messages << m;
-            return QMessageBox::Ok;
-        });
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(!noticeShownWithMessage);
+        QCOMPARE(messages.size(), 0);
+        QVERIFY(!FormShowMsg::instance()->isVisible());
+        QVERIFY(Exporter::doneMessage().endsWith(Exporter::lastFile()));
     }
 
     void bandedHeadersAreMerged()
@@ -217,6 +210,14 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("엑셀로 변환되었습니다."));
         QVERIFY(button->isEnabled());
         QCOMPARE(opened.size(), 1);
+        // nothing can open the file: still one message, saying where it is
+        Exporter::setOpener([](const QString &) { return false; });
+        messages.clear();
+        Exporter::runExportButton(&w, w.grid(), button);
+        Exporter::setOpener([this](const QString &f) { opened << f; return true; });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().text.startsWith(QStringLiteral("엑셀로 변환되었습니다.\r\n")));
+        QVERIFY(messages.first().text.endsWith(Exporter::lastFile()));
     }
 
     void failuresAreToldAndNothingIsLost()
@@ -238,8 +239,9 @@ private slots:
         Exporter::setExportFolder(out.path());
 
         Exporter::setOpener([](const QString &) { return false; });
+        Exporter::beginExport();
         QVERIFY(Exporter::ExportGridToExcel(&g, QString(), QStringLiteral("회원")));
-        QVERIFY(messages.last().text.contains(Exporter::lastFile()));
+        QVERIFY(Exporter::doneMessage().contains(Exporter::lastFile()));
         QVERIFY(QFileInfo::exists(Exporter::lastFile()));
         Exporter::setOpener([this](const QString &f) { opened << f; return true; });
     }

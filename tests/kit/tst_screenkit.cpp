@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QStyle>
+#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -644,6 +645,31 @@ private slots:
         alone.setup(DialogMode::Modify, w.keyOfRow(0));
         alone.show();
         QVERIFY(!alone.findChild<QPushButton *>(QStringLiteral("btn_Prev"))->isEnabled());
+    }
+
+    // Qt's own buttons speak Korean.
+    void qtTextsAreKorean()
+    {
+        QVERIFY(Ui::installKorean());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("예")), qPrintable(box.button(QMessageBox::Yes)->text()));
+        QVERIFY2(box.button(QMessageBox::No)->text().contains(QStringLiteral("아니요")), qPrintable(box.button(QMessageBox::No)->text()));
+        QVERIFY2(box.button(QMessageBox::Ok)->text().contains(QStringLiteral("확인")), qPrintable(box.button(QMessageBox::Ok)->text()));
+    }
+
+    // A record that is gone when the dialog opens: nothing to save from.
+    void goneRecordIsNeverSaved()
+    {
+        DemoDialog d;
+        d.setup(DialogMode::Modify, QStringLiteral("99999"));
+        d.show();
+        QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btn_Save"))->isEnabled());
+        QVERIFY(!d.loaded());
+        d.name->setText(QStringLiteral("유령"));
+        d.save();
+        QVERIFY(cap.messages.isEmpty());
+        QVERIFY(!d.saved());
     }
 
     // A neighbour deleted by another workstation: the dialog keeps showing

@@ -1,0 +1,86 @@
+// Every registered screen, as a user meets it with the keyboard: Enter in a
+// criteria field moves on to an input (never to a label or nowhere).
+#include "app/screenregistry.h"
+#include "kit/criteriapanel.h"
+#include "kit/screen.h"
+#include "screensuite.h"
+#include "walk.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+    ScreenSuite suite;
+
+private slots:
+    void initTestCase()
+    {
+        TESTDB_REQUIRE();
+        suite.start(QDate(2026, 12, 12));
+    }
+    void cleanupTestCase() { suite.stop(); }
+    void init() { suite.reset(); }
+
+    void enterMovesToTheNextInput_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const QString &name : ScreenRegistry::names())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void enterMovesToTheNextInput()
+    {
+        QFETCH(QString, screen);
+        Walk::ModalGuard pickers; // look-ups opened by Enter in an empty field
+        std::unique_ptr<QWidget> w(ScreenRegistry::create(screen, nullptr));
+        QVERIFY(w);
+        w->resize(1366, 720);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QList<CriteriaPanel *> panels = w->findChildren<CriteriaPanel *>();
+        if (panels.isEmpty())
+            QSKIP("no criteria");
+        for (CriteriaPanel *panel : panels) {
+            if (!panel->isVisible())
+                continue;
+            QList<QWidget *> inputs;
+            for (QWidget *c : panel->findChildren<QWidget *>())
+                if ((qobject_cast<QLineEdit *>(c) && !qobject_cast<QComboBox *>(c->parentWidget())) || qobject_cast<QComboBox *>(c)
+                    || qobject_cast<QCheckBox *>(c))
+                    if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
+                        inputs << c;
+            for (QWidget *input : std::as_const(inputs)) {
+                if (!w->isVisible())
+                    break; // an Enter that closes the screen has nothing after it
+                if (!w->isActiveWindow()) {
+                    // a look-up closed unanswered took the activation with it
+                    w->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+                }
+                input->setFocus();
+                if (auto *e = qobject_cast<QLineEdit *>(input); e && !e->text().contains(QLatin1Char('/')))
+                    e->clear(); // a text field moves on when empty
+                const qsizetype pickersBefore = pickers.seen.size();
+                QTest::keyClick(input, Qt::Key_Return);
+                if (pickers.seen.size() > pickersBefore)
+                    continue; // Enter ran the field's look-up (closed unanswered here)
+                QWidget *now = QApplication::focusWidget();
+                QVERIFY2(now, qPrintable(input->objectName() + u": the focus went nowhere"_s));
+                QVERIFY2(!qobject_cast<QLabel *>(now), qPrintable(input->objectName() + u": the focus went to the label "_s + now->objectName()));
+                QVERIFY2(now->focusPolicy() & Qt::TabFocus || now->focusProxy(),
+                         qPrintable(input->objectName() + u": the focus went to "_s + QString::fromLatin1(now->metaObject()->className()) + u" "_s + now->objectName()));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
