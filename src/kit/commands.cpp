@@ -94,8 +94,10 @@ bool KeyMap::eventFilter(QObject *o, QEvent *e)
     if (!b || !b->isVisible() || !b->isEnabled())
         return false;
     // what is still being typed is settled first; a refusal stops the command
-    if (k->key() != Qt::Key_Escape && !Pending::settle(m_window))
+    if (k->key() != Qt::Key_Escape && !Pending::settle(m_window)) {
+        Pending::takeRefusal(); // told already; the next click is the user's own
         return true;
+    }
     if (b && b->isVisible() && b->isEnabled())
         b->click();
     return true;
@@ -112,7 +114,10 @@ bool KeyMap::pressingButton(QObject *o, QMouseEvent *e)
         return true;
     if (m_keys.value(Qt::Key_Escape) == b)
         return false;
-    return !Pending::settle(m_window);
+    const bool settled = Pending::settle(m_window);
+    // a refusal told by this very press must not swallow the next one
+    Pending::takeRefusal();
+    return !settled;
 }
 
 // ---- commands -------------------------------------------------------------
