@@ -9,6 +9,7 @@
 #include "app/screenregistry.h"
 #include "core/startup.h"
 #include "kit/controls.h"
+#include "kit/msgbox.h"
 #include "members/memberdialog.h"
 #include "members/memberinfo.h"
 #include "members/memberlist.h"
@@ -41,6 +42,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -437,6 +439,35 @@ int main(int argc, char **argv)
             auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCDMENU")));
             list->search();
             shoot(out.filePath(QStringLiteral("FRMCDMENU.png")));
+        } else if (a == QLatin1String("shell")) {
+            // two screens, the front one closed with Esc: the one behind is shown
+            w.OpenScreen(QStringLiteral("FRMDIST01"));
+            QWidget *front = w.OpenScreen(QStringLiteral("FRMSALE01"));
+            pump(200);
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(front->focusWidget() ? front->focusWidget() : front, &esc);
+            shoot(out.filePath(QStringLiteral("shell-closed.png")));
+            // ten screens tiled: the window keeps its size, no scroll bars
+            const QSize before = w.size();
+            for (const char *name : {"FRMSALE01", "FRMOUT02", "FRMACCT01", "FRMSALE04", "FRMDIST03", "FRMCENT02", "FRMOUT06", "FRMSALE02",
+                                     "FRMDIST50"})
+                w.OpenScreen(QString::fromLatin1(name));
+            w.findChild<QAction *>(QStringLiteral("N_Tile"))->trigger();
+            shoot(out.filePath(QStringLiteral("shell-tiled.png")));
+            fprintf(stderr, "window %dx%d before, %dx%d tiled with %d screens\n", before.width(), before.height(), w.width(), w.height(),
+                    int(w.screens().size()));
+            // a question with Qt's buttons in Korean
+            QTimer::singleShot(300, [&] {
+                shoot(out.filePath(QStringLiteral("shell-question.png")));
+                if (QWidget *m = QApplication::activeModalWidget())
+                    m->close();
+            });
+            MsgBox::confirm(QStringLiteral("자료를 삭제하시겠습니까?"));
+            // 센터정보 whole
+            CenterDialog c(&w);
+            c.setup(DialogMode::Modify, QStringLiteral("0001"));
+            c.show();
+            shoot(out.filePath(QStringLiteral("center-dialog.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh >/dev/null
 out=${SHOTS:-shots}
-xvfb-run -a -s "-screen 0 1280x800x24" ./build/tools/nuri-screenshot "$out" "${@:-main-menu}"
+xvfb-run -a -s "-screen 0 1366x768x24" ./build/tools/nuri-screenshot "$out" "${@:-main-menu}"

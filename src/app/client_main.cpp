@@ -33,7 +33,17 @@ int main(int argc, char **argv)
         MsgBox::show(problem, QStringLiteral("알림"), MsgBox::Ok | MsgBox::Error);
         return 1;
     }
-    if (const QString failure = Startup::initDataModule(o); !failure.isEmpty()) {
+    // The first start creates the embedded database: the notice window
+    // tells what the wait is for.
+    o.creating = [](int percent) {
+        FormShowMsg *notice = FormShowMsg::instance();
+        if (percent == 0)
+            notice->start(QStringLiteral("데모 데이터베이스를 만들고 있습니다..."));
+        notice->progress(percent);
+    };
+    const QString failure = Startup::initDataModule(o);
+    FormShowMsg::instance()->finish();
+    if (!failure.isEmpty()) {
         MsgBox::show(failure, QStringLiteral("알림"), MsgBox::Ok | MsgBox::Error);
         return 1;
     }

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <cmath>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -231,7 +232,7 @@ void MainWindow::buildMenu()
     }
     QMenu *w = menuBar()->addMenu(QStringLiteral("&Window"));
     w->setObjectName(QStringLiteral("MN_WINDOW"));
-    w->addAction(QStringLiteral("바둑판식 배열"), this, [this] { arrange(&QMdiArea::tileSubWindows); })->setObjectName(QStringLiteral("N_Tile"));
+    w->addAction(QStringLiteral("바둑판식 배열"), this, [this] { tile(); })->setObjectName(QStringLiteral("N_Tile"));
     w->addAction(QStringLiteral("계 단 식  배열"), this, [this] { arrange(&QMdiArea::cascadeSubWindows); })->setObjectName(QStringLiteral("N_Cascade"));
     w->addSeparator();
     w->addAction(imageIcon(5), QStringLiteral("로     그     인"), this, &MainWindow::ReLogin)->setObjectName(QStringLiteral("N_Login"));
@@ -258,6 +259,34 @@ void MainWindow::arrange(void (QMdiArea::*how)())
     (m_mdi->*how)();
     if (!maximized && geometry() != kept)
         setGeometry(kept);
+}
+
+// 바둑판식: rows and columns as even as they come over the work area, the
+// last row's screens sharing its width. A screen smaller than it would like
+// shows what fits; the work area never grows or scrolls.
+void MainWindow::tile()
+{
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *s : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (s->isVisible() && !s->isMinimized())
+            subs << s;
+    const int n = int(subs.size());
+    if (n == 0)
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int columns = int(std::ceil(std::sqrt(double(n))));
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns;
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const int col = i % columns;
+        const int x0 = area.width() * col / inRow, x1 = area.width() * (col + 1) / inRow;
+        const int y0 = area.height() * row / rows, y1 = area.height() * (row + 1) / rows;
+        QMdiSubWindow *s = subs.at(i);
+        if (s->isMaximized())
+            s->showNormal();
+        s->setGeometry(x0, y0, x1 - x0, y1 - y0);
+    }
 }
 
 QLabel *MainWindow::statusPanel(int n) const { return m_panels.value(n - 1); }

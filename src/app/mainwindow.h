@@ -51,6 +51,7 @@ protected:
 private:
     // 바둑판식/계단식: the screens arranged, the window left as it is.
     void arrange(void (QMdiArea::*how)());
+    void tile();
     void buildMenu();
     void firstShowing();
     void updateChildSize();

@@ -769,6 +769,46 @@ void Connection::rollback()
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+LiteBatch::~LiteBatch() { sqlite3_finalize(m_st); }
+
+bool LiteBatch::prepare(const Connection &c, const QString &sql)
+{
+    sqlite3 *h = sqliteHandle(c);
+    if (!h)
+        return false;
+    sqlite3_finalize(m_st);
+    m_st = nullptr;
+    m_sql = sql;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK || !m_st) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        throw DbError(text, sql);
+    }
+    return true;
+}
+
+void LiteBatch::run(const QVariantList &values)
+{
+    Q_ASSERT(m_st);
+    const int n = qMin(int(values.size()), sqlite3_bind_parameter_count(m_st));
+    for (int i = 0; i < n; ++i)
+        bindLite(m_st, i + 1, values.at(i));
+    const int rc = sqlite3_step(m_st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3 *h = sqlite3_db_handle(m_st);
+        const int code = sqlite3_extended_errcode(h) & 0xff;
+        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
+            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
+            : QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        throw DbError(text, m_sql);
+    }
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st); // the texts were bound in place
+}
+
 namespace Db {
 Connection &main() { return g_main; }
 void setMain(const Connection &c) { g_main = c; }

@@ -36,3 +36,24 @@ private:
     bool m_done = false;
     QString m_sql;
 };
+
+// One statement with positional parameters run many times through the SQLite
+// library (bulk inserts): prepared once, every value bound by its position.
+class LiteBatch
+{
+public:
+    LiteBatch() = default;
+    ~LiteBatch();
+    LiteBatch(const LiteBatch &) = delete;
+    LiteBatch &operator=(const LiteBatch &) = delete;
+
+    // False when the connection is no SQLite one. Throws DbError with the
+    // library's message when the statement cannot be prepared.
+    bool prepare(const Connection &c, const QString &sql);
+    // Binds `values` in order and runs the statement once.
+    void run(const QVariantList &values);
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+    QString m_sql;
+};

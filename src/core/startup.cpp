@@ -90,7 +90,7 @@ QString initDataModule(const Options &o)
     ctx.buildNameTables();
     // I: the connection.
     try {
-        Db::setMain(Setup::openDatabase(o.connection, o.connectionName, QDate::currentDate(), o.createEmbedded));
+        Db::setMain(Setup::openDatabase(o.connection, o.connectionName, QDate::currentDate(), o.createEmbedded, o.creating));
     } catch (const DbError &e) {
         // The embedded database is a local file: its name and the reason.
         if (o.connection.profile == QLatin1String("sqlite"))

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include <QDateTime>
+#include <functional>
 
 // Start-up of the data module: formats, program folder, workstation key,
 // name tables, the connection, the sign-off boxes, the company record and
@@ -18,6 +19,8 @@ struct Options
     // Create the embedded database with demo data when its file is missing
     // (only on the very first start, at the default place).
     bool createEmbedded = false;
+    // Hears how far that creation is (0 to 100), for a progress window.
+    std::function<void(int percent)> creating;
 };
 
 // Reads the settings file (creating it on the very first start) into the

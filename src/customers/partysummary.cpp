@@ -28,6 +28,7 @@ PartySummaryScreen::PartySummaryScreen(PartySummary::Party party, QWidget *paren
     });
     setFirstInput(criteria()->widget(u"edt_SName"_s));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     QList<GridColumn> columns{
         GridColumn::text(members ? u"회원No"_s : u"고객No"_s, u"CODE"_s, 90).footerText(u"합계"_s),

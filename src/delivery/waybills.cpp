@@ -140,10 +140,10 @@ WaybillScreen::WaybillScreen(Kind kind, QWidget *parent)
             if (d.saved())
                 reloadDetailsOf(grid());
         });
-        addCommand("btn_Delete", u"삭제(F6)"_s, 0, Right::Delete, [this] { removeBoxes(); });
+        addCommand("btn_Delete", u"삭제(F6)"_s, Qt::Key_F6, Right::Delete, [this] { removeBoxes(); });
         addCommand("btn_Track", u"조회(F3)"_s, Qt::Key_F3, Right::Search, [this] { track(); });
     } else {
-        addCommand("btn_Track", u"조회(F3)"_s, 0, Right::Search, [this] { track(); });
+        addCommand("btn_Track", u"조회(F3)"_s, Qt::Key_F3, Right::Search, [this] { track(); });
     }
     commands({Command::Excel, Command::Close});
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });

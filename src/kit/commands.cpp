@@ -64,6 +64,7 @@ void KeyMap::watch(QObject *o)
 }
 
 void KeyMap::bind(int key, QAbstractButton *button) { m_keys.insert(key, button); }
+QAbstractButton *KeyMap::boundTo(int key) const { return m_keys.value(key).data(); }
 
 bool KeyMap::eventFilter(QObject *o, QEvent *e)
 {
@@ -159,6 +160,19 @@ QPushButton *CommandBar::add(Command c, std::function<void()> run, std::function
     });
     m_buttons.insert(int(c), b);
     return b;
+}
+
+void CommandBar::withoutKey(Command c)
+{
+    QPushButton *b = button(c);
+    if (!b)
+        return;
+    const CommandInfo info = infoOf(c);
+    if (m_keys->boundTo(info.key) == b)
+        m_keys->unbind(info.key);
+    QString caption = QString::fromUtf8(info.caption);
+    caption.truncate(caption.indexOf(QLatin1Char('(')));
+    b->setText(caption);
 }
 
 QPushButton *CommandBar::add(const char *name, const QString &caption, int key, std::function<void()> run)

@@ -40,6 +40,9 @@ class KeyMap : public QObject
 public:
     explicit KeyMap(QWidget *window);
     void bind(int key, QAbstractButton *button);
+    void unbind(int key) { m_keys.remove(key); }
+    // The button a key runs (none when the key is not mapped).
+    QAbstractButton *boundTo(int key) const;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -62,6 +65,9 @@ public:
     // A screen's own button.
     QPushButton *add(const char *name, const QString &caption, int key, std::function<void()> run);
     QPushButton *button(Command c) const { return m_buttons.value(int(c)); }
+    // A screen where a standard command has no key: the key is not mapped and
+    // the caption does not show it.
+    void withoutKey(Command c);
 
 private:
     QWidget *m_owner;

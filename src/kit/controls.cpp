@@ -5,6 +5,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QScreen>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -285,10 +287,57 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
+
+// A dialog opens inside the screen's free area (a taskbar aside), frame and
+// all: larger than that it is made smaller, and moved in when it stands out.
+class OnScreen : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType())
+            if (auto *d = qobject_cast<QDialog *>(o); d && d->isWindow()) {
+                Ui::keepOnScreen(d);
+                // again once the window manager gave it its frame
+                QTimer::singleShot(0, d, [d] { Ui::keepOnScreen(d); });
+            }
+        return false;
+    }
+};
 } // namespace
+
+void Ui::keepOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // the frame is known once the window manager drew it; a title bar before
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QMargins edge = frame != inner ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                                                    frame.bottom() - inner.bottom())
+                                         : QMargins(4, 30, 4, 4);
+    const QSize room(free.width() - edge.left() - edge.right(), free.height() - edge.top() - edge.bottom());
+    const QSize size = window->size().boundedTo(room);
+    if (size != window->size())
+        window->resize(size.expandedTo(window->minimumSize()));
+    // pos() and move() place the frame
+    const QSize outer = window->size().grownBy(edge);
+    QPoint at = window->pos();
+    at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - outer.width() + 1)));
+    at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - outer.height() + 1)));
+    if (at != window->pos())
+        window->move(at);
+}
 
 void Ui::installProgramLook()
 {
+    static OnScreen *onScreen = nullptr;
+    if (!onScreen) {
+        onScreen = new OnScreen(qApp);
+        qApp->installEventFilter(onScreen);
+    }
     if (!dynamic_cast<ProgramStyle *>(QApplication::style()))
         QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(programIcon());

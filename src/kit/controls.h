@@ -22,9 +22,12 @@ T *named(T *w, const char *name)
 QPushButton *button(QWidget *parent, const char *name, const QString &text);
 // The program's own icon (main window, tabs, dialogs).
 QIcon programIcon();
-// The program's look for the whole application: its icon, and password
-// fields that show "*".
+// The program's look for the whole application: its icon, password fields
+// that show "*", and dialogs kept inside the screen (keepOnScreen).
 void installProgramLook();
+// Makes a window no larger than the screen's free area with its frame, and
+// moves it inside.
+void keepOnScreen(QWidget *window);
 // Qt's own texts in Korean (예, 아니요, 확인; the print and file dialogs);
 // false when the translations are not installed.
 bool installKorean();

@@ -407,6 +407,8 @@ void DataGrid::styleView(QTableView *v)
     v->verticalHeader()->setDefaultSectionSize(22);
     v->horizontalHeader()->setFixedHeight(30);
     v->horizontalHeader()->setSectionsClickable(true);
+    // a list always shows a few rows, however its window is shared out
+    v->setMinimumHeight(30 + 3 * 22 + 2 * v->frameWidth() + v->horizontalScrollBar()->sizeHint().height());
     QFont f(QStringLiteral("NanumGothicCoding"));
     f.setPixelSize(12);
     v->setFont(f);

@@ -13,7 +13,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 Form::Form(QWidget *owner, const FieldSet &fields, const QString &caption)
     : QObject(owner), m_owner(owner), m_fields(fields), m_caption(caption), m_grid(new QGridLayout)
@@ -38,6 +41,24 @@ QWidget *Form::add(const FormField &f)
             e->setMaxLength(width);
         FieldNav::NextPos(e);
         return e;
+    };
+    // Wide enough for what the field is made to hold: its mask, a date, or
+    // the digits of a short column (keys, phone numbers); longer texts
+    // take what their row gives them.
+    auto holdDeclared = [&](QLineEdit *e) {
+        QString sample;
+        if (!e->inputMask().isEmpty())
+            sample = QString(e->inputMask().section(QLatin1Char(';'), 0, 0).size(), QLatin1Char('9'));
+        else if (f.kind == FormField::Kind::Date || f.kind == FormField::Kind::DateOrToday)
+            sample = QString(10, QLatin1Char('9')); // YYYY/MM/DD
+        else if (width > 0 && f.kind != FormField::Kind::Password)
+            sample = QString(qMin(width, 14), QLatin1Char('9'));
+        if (sample.isEmpty())
+            return;
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(sample) + 2 * frame + 6);
     };
     switch (f.kind) {
     case FormField::Kind::Text:
@@ -119,6 +140,8 @@ QWidget *Form::add(const FormField &f)
         break;
     }
     }
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        holdDeclared(e);
     if (f.kept)
         w->setProperty("tag", 10000);
     m_declared << f;

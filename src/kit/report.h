@@ -70,7 +70,9 @@ struct Layout
 {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10};  // mm
-    QString fontFamily = QStringLiteral("NanumGothic");
+    // NanumGothic gives its blank the glyph of the control characters, and a
+    // PDF's text then reads U+0001 for every blank; BarunGothic keeps its own.
+    QString fontFamily = QStringLiteral("NanumBarunGothic");
     QString title;
 
     Band pageHeader;

@@ -102,6 +102,8 @@ public:
     // Declarations.
     void setCriteria(const QList<CriteriaField> &fields, int columns = 4);
     void commands(std::initializer_list<Command> list);
+    // A command of this screen that runs from its button only.
+    void withoutKey(Command c) { m_bar.withoutKey(c); }
     // A screen's own command in the row of buttons (after those declared so
     // far); `right` is checked before `run` (its refusal shown).
     QPushButton *addCommand(const char *name, const QString &caption, int key, std::optional<Right> right, std::function<void()> run);

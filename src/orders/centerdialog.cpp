@@ -103,11 +103,12 @@ CenterDialog::CenterDialog(QWidget *parent) : EditDialog(u"FRMCENT01A"_s, u"센�
     // Center on the left, head, line and business on the right.
     auto *left = new QGroupBox(u"센터"_s, this);
     auto *lg = new QGridLayout(left);
-    m_form->row({u"C_CODE"_s}, lg).row({u"C_NAME"_s}, lg).row({u"C_OWN"_s}, lg).row({u"C_JYN"_s}, lg)
-        .row({u"C_TEL"_s}, lg).row({u"C_FAX"_s}, lg).row({u"C_HP"_s}, lg).row({u"C_ODATE"_s}, lg).row({u"C_CDATE"_s}, lg)
-        .row({u"C_ROOMYN"_s}, lg).row({u"C_SEGUM"_s}, lg).row({u"C_CAMPYN"_s}, lg).row({u"C_TYPE"_s}, lg).row({u"C_LEVEL"_s}, lg)
-        .row({u"C_EXTCODE"_s}, lg).row({u"C_ZIPCODE"_s}, lg).row({u"C_ADDR1"_s}, lg).row({u"C_ADDR2"_s}, lg)
-        .row({u"C_BCODE"_s}, lg).row({u"C_BIDNO"_s}, lg).row({u"C_BOWN"_s}, lg).row({u"C_BCODE_V"_s}, lg).row({u"C_BIDNO_V"_s}, lg);
+    // two fields a row in the order Enter takes them, so that the dialog
+    // fits a screen of 768 lines
+    m_form->row({u"C_CODE"_s, u"C_NAME"_s}, lg).row({u"C_OWN"_s, u"C_JYN"_s}, lg).row({u"C_TEL"_s, u"C_FAX"_s}, lg).row({u"C_HP"_s}, lg)
+        .row({u"C_ODATE"_s, u"C_CDATE"_s}, lg).row({u"C_ROOMYN"_s, u"C_SEGUM"_s}, lg).row({u"C_CAMPYN"_s, u"C_TYPE"_s}, lg)
+        .row({u"C_LEVEL"_s, u"C_EXTCODE"_s}, lg).row({u"C_ZIPCODE"_s}, lg).row({u"C_ADDR1"_s}, lg).row({u"C_ADDR2"_s}, lg)
+        .row({u"C_BCODE"_s, u"C_BIDNO"_s}, lg).row({u"C_BOWN"_s}, lg).row({u"C_BCODE_V"_s, u"C_BIDNO_V"_s}, lg);
     m_memberPanel = Ui::named(new QGroupBox(u"센터장"_s, this), "P_Member");
     auto *mg = new QGridLayout(m_memberPanel);
     m_form->row({u"C_PNO"_s}, mg).row({u"C_PNAME"_s}, mg).row({u"P_CENAME"_s}, mg);
@@ -128,14 +129,14 @@ CenterDialog::CenterDialog(QWidget *parent) : EditDialog(u"FRMCENT01A"_s, u"센�
     right->addWidget(business);
     right->addStretch();
     auto *body = new QHBoxLayout;
-    body->addWidget(left, 1);
-    body->addLayout(right, 1);
+    body->addWidget(left, 3);
+    body->addLayout(right, 2);
     QHBoxLayout *buttons = standardButtons();
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
     lay->addLayout(body, 1);
     lay->addLayout(buttons);
-    resize(900, 720);
+    resize(1000, 620);
 
     // Look-ups.
     auto *pno = m_form->control<QLineEdit>(u"C_PNO"_s);

@@ -117,7 +117,7 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(u"FRMCENT21A"_s, u"ì£
     lay->addLayout(m_doc->buttons());
     lay->addWidget(m_doc->grid(), 1);
     lay->addLayout(buttons);
-    resize(1100, 720);
+    resize(1100, 680);
 
     // Field behaviour.
     auto *dno = m_form->control<QLineEdit>(u"O_DNO"_s);

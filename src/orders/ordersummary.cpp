@@ -312,6 +312,7 @@ CenterSummaryScreen::CenterSummaryScreen(OrderSummary::CenterSummary kind, QWidg
     setCriteria(fields);
     setFirstInput(criteria()->widget(u"edt_Own"_s));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     if (sales)
         grid()->setColumns({GridColumn::text(u"센터No"_s, u"CODE"_s, 70).footerText(u"합계"_s),

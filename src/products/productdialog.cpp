@@ -298,7 +298,7 @@ ProductDialog::ProductDialog(QWidget *parent) : EditDialog(u"FRMGOOD01A"_s, u"ìƒ
     lay->addLayout(m_form->grid());
     lay->addWidget(m_tabs, 1);
     lay->addLayout(buttons);
-    resize(860, 740);
+    resize(860, 680);
 
     // Field behaviour.
     connect(findCate, &QPushButton::clicked, this, &ProductDialog::findCategory);

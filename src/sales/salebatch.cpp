@@ -29,8 +29,7 @@ SaleBatchScreen::SaleBatchScreen(SaleSearch kind, QWidget *parent)
     if (receipt) {
         addCommand("btn_Cancel", u"취소(F6)"_s, Qt::Key_F6, Right::Delete, [this] { clearPrinted(); });
         commands({Command::Excel});
-        // 출력 from its button only
-        addCommand("btn_Print", u"출력(F9)"_s, 0, Right::Print, [this] { printReceipts(); });
+        addCommand("btn_Print", u"출력(F9)"_s, Qt::Key_F9, Right::Print, [this] { printReceipts(); });
         commands({Command::Close});
     } else {
         addCommand("btn_Approve", u"승인(F4)"_s, Qt::Key_F4, Right::Modify, [this] { approve(); });

@@ -161,7 +161,7 @@ SaleDialog::SaleDialog(QWidget *parent) : DocumentDialog(u"FRMSALE01A"_s, u"íŒë
     lay->addLayout(payButtons);
     lay->addWidget(m_paymentGrid, 2);
     lay->addLayout(buttons);
-    resize(1100, 780);
+    resize(1100, 680);
 
     // Field behaviour.
     auto *dno = m_form->control<QLineEdit>(u"O_DNO"_s);

@@ -49,6 +49,7 @@ SaleSummaryScreen::SaleSummaryScreen(QWidget *parent) : ListScreen(u"FRMSALE02"_
     });
     setFirstInput(criteria()->widget(u"edt_SName"_s));
     commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     grid()->setColumns({
         GridColumn::text(u"코드"_s, u"CODE"_s, 110).footerText(u"합계"_s),

@@ -34,6 +34,29 @@ void BulkInsert::add(const QVariantList &row)
 
 void BulkInsert::run(int rows)
 {
+    // Qt's SQLite driver names every positional value and looks each name up
+    // again: quadratic in the values of a statement. The library binds by position.
+    if (m_c.dialect().isSQLite()) {
+        const QString sql = statement(rows);
+        LiteBatch local;
+        LiteBatch *b = &local;
+        if (rows == m_batch) {
+            if (!m_lite)
+                m_lite = m_liteFull.prepare(m_c, sql);
+            if (m_lite)
+                b = &m_liteFull;
+        }
+        if (b == &m_liteFull || local.prepare(m_c, sql)) {
+            try {
+                b->run(m_values);
+            } catch (const DbError &e) {
+                throw DbError(e.text(), m_table);
+            }
+            m_count += rows;
+            m_values.clear();
+            return;
+        }
+    }
     QSqlQuery local(m_c.db());
     QSqlQuery *q = &local;
     const QString sql = statement(rows);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "core/litestream.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -27,5 +28,7 @@ private:
     QVariantList m_values;
     QSqlQuery m_full;
     bool m_fullPrepared = false;
+    LiteBatch m_liteFull; // SQLite: the full statement through the library
+    bool m_lite = false;
     qint64 m_count = 0;
 };

@@ -80,25 +80,33 @@ class Builder
 public:
     Builder(Connection &c, const QDate &today) : c(c), today(today), rng(20261212) {}
 
-    void run()
+    void run(const std::function<void(int)> &progress)
     {
-        company();
-        codes();
-        reference();
-        addresses();
-        centers();
-        members();
-        customers();
-        products();
-        settlementPeriods();
-        sales();
-        orders();
-        stockDocuments();
-        settlement();
-        notices();
-        diaries();
-        registry();
-        counters();
+        const std::function<void()> parts[] = {
+            [this] { company(); },
+            [this] { codes(); },
+            [this] { reference(); },
+            [this] { addresses(); },
+            [this] { centers(); },
+            [this] { members(); },
+            [this] { customers(); },
+            [this] { products(); },
+            [this] { settlementPeriods(); },
+            [this] { sales(); },
+            [this] { orders(); },
+            [this] { stockDocuments(); },
+            [this] { settlement(); },
+            [this] { notices(); },
+            [this] { diaries(); },
+            [this] { registry(); },
+            [this] { counters(); },
+        };
+        const int n = int(std::size(parts));
+        for (int i = 0; i < n; ++i) {
+            parts[i]();
+            if (progress)
+                progress((i + 1) * 100 / n);
+        }
     }
 
 private:
@@ -1039,13 +1047,13 @@ private:
 
 } // namespace
 
-void load(Connection &c, const QDate &today)
+void load(Connection &c, const QDate &today, const std::function<void(int)> &progress)
 {
     inTransaction(c, [&] {
         const int members = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
         if (members > 0)
             throw DbError(QStringLiteral("데모 자료를 넣을 수 없습니다: 회원 자료가 이미 있습니다 (%1건).").arg(members));
-        Builder(c, today).run();
+        Builder(c, today).run(progress);
     });
 }
 

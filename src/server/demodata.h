@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Connection;
 
@@ -23,7 +24,8 @@ QList<DemoLogin> logins();
 // Fills an empty database with the demo data set, in one transaction.
 // `today` anchors all dates (sales of the last six months and so on).
 // Refuses (throws DbError) when the database already holds members.
-void load(Connection &c, const QDate &today = QDate::currentDate());
+// `progress` hears the share done (0 to 100) after each part.
+void load(Connection &c, const QDate &today = QDate::currentDate(), const std::function<void(int percent)> &progress = {});
 
 struct Scale
 {

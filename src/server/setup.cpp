@@ -10,7 +10,7 @@
 
 namespace Setup {
 
-void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday)
+void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday, const std::function<void(int)> &progress)
 {
     const QFileInfo target(settings.sqlitePath);
     if (!target.absoluteDir().exists())
@@ -26,8 +26,10 @@ void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoT
     try {
         Connection c = Connection::open(tmp, name);
         try {
+            if (progress)
+                progress(0);
             Schema::ensure(c);
-            DemoData::load(c, demoToday);
+            DemoData::load(c, demoToday, progress);
             // Fold the write-ahead log into the file before it is renamed.
             c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             c.execRaw(QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -47,13 +49,14 @@ void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoT
     removeTmp();
 }
 
-Connection openDatabase(const ConnectionSettings &settings, const QString &name, const QDate &demoToday, bool createMissing)
+Connection openDatabase(const ConnectionSettings &settings, const QString &name, const QDate &demoToday, bool createMissing,
+                        const std::function<void(int)> &progress)
 {
     if (settings.profile == QLatin1String("sqlite") && !settings.sqlitePath.isEmpty()
         && !QFileInfo::exists(settings.sqlitePath)) {
         if (!createMissing)
             throw DbError(QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(QFileInfo(settings.sqlitePath).absoluteFilePath()));
-        createSqliteDatabase(settings, demoToday);
+        createSqliteDatabase(settings, demoToday, progress);
     }
     Connection c = Connection::open(settings, name);
     QStringList problems = Schema::check(c);

@@ -2,6 +2,7 @@
 #include "core/database.h"
 
 #include <QDate>
+#include <functional>
 
 // Opening the program's database: the embedded file is created with schema
 // and demo data when it does not exist yet; a server database must have been
@@ -12,11 +13,14 @@ namespace Setup {
 // the user when the database cannot be opened or is not set up.
 // A missing embedded file is created only when `createMissing` is set (the
 // very first start); otherwise it is reported, naming the file.
+// `progress` hears how far the creation of a new file is (0 to 100).
 Connection openDatabase(const ConnectionSettings &settings, const QString &name,
-                        const QDate &demoToday = QDate::currentDate(), bool createMissing = true);
+                        const QDate &demoToday = QDate::currentDate(), bool createMissing = true,
+                        const std::function<void(int percent)> &progress = {});
 
 // Creates a new embedded database file with schema and demo data. The file
 // appears only when complete: it is built under a temporary name and renamed.
-void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday = QDate::currentDate());
+void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday = QDate::currentDate(),
+                          const std::function<void(int percent)> &progress = {});
 
 } // namespace Setup

@@ -399,7 +399,7 @@ public:
         f << CriteriaField::combo(u"cb_Sort2"_s, u"정렬방법"_s, [] { return CodeList::fixed({"등록순", "회원순"}, {"1", "2"}); });
         setCriteria(f);
         commands({Command::Search});
-        addCommand("btn_Modify", u"수정(F4)"_s, 0, Right::Modify, [this] { modify(); });
+        addCommand("btn_Modify", u"수정(F4)"_s, Qt::Key_F4, Right::Modify, [this] { modify(); });
         addCommand("btn_Delete", u"삭제(F6)"_s, Qt::Key_F6, Right::Delete, [this] { removeTicked(); });
         commands({Command::Excel, Command::Close});
         criteria()->setEnterAction(u"cb_Sort2"_s, [this] { button(Command::Search)->setFocus(); });

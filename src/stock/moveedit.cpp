@@ -154,7 +154,7 @@ MoveEditDialog::MoveEditDialog(Side side, QWidget *parent)
     lay->addWidget(m_grid, 1);
     lay->addLayout(audit);
     lay->addLayout(standardButtons());
-    resize(1000, 700);
+    resize(1000, 680);
 
     // fields
     QWidget *dno = m_form->widgetOf(c("DNO"));

@@ -370,10 +370,21 @@ private slots:
         QVERIFY(opened >= 8);
         QCOMPARE(w.mdiArea()->subWindowList().size(), opened);
         const QSize before = w.size();
+        const QRect area = w.mdiArea()->viewport()->rect();
         for (const char *how : {"N_Tile", "N_Cascade", "N_Tile"}) {
             w.findChild<QAction *>(QString::fromLatin1(how))->trigger();
             QTest::qWait(20);
             QCOMPARE(w.size(), before);
+            // no scroll bars: the work area holds what it shows
+            QVERIFY(!w.mdiArea()->horizontalScrollBar()->isVisible());
+            QVERIFY(!w.mdiArea()->verticalScrollBar()->isVisible());
+        }
+        // tiled: every screen inside the work area, none over another
+        const QList<QMdiSubWindow *> subs = w.mdiArea()->subWindowList();
+        for (int i = 0; i < subs.size(); ++i) {
+            QVERIFY2(area.contains(subs.at(i)->geometry()), qPrintable(subs.at(i)->widget()->objectName()));
+            for (int j = i + 1; j < subs.size(); ++j)
+                QVERIFY(!subs.at(i)->geometry().intersects(subs.at(j)->geometry()));
         }
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.tabBar()->count(), 0);

@@ -76,6 +76,24 @@ private slots:
         QVERIFY(last.contains(QStringLiteral("3,000")));
     }
 
+    // What a user copies from a saved PDF: the blanks of a label, a field and
+    // a heading as blanks, no control characters, and "구매내역서" found.
+    void blanksAreCopiedAsBlanks()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+        const QList<Row> rows = {{{QStringLiteral("O_ONO"), QStringLiteral("A 12")}, {QStringLiteral("LINES"), 1}, {QStringLiteral("O_AMOUNT"), 1000.0}}};
+        QVERIFY(savePdf(pdf, statement(), rows));
+        const QString text = pdfRawText(pdf);
+        QVERIFY(text.contains(QStringLiteral("구매내역서")));
+        QVERIFY2(text.contains(QStringLiteral("판매 No")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("A 12")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("그룹 A 12")), qPrintable(text));
+        for (QChar ch : text)
+            QVERIFY2(ch >= QLatin1Char(' ') || ch == QLatin1Char('\n') || ch == QLatin1Char('\f'),
+                     qPrintable(QStringLiteral("U+%1 in the copied text").arg(ch.unicode(), 4, 16, QLatin1Char('0'))));
+    }
+
     void pageLimitAndLandscape()
     {
         QTemporaryDir dir;

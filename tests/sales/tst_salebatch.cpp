@@ -243,9 +243,9 @@ private slots:
         QCOMPARE(keys(w), onos.mid(0, 4));
         tick(w, onos[2]);
         tick(w, onos[0]);
-        QTest::keyClick(w.grid()->view(), Qt::Key_F9); // not mapped
+        // F9, as the caption "출력(F9)" says, prints like the button
         QVERIFY(previews.isEmpty());
-        button(w, "btn_Print")->click();
+        QTest::keyClick(w.grid()->view(), Qt::Key_F9);
         QCOMPARE(cap.texts().first(), u"영수증을 출력 하시겠습니까?"_s);
         QCOMPARE(previews.size(), 1);
         QCOMPARE(previews[0].size(), 2);

@@ -3,6 +3,7 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QProcess>
 #include <QtTest>
 
@@ -111,8 +112,12 @@ private slots:
         QTemporaryDir dir;
         ConnectionSettings s;
         s.sqlitePath = dir.filePath(QStringLiteral("nuri.db"));
-        Connection c = Setup::openDatabase(s, QStringLiteral("client"), QDate(2026, 12, 12));
+        // the progress window hears the start, steps that only go forward, and the end
+        QList<int> heard;
+        Connection c = Setup::openDatabase(s, QStringLiteral("client"), QDate(2026, 12, 12), true, [&](int p) { heard << p; });
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt() > 100);
+        QVERIFY2(heard.size() > 3 && heard.first() == 0 && heard.last() == 100, qPrintable(QString::number(heard.size())));
+        QVERIFY(std::is_sorted(heard.cbegin(), heard.cend()));
         c.close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("nuri.db")});
 

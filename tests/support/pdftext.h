@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The text of each page of a PDF as pdftotext reads it, without blanks
-// (spacing is not text in a PDF).
+// (its layout pads with them). What a user copies is kept otherwise: a blank
+// written as a control character stays in and fails the comparison.
 inline QStringList pdfPages(const QString &pdf)
 {
     QProcess p;
@@ -13,10 +14,18 @@ inline QStringList pdfPages(const QString &pdf)
         return {};
     QString text = QString::fromUtf8(p.readAllStandardOutput());
     text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('?'));
-    text.remove(QChar(0x01)); // how some fonts' blanks come out
     QStringList pages = text.split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The text of a PDF as a user copies it: blanks where the printout has them.
+inline QString pdfRawText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
