@@ -109,6 +109,7 @@ CenterDialog::CenterDialog(QWidget *parent) : EditDialog(u"FRMCENT01A"_s, u"센�
         .row({u"C_ODATE"_s, u"C_CDATE"_s}, lg).row({u"C_ROOMYN"_s, u"C_SEGUM"_s}, lg).row({u"C_CAMPYN"_s, u"C_TYPE"_s}, lg)
         .row({u"C_LEVEL"_s, u"C_EXTCODE"_s}, lg).row({u"C_ZIPCODE"_s}, lg).row({u"C_ADDR1"_s}, lg).row({u"C_ADDR2"_s}, lg)
         .row({u"C_BCODE"_s, u"C_BIDNO"_s}, lg).row({u"C_BOWN"_s}, lg).row({u"C_BCODE_V"_s, u"C_BIDNO_V"_s}, lg);
+    lg->setRowStretch(lg->rowCount(), 1);
     m_memberPanel = Ui::named(new QGroupBox(u"센터장"_s, this), "P_Member");
     auto *mg = new QGridLayout(m_memberPanel);
     m_form->row({u"C_PNO"_s}, mg).row({u"C_PNAME"_s}, mg).row({u"P_CENAME"_s}, mg);
@@ -136,7 +137,7 @@ CenterDialog::CenterDialog(QWidget *parent) : EditDialog(u"FRMCENT01A"_s, u"센�
     lay->addWidget(title);
     lay->addLayout(body, 1);
     lay->addLayout(buttons);
-    resize(1000, 620);
+    resize(1000, 580);
 
     // Look-ups.
     auto *pno = m_form->control<QLineEdit>(u"C_PNO"_s);
