@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/fieldset.h"
 #include "core/litestream.h"
 
 #include <QDir>
@@ -54,6 +55,26 @@ namespace {
 
 constexpr int kBusyWaitMs = 5000;
 
+// What a storage fault means for the user, in Korean; empty for any other
+// error. `sqlite` is the library's result code, `state` PostgreSQL's SQLSTATE.
+QString storageFault(int sqlite, const QString &state)
+{
+    switch (sqlite & 0xff) {
+    case 8: return QStringLiteral("데이터베이스에 쓸 수 없습니다 (읽기 전용입니다).");        // SQLITE_READONLY
+    case 13: return QStringLiteral("디스크가 가득 찼거나 파일의 크기 한도에 이르러 저장할 수 없습니다."); // SQLITE_FULL
+    case 18: return QStringLiteral("저장할 값이 너무 커서 저장할 수 없습니다.");                // SQLITE_TOOBIG
+    case 10: return QStringLiteral("디스크를 읽거나 쓰는 중에 오류가 났습니다.");               // SQLITE_IOERR
+    default: break;
+    }
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("데이터베이스에 쓸 수 없습니다 (읽기 전용입니다).");
+    if (state == QLatin1String("53100"))
+        return QStringLiteral("서버의 디스크가 가득 차서 저장할 수 없습니다.");
+    if (state == QLatin1String("58030"))
+        return QStringLiteral("서버의 디스크를 읽거나 쓰는 중에 오류가 났습니다.");
+    return {};
+}
+
 QString errorText(const QSqlError &e)
 {
     // SQLITE_BUSY / SQLITE_LOCKED: another workstation or program is writing.
@@ -62,10 +83,29 @@ QString errorText(const QSqlError &e)
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
+    // PostgreSQL names its errors by five-character SQLSTATEs, SQLite by
+    // numbers of up to four digits
+    const QString native = e.nativeErrorCode();
+    const bool state = native.size() == 5;
+    // a storage fault: what it means first, the engine's own words after
+    // (without the driver's "Unable to fetch row")
+    if (const QString fault = storageFault(state ? 0 : native.toInt(), state ? native : QString()); !fault.isEmpty())
+        return fault + QStringLiteral("\r\n") + t;
     const QString driver = e.driverText().trimmed();
     if (!driver.isEmpty() && !t.contains(driver) && driver != t)
         t = t.isEmpty() ? driver : t + QStringLiteral(" (") + driver + QLatin1Char(')');
     return t;
+}
+
+// The text of a failed call of the SQLite library.
+QString liteErrorText(sqlite3 *h)
+{
+    const int code = sqlite3_extended_errcode(h);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.");
+    const QString t = QString::fromUtf8(sqlite3_errmsg(h));
+    const QString fault = storageFault(code, {});
+    return fault.isEmpty() ? t : fault + QStringLiteral("\r\n") + t;
 }
 
 // SQLite has no statement time limit of its own. A statement is interrupted
@@ -283,8 +323,16 @@ QVariant Connection::bindable(const QVariant &v)
     // A text is a text even when nothing was typed: Qt's drivers would send
     // a null QString as NULL, the program's own readers as ''. A NULL is
     // bound only on purpose, as an empty QVariant.
-    if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
-        return QVariant(u""_s);
+    if (v.typeId() == QMetaType::QString) {
+        const QString *text = static_cast<const QString *>(v.constData());
+        if (text->isNull())
+            return QVariant(u""_s);
+        // A NUL ends a text in the server's protocol: what followed it would
+        // be lost, or the statement broken. Refused before anything runs,
+        // on both engines alike (the dialogs' own checks come first).
+        if (text->contains(QChar(0)))
+            throw Refused(u"입력할 수 없는 문자가 있습니다."_s);
+    }
     return v;
 }
 
@@ -347,6 +395,8 @@ QByteArray numbered(const QString &sql, QStringList *order)
 
 QByteArray pgText(const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QString)
+        Connection::bindable(v); // the same refusals as the driver's path
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -361,7 +411,10 @@ QByteArray pgText(const QVariant &v)
 QString pgError(PGresult *r, PGconn *pg)
 {
     const char *m = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
-    return QString::fromUtf8(m && *m ? m : PQerrorMessage(pg)).trimmed();
+    const QString text = QString::fromUtf8(m && *m ? m : PQerrorMessage(pg)).trimmed();
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString fault = state ? storageFault(0, QString::fromLatin1(state)) : QString();
+    return fault.isEmpty() ? text : fault + QStringLiteral("\r\n") + text;
 }
 
 // Runs a kept statement; `read` takes what the statement gives.
@@ -408,6 +461,8 @@ sqlite3 *sqliteHandle(const Connection &c)
 
 void bindLite(sqlite3_stmt *st, int i, const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QString)
+        Connection::bindable(v); // the same refusals as the server's path
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, i);
         return;
@@ -495,10 +550,7 @@ bool runLite(const Connection &c, QHash<QString, LiteStatement> &lite, const QSt
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const int code = sqlite3_errcode(h);
-        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
-            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
-            : QString::fromUtf8(sqlite3_errmsg(h));
+        const QString text = liteErrorText(h);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         throw DbError(text, sql);
@@ -657,7 +709,7 @@ QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &param
                     rc = sqlite3_step(st);
                 }
                 if (rc != SQLITE_DONE)
-                    failure = QString::fromUtf8(sqlite3_errmsg(h));
+                    failure = liteErrorText(h);
                 return out;
             }, &rows)) {
             if (!failure.isEmpty())
@@ -796,11 +848,7 @@ void LiteBatch::run(const QVariantList &values)
         bindLite(m_st, i + 1, values.at(i));
     const int rc = sqlite3_step(m_st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        sqlite3 *h = sqlite3_db_handle(m_st);
-        const int code = sqlite3_extended_errcode(h) & 0xff;
-        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
-            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
-            : QString::fromUtf8(sqlite3_errmsg(h));
+        const QString text = liteErrorText(sqlite3_db_handle(m_st));
         sqlite3_reset(m_st);
         sqlite3_clear_bindings(m_st);
         throw DbError(text, m_sql);
@@ -842,10 +890,7 @@ bool LiteStream::start(const Connection &c, const QString &sql, const Params &pa
         m_fields << QString::fromUtf8(sqlite3_column_name(m_st, i));
     const int rc = sqlite3_step(m_st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const int code = sqlite3_errcode(h);
-        const QString text = code == SQLITE_BUSY || code == SQLITE_LOCKED
-            ? QStringLiteral("데이터베이스를 다른 작업이 쓰고 있습니다. 잠시 후 다시 하세요.")
-            : QString::fromUtf8(sqlite3_errmsg(h));
+        const QString text = liteErrorText(h);
         finish();
         throw DbError(text, sql);
     }
@@ -869,7 +914,7 @@ bool LiteStream::next()
         return true;
     m_done = true;
     if (rc != SQLITE_DONE) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_st)));
+        const QString text = liteErrorText(sqlite3_db_handle(m_st));
         const QString sql = m_sql;
         finish();
         throw DbError(text, sql);

@@ -67,11 +67,17 @@ private:
 class Refused : public std::runtime_error
 {
 public:
-    explicit Refused(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    // `column`: the field the refusal is about (focused after the message).
+    explicit Refused(const QString &text, const QString &column = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_column(column)
+    {
+    }
     const QString &text() const { return m_text; }
+    const QString &column() const { return m_column; }
 
 private:
     QString m_text;
+    QString m_column;
 };
 
 // Runs one step of a save; a database error leaves it as StepFailed.

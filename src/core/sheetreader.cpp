@@ -1,6 +1,8 @@
 #include "core/sheetreader.h"
 
+#include <QDate>
 #include <QFile>
+#include <QTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -266,10 +268,12 @@ Sheet readXls(const QString &path)
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+                cell.text = QString::fromUtf8(v.value.text_value);
+                break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                cell.text = QString::fromUtf8(v.value.text_value);
+                cell = SheetReader::dateTimeCell(QString::fromUtf8(v.value.text_value));
                 break;
             default:
                 continue;
@@ -278,6 +282,31 @@ Sheet readXls(const QString &path)
         }
     }
     return sheet;
+}
+
+SheetCell dateTimeCell(const QString &text)
+{
+    SheetCell cell;
+    cell.text = text;
+    const QString t = text.trimmed();
+    const QString day = t.section(QLatin1Char(' '), 0, 0), clock = t.contains(QLatin1Char(' ')) ? t.section(QLatin1Char(' '), 1) : QString();
+    double value = 0;
+    bool known = false;
+    if (const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd")); d.isValid()) {
+        value = double(QDate(1899, 12, 30).daysTo(d)); // the spreadsheets' day 0
+        known = true;
+    }
+    const QString time = known ? clock : t;
+    if (!time.isEmpty()) {
+        const QTime tm = QTime::fromString(time, time.count(QLatin1Char(':')) == 2 ? QStringLiteral("H:mm:ss") : QStringLiteral("H:mm"));
+        if (!tm.isValid())
+            return cell; // no date or time after all: the text alone
+        value += tm.msecsSinceStartOfDay() / 86400000.0;
+        known = true;
+    }
+    cell.isNumber = known;
+    cell.number = value;
+    return cell;
 }
 
 Sheet readCsv(const QString &path)

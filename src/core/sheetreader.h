@@ -39,4 +39,9 @@ Sheet read(const QString &path);
 Sheet readXlsx(const QString &path);
 Sheet readXls(const QString &path);
 Sheet readCsv(const QString &path);
+// A date, time or date-and-time cell as the .xls library hands it
+// ("2026-01-05", "08:30:00", "2026-01-05 08:30:00"): the text kept, the
+// value as a spreadsheet's day number with its fraction of a day, so that a
+// time column reads the same as from an .xlsx file.
+SheetCell dateTimeCell(const QString &text);
 } // namespace SheetReader

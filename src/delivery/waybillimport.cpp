@@ -1,4 +1,5 @@
 #include "delivery/waybillimport.h"
+#include "core/searchspec.h"
 
 #include "core/cp949.h"
 #include "core/fieldset.h"
@@ -146,6 +147,10 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
         }
         if (number.isEmpty()) {
             refuse(u"송장번호가 없습니다."_s);
+            continue;
+        }
+        if (SearchSpec::hasControlCharacters(number) || number.contains(QLatin1Char('\t'))) {
+            refuse(numberLabel + u"에 입력할 수 없는 문자가 있습니다."_s);
             continue;
         }
         // digits and letters fit as they are; anything else is measured in CP949

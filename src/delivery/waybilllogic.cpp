@@ -1,6 +1,7 @@
 #include "delivery/waybilllogic.h"
 
 #include "core/cp949.h"
+#include "core/searchspec.h"
 #include "products/productrules.h"
 #include "sales/document.h"
 
@@ -39,7 +40,8 @@ Statement lines(const QString &no)
 {
     return {u"SELECT A.*, CASE A.E_CHAR WHEN '1' THEN '판매' WHEN '2' THEN '대체' WHEN '3' THEN '교환' WHEN '9' THEN '기타' "
               "ELSE A.E_CHAR END E_CHARNM, "_s
-                + StyledProductName::expression(u"A"_s, u"E_GNAME"_s, u"E_GNAME_F"_s) + u", "_s
+                + StyledProductName::expression(u"A"_s, u"E_GNAME"_s, u"E_GNAME_F"_s)
+                + u", A.E_PV * A.E_QTY E_PVAMT, A.E_BV * A.E_QTY E_BVAMT, "_s // the line's points, as 금액 is its amount
                 + ::Document::kindNamesColumn(u"A.E_SELLGUBUN"_s, u"E_SELLGUBUNNM"_s) + u" FROM TORDERD A"_s
                 + StyledProductName::joins(u"A"_s, u"E_GCODE"_s, u"E_TYPE1"_s, u"E_TYPE2"_s) + u" WHERE A.E_ONO = :NO ORDER BY A.E_SERIALNO"_s,
             {{u":NO"_s, no}}};
@@ -47,14 +49,14 @@ Statement lines(const QString &no)
 
 Statement boxes(const QString &no, BoxOrder order)
 {
-    // a document's line keys are its number and three digits: a range on the
-    // key, which its index serves on both engines
+    // a document's boxes by the prefix of their line keys, whatever follows
+    // it (the wildcards of a number taken literally); the lower bound lets
+    // the key's index start at the document on both engines
     return {u"SELECT A.T_ONOSN, A.T_BOXSU, A.T_CODE, A.T_DELINO, B.T_TECNAME, B.T_URL FROM DELIVERY_NO A "
-              "LEFT JOIN DELIVERY B ON (A.T_CODE = B.T_CODE) WHERE A.T_ONOSN >= :FROM AND A.T_ONOSN < :TO "
-              "AND LENGTH(A.T_ONOSN) = %1 ORDER BY "_s
-                    .arg(no.trimmed().size() + 3) // a count the program makes, never text
+              "LEFT JOIN DELIVERY B ON (A.T_CODE = B.T_CODE) WHERE A.T_ONOSN >= :FROM AND A.T_ONOSN LIKE :PREFIX"_s
+                + Dialect::likeEscapeClause() + u" ORDER BY "_s
                 + (order == BoxOrder::LineAndBox ? u"A.T_ONOSN, A.T_BOXSU"_s : u"A.T_BOXSU"_s),
-            {{u":FROM"_s, no.trimmed() + u"000"_s}, {u":TO"_s, no.trimmed() + u"99:"_s}}};
+            {{u":FROM"_s, no.trimmed()}, {u":PREFIX"_s, Dialect::likeLiteral(no.trimmed()) + u"%"_s}}};
 }
 
 CodeList carriers(const Connection &c, const QString &keep)
@@ -88,9 +90,13 @@ Refusal check(const QString &lineKey, const QString &carrier, const QStringList 
         return {u"송장번호를 입력하세요."_s, u"NUMBERS"_s};
     if (carrier.trimmed().isEmpty() && std::any_of(numbers.cbegin(), numbers.cend(), [](const QString &n) { return !n.trimmed().isEmpty(); }))
         return {u"택배사를 선택하세요."_s, u"T_CODE"_s};
-    for (int i = 0; i < numbers.size(); ++i)
+    for (int i = 0; i < numbers.size(); ++i) {
+        // a TAB, a line break or a NUL never becomes part of a number
+        if (SearchSpec::hasControlCharacters(numbers.at(i)) || numbers.at(i).contains(QLatin1Char('\t')))
+            return {u"송장번호에 입력할 수 없는 문자가 있습니다.\r\n[%1행]"_s.arg(i + 1), u"NUMBERS"_s, i};
         if (const QString fit = Cp949::fitMessage(u"송장번호"_s, numbers.at(i).trimmed(), 20); !fit.isEmpty())
             return {fit + u"\r\n[%1행]"_s.arg(i + 1), u"NUMBERS"_s, i};
+    }
     return {};
 }
 

@@ -160,8 +160,8 @@ WaybillScreen::WaybillScreen(Kind kind, QWidget *parent)
     m_lines = addDetail(u"TV_Lines"_s,
                         {num("순번", "E_SERIALNO", 40).footerText(u"합계"_s), text("전표구분", "E_CHARNM", 60).centered().footerCount(u"#,##0 건"_s),
                          text("상품명", "E_GNAME_F", 180), num("수량", "E_QTY", 50).footerSum(), text("출고No", "E_ONOSN", 110),
-                         num("단가", "E_PRICE", 70), num("금액", "E_AMOUNT", 80).footerSum(), num("PV", "E_PV", 50).footerSum(),
-                         num("BV", "E_BV", 50).footerSum(), text("판매번호", "D_ONOSN", 110), text("대체번호", "T_ONOSN", 110),
+                         num("단가", "E_PRICE", 70), num("금액", "E_AMOUNT", 80).footerSum(), num("PV", "E_PVAMT", 50).footerSum(),
+                         num("BV", "E_BVAMT", 50).footerSum(), text("판매번호", "D_ONOSN", 110), text("대체번호", "T_ONOSN", 110),
                          text("반품번호", "F_ONOSN", 110), text("구분", "E_SELLGUBUNNM", 50).centered()},
                         [](const QString &no) { return WaybillLogic::lines(no); });
     QList<GridColumn> boxColumns;

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+using namespace Qt::StringLiterals;
+
 CriteriaField CriteriaField::text(const QString &key, const QString &label, bool searchOnEnter)
 {
     CriteriaField f;
@@ -132,6 +134,7 @@ void CriteriaPanel::add(const CriteriaField &field)
     }
     case CriteriaField::Kind::Date: {
         TEditColor *e = makeEdit(field.key, this);
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(u"0000/00/00"_s) + 24);
         FieldNav::DateNoExit(e, m_caption);
         FieldNav::NextPos(e);
         FieldNav::NextReturn(e, [this, e, key = field.key] {
@@ -167,7 +170,10 @@ void CriteriaPanel::add(const CriteriaField &field)
         l->addWidget(from);
         l->addWidget(new QLabel(QStringLiteral("~"), box));
         l->addWidget(to);
+        l->addStretch();
         for (TEditColor *e : {from, to}) {
+            // a date needs no more room than its ten characters
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(month ? u"0000/00"_s : u"0000/00/00"_s) + 24);
             if (month) {
                 FieldNav::MonthExit(e, m_caption);
                 e->setMaxLength(7);
@@ -197,6 +203,21 @@ void CriteriaPanel::add(const CriteriaField &field)
     m_grid->addWidget(label, row, col);
     m_grid->addWidget(control, row, col + 1);
     ++m_cells;
+}
+
+void CriteriaPanel::attach(const QString &key, QWidget *extra)
+{
+    QWidget *control = m_widgets.value(key);
+    if (!control)
+        return;
+    auto *box = new QWidget(this);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    delete m_grid->replaceWidget(control, box);
+    l->addWidget(control, 1);
+    extra->setParent(box);
+    l->addWidget(extra);
+    extra->show();
 }
 
 void CriteriaPanel::fill()

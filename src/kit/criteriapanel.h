@@ -74,6 +74,8 @@ public:
     QStringList described() const;
     void setValue(const QString &key, const QString &text);
 
+    // Places a widget (a "찾기" button) beside a field's control.
+    void attach(const QString &key, QWidget *extra);
     QWidget *widget(const QString &key) const;
     TEditColor *edit(const QString &key) const;
     TComboBoxQel *combo(const QString &key) const;

@@ -213,6 +213,9 @@ bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int rol
 Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // a cell the source model disables does not even take the cursor
+    if (sourceModel() && index.isValid() && !(QIdentityProxyModel::flags(index) & Qt::ItemIsEnabled))
+        f = Qt::NoItemFlags;
     const GridColumn *col = columnAt(index.column());
     if (col && col->tick)
         f |= Qt::ItemIsUserCheckable;
@@ -783,7 +786,15 @@ void DataGrid::refreshFooter()
     m_footerPending = false;
     // Rows the screen holds: added up here.
     if (QAbstractItemModel *m = sourceModel()) {
-        m_count = m->rowCount();
+        // an editable grid counts the rows that hold something in the
+        // counting column: a blank row waiting for input is no row yet
+        int counting = -1;
+        for (const GridColumn &c : std::as_const(m_columns))
+            if (c.footer == GridColumn::Footer::Count)
+                counting = m_proxy->sourceColumnOf(c.field);
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (counting < 0 || !m_proxy->editable || !m->index(r, counting).data(Qt::EditRole).toString().trimmed().isEmpty())
+                ++m_count;
         for (const QString &f : sumFields()) {
             double s = 0;
             const int c = m_proxy->sourceColumnOf(f);

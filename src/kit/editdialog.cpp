@@ -1,4 +1,5 @@
 #include "kit/editdialog.h"
+#include "kit/form.h"
 #include "kit/screen.h"
 
 #include "core/appcontext.h"
@@ -205,6 +206,10 @@ void EditDialog::save()
             runGuarded(messageCaption(), [&] { stored = storedDespiteFailure(); });
         if (!stored) {
             failed->show(messageCaption());
+            // a refusal found inside the save (another workstation was
+            // quicker) points at its field as the checks before it do
+            if (!failed->column.isEmpty())
+                focusColumn(failed->column);
             return;
         }
     }
@@ -226,6 +231,12 @@ void EditDialog::save()
             clearInputs();
             m_key = proposeKey();
         });
+}
+
+void EditDialog::focusColumn(const QString &column)
+{
+    if (auto *form = findChild<Form *>())
+        form->focus(column);
 }
 
 QString EditDialog::failurePrefix() const

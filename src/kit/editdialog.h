@@ -75,6 +75,8 @@ protected:
     virtual bool storedDespiteFailure() { return false; }
     // The prefix of a failed save ("등록 실패", "수정 실패") and the message of a saved one.
     virtual QString failurePrefix() const;
+    // Focuses the field of a column (a refusal about it); the form's by default.
+    virtual void focusColumn(const QString &column);
     virtual QString savedMessage() const;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

@@ -22,7 +22,7 @@ Failure Failure::of(std::exception_ptr e, const QString &prefix)
     } catch (const DbError &x) {
         return {Icon::Error, withPrefix(prefix, x.text()), true};
     } catch (const Refused &x) {
-        return {Icon::Information, x.text(), false};
+        return {Icon::Information, x.text(), false, x.column()};
     } catch (const SaveRefused &x) {
         return {Icon::Error, withPrefix(prefix, x.message()), false};
     } catch (const ConversionError &x) {

@@ -14,6 +14,8 @@ struct Failure
     // A database error (the transaction's end may be unknown) rather than a
     // refusal or a procedure's result.
     bool database = false;
+    // A refusal about one field: the column to focus.
+    QString column;
 
     // `prefix` names the operation ("등록 실패", "수정 실패", "삭제 실패"); it
     // stands before a database error's text, separated by two line breaks.

@@ -95,6 +95,8 @@ QPushButton *ListScreen::addCommand(const char *name, const QString &caption, in
     });
 }
 
+void ListScreen::removeFromCommandRow(QWidget *b) { m_top->removeWidget(b); }
+
 void ListScreen::guardRow(Command c, std::function<QString(int row)> refusal) { m_guards.insert(int(c), std::move(refusal)); }
 
 void ListScreen::setDeleting(const QString &nameField, std::function<QString(const Connection &, const QString &)> refusal,

@@ -137,8 +137,13 @@ void TabbedScreen::addPage(ListScreen *page, const QString &objectName, const QS
     page->setObjectName(objectName);
     page->setRightsName(this->objectName());
     // one title for the screen
-    if (auto *l = page->findChild<QLabel *>(QStringLiteral("L_Title"), Qt::FindDirectChildrenOnly))
+    // its place is kept: the page's buttons stay at their size on the right
+    if (auto *l = page->findChild<QLabel *>(QStringLiteral("L_Title"), Qt::FindDirectChildrenOnly)) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
         l->hide();
+    }
     connect(page, &ScreenBase::closeRequested, this, &ScreenBase::closeScreen);
     m_pages << page;
     m_tabs->addTab(page, title);

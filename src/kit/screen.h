@@ -108,6 +108,9 @@ public:
     // far); `right` is checked before `run` (its refusal shown).
     QPushButton *addCommand(const char *name, const QString &caption, int key, std::optional<Right> right, std::function<void()> run);
     QPushButton *button(Command c) const { return m_bar.button(c); }
+    // Takes a command's button out of the row of buttons (to stand elsewhere;
+    // its key and right stay).
+    void removeFromCommandRow(QWidget *b);
     void setKeyField(const QString &field) { m_keyField = field; }
     using EditorFactory = std::function<EditDialog *(QWidget *parent)>;
     // The dialog "신규", "보기" and "수정" open (Enter or a double click: modify).

@@ -168,13 +168,14 @@ const QString kInsert = QStringLiteral(
 QString insert(Connection &c, const Record &r, const QString &type, const QString &date, const QString &subject, const QString &okyn,
                const QString &okdate, const QString &oklist)
 {
+    // stored as typed; the member number is the key its look-up settled
     QSqlQuery q = c.exec(kInsert.arg(c.dialect().now()),
            {{QStringLiteral(":DD_DNO"), r.value(QStringLiteral("DD_DNO")).toString().trimmed()},
             {QStringLiteral(":DD_TYPE"), type},
             {QStringLiteral(":DD_DATE"), date},
-            {QStringLiteral(":DD_ACCNO"), r.value(QStringLiteral("DD_ACCNO")).toString().trimmed()},
-            {QStringLiteral(":DD_ACCNAME"), r.value(QStringLiteral("DD_ACCNAME")).toString().trimmed()},
-            {QStringLiteral(":DD_HP"), r.value(QStringLiteral("DD_HP")).toString().trimmed()},
+            {QStringLiteral(":DD_ACCNO"), r.value(QStringLiteral("DD_ACCNO")).toString()},
+            {QStringLiteral(":DD_ACCNAME"), r.value(QStringLiteral("DD_ACCNAME")).toString()},
+            {QStringLiteral(":DD_HP"), r.value(QStringLiteral("DD_HP")).toString()},
             {QStringLiteral(":DD_SUBJECT"), subject},
             {QStringLiteral(":DD_OKYN"), okyn},
             {QStringLiteral(":DD_OKDATE"), okdate},

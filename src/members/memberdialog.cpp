@@ -31,7 +31,7 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(u"FRMDIST01A"_s, u"회�
     m_form->add({
         FF::text(u"P_NO"_s, u"edt_PNo"_s),
         FF::readOnly(u"P_NAME_H"_s, u"edt_PName"_s),
-        FF::readOnly(u"P_CENAME"_s, u"edt_PCenter"_s).labelled(u"센 터 명"_s),
+        FF::readOnly(u"P_CENAME"_s, u"edt_PCenter"_s).labelled(u"추천인센터"_s), // the recommender's, beside the member's own
         FF::readOnly(u"D_NO"_s, u"edt_No"_s),
         FF::text(u"D_NAME_H"_s, u"edt_Name"_s),
         FF::combo(u"D_CENTER"_s, u"D_CENAME"_s, u"cb_Center"_s, [] { return CodeLists::centers(); }).typed(),

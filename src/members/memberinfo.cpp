@@ -127,7 +127,10 @@ MemberInfo::MemberInfo(QWidget *parent) : ListScreen(u"FRMDIST03"_s, u"회원정
     auto *top = new QHBoxLayout(m_panel);
     top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(left, 2);
-    top->addWidget(m_recommended, 3);
+    auto *recommended = new QVBoxLayout;
+    recommended->addWidget(Ui::named(new QLabel(u"추천명단"_s, m_panel), "L_Recommended"));
+    recommended->addWidget(m_recommended, 1);
+    top->addLayout(recommended, 3);
     m_panel->setMaximumHeight(200);
     addAboveList(m_panel);
     watch(m_recommended);

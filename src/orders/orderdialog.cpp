@@ -126,10 +126,12 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(u"FRMCENT21A"_s, u"�
     FieldNav::NextPos(dno, [this] { findCenter(false); });
     FieldNav::NextReturn(dno, [this] { findCenter(true); });
     wirePostalSearch(findPost);
-    FieldNav::NextReturn(m_fee, [this] {
+    QWidget *saveButton = findChild<QPushButton *>(u"btn_Save"_s);
+    // 택배비 is the last input: Enter recomputes the balance and goes on to 저장
+    FieldNav::NextReturn(m_fee, [this, saveButton] {
         m_fee->commitText();
         refreshTotals();
-        focusNextChild();
+        saveButton->setFocus();
     });
     connect(m_fee, &TNumEdit::valueCommitted, this, [this] { refreshTotals(); });
     FieldNav::NextReturn(m_form->widgetOf(u"O_PAYGUBUN"_s), [this] {

@@ -174,7 +174,9 @@ OrderPerformanceScreen::OrderPerformanceScreen(Kind kind, QWidget *parent)
       m_kind(kind)
 {
     if (kind == Kind::Line)
-        setCriteria({F::text(u"edt_Center"_s, u"센터No"_s), F::text(u"edt_CenterNm"_s, u"센터명"_s), dateKind("주문일자"), period()});
+        setCriteria({F::text(u"edt_Center"_s, u"센터No"_s), F::text(u"edt_CenterNm"_s, u"센터명"_s), dateKind("주문일자"), period(),
+                     F::text(u"edt_Own"_s, u"센터장명"_s), F::text(u"edt_CenterName"_s, u"센터명"_s), centerChoice(),
+                     F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"이름순", "코드순"}, {"1", "2"}); })});
     else
         setCriteria({dateKind("주문일자"), period(),
                      F::combo(u"cb_Type"_s, u"실적유형"_s, [] { return CodeList::fixed({"1.센터별 주문실적"}, {"1"}); }),
@@ -186,6 +188,10 @@ OrderPerformanceScreen::OrderPerformanceScreen(Kind kind, QWidget *parent)
     if (kind == Kind::Line) {
         QPushButton *find = addCommand("btn_FindCenter", u"찾기"_s, 0, std::nullopt, [this] { findCenter(false); });
         find->setAutoDefault(false);
+        // beside the center it finds
+        removeFromCommandRow(find);
+        criteria()->attach(u"edt_Center"_s, find);
+        criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
         auto *no = criteria()->edit(u"edt_Center"_s);
         connect(no, &QLineEdit::textEdited, this, [this] { criteria()->setValue(u"edt_CenterNm"_s, QString()); });
         criteria()->setEnterAction(u"edt_Center"_s, [this] { findCenter(true); });
@@ -259,20 +265,20 @@ Statement OrderPerformanceScreen::buildSearch()
     if (m_kind == Kind::Line && (v.value(u"edt_Center"_s).toString().isEmpty() || criteria()->edit(u"edt_CenterNm"_s)->text().isEmpty())) {
         MsgBox::info(u"센터No를 입력하십시요"_s, caption());
         criteria()->edit(u"edt_Center"_s)->setFocus();
-        return m_kind == Kind::Line ? OrderSummary::line(QString()) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
     }
     int result = 0;
     try {
         result = m_kind == Kind::Line ? OrderSummary::runLine(Db::main(), m_key, v) : OrderSummary::runPerformance(Db::main(), m_key, v);
     } catch (const DbError &e) {
         MsgBox::error(u"실패\r\n\r\n"_s + e.text(), caption());
-        return m_kind == Kind::Line ? OrderSummary::line(QString()) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
     }
     if (result != 0) {
         MsgBox::warn(u"프로시져실행 실패"_s, caption());
-        return m_kind == Kind::Line ? OrderSummary::line(QString()) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
     }
-    return m_kind == Kind::Line ? OrderSummary::line(m_key) : OrderSummary::performance(m_key, v, Db::main().dialect(), UserScope::current());
+    return m_kind == Kind::Line ? OrderSummary::line(m_key, v) : OrderSummary::performance(m_key, v, Db::main().dialect(), UserScope::current());
 }
 
 void OrderPerformanceScreen::print() { printShown(heading(criteria())); }

@@ -38,7 +38,9 @@ Statement performance(const QString &key, const CriteriaValues &values, const Di
 // 추천실적 (FRMCENT28): MAKE_GRPAMT_ORDER_LVL for the center edt_Center,
 // then the rows of its line by relation and center.
 int runLine(Connection &c, const QString &key, const CriteriaValues &values);
-Statement line(const QString &key);
+// The line's rows of a key; 센터장명 and 센터명 narrow them, 정렬방법 orders
+// each level by name or by code.
+Statement line(const QString &key, const CriteriaValues &values = {});
 
 // A center's name (empty when there is none).
 QString centerName(const Connection &c, const QString &code);

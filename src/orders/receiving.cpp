@@ -112,6 +112,9 @@ public:
         row->addWidget(m_date);
         row->addWidget(new QLabel(u"비고사항"_s, panel));
         row->addWidget(m_remark, 1);
+        // 입고 stands below the list beside what it uses
+        removeFromCommandRow(m_receive);
+        row->addWidget(m_receive);
         FieldNav::NextPos(m_date);
         FieldNav::NextReturn(m_date);
         FieldNav::NextReturn(m_remark, [this] { m_receive->setFocus(); });

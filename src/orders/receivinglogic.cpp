@@ -85,7 +85,7 @@ Refusal check(const QList<Ticked> &ticked, const QString &remark)
         if (const QString refusal = MoveLogic::wholeQuantityRefusal(t.values.value(u"IN_QTY"_s), &q); !refusal.isEmpty())
             return {refusal + where, t.row, u"IN_QTY"_s, false};
         if (q > t.values.value(u"REMAIN_QTY"_s).toLongLong())
-            return {u"미입고된 수량보다 입고하는 수량이 많습니다."_s + where, t.row, u"IN_QTY"_s, true};
+            return {u"미입고된 수량보다 입고하는 수량이 많습니다."_s, t.row, u"IN_QTY"_s, true}; // the row itself is focused
     }
     const QString fit = Cp949::fitMessage(u"비고사항"_s, remark, 100);
     if (!fit.isEmpty())

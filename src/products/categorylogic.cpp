@@ -66,6 +66,13 @@ Record load(const Connection &c, const QString &code)
     return r;
 }
 
+namespace {
+bool taken(const Connection &c, const QString &code)
+{
+    return c.scalar(u"SELECT COUNT(*) FROM SSMOT_CATE WHERE PC_CODE = :C"_s, {{u":C"_s, code}}).toInt() > 0;
+}
+} // namespace
+
 Checks check(const Connection &c, const Record &r, DialogMode mode)
 {
     if (text(r, u"OWN"_s).isEmpty())
@@ -78,6 +85,8 @@ Checks check(const Connection &c, const Record &r, DialogMode mode)
         static const QRegularExpression own(u"^[0-9A-Za-z]{2}$"_s);
         if (!own.match(text(r, u"OWN"_s)).hasMatch())
             return {Check::refuse(u"분류코드를 정확히 입력하세요."_s, u"OWN"_s)};
+        if (taken(c, text(r, u"PARENT"_s) + text(r, u"OWN"_s)))
+            return {Check::refuse(u"분류코드가 중복입니다."_s, u"OWN"_s)};
     }
     if (const Checks f = fields().formatChecks(r); !f.isEmpty())
         return {f.first()};
@@ -95,6 +104,9 @@ QString save(Connection &c, const Record &r, DialogMode mode)
         // The parent may have gone since the checks.
         if (!parentValid(c, text(r, u"PARENT"_s)))
             throw SaveRefused(u"상위코드를 정확히 입력하세요."_s);
+        // another workstation may have made the same code meanwhile
+        if (taken(c, code))
+            throw Refused(u"분류코드가 중복입니다."_s, u"OWN"_s);
         c.exec(u"INSERT INTO SSMOT_CATE (PC_CODE, PC_TYPE, PC_NAME, PC_REM) VALUES (:PC_CODE, :PC_TYPE, :PC_NAME, :PC_REM)"_s, p);
     } else {
         QSqlQuery q = c.exec(u"UPDATE SSMOT_CATE SET PC_TYPE = :PC_TYPE, PC_NAME = :PC_NAME, PC_REM = :PC_REM WHERE PC_CODE = :PC_CODE"_s, p);

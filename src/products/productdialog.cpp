@@ -522,10 +522,16 @@ void ProductDialog::partCodeTyped(int row)
 void ProductDialog::addPart()
 {
     int row = m_set->currentRow();
+    // no row focused (a cleared grid): the first empty row takes the part
+    for (int r = 0; row < 0 && r < m_set->rowCount(); ++r)
+        if (m_set->value(r, u"S_GOOD"_s).toString().isEmpty())
+            row = r;
     if (row < 0 || !m_set->value(row, u"S_GOOD"_s).toString().isEmpty())
         row = appendBlankPart();
     m_set->setCurrentRow(row);
     searchPart(row, QString());
+    // chosen or not, the footer tells the rows as they are
+    m_set->refreshFooter();
 }
 
 void ProductDialog::removePart()

@@ -232,6 +232,9 @@ Checks check(const Connection &c, const Product &p, DialogMode mode)
         return refuse(u"상품코드를 입력하세요."_s, "G_PCODE");
     if (text(r, u"G_NAME"_s).isEmpty())
         return refuse(u"상품명을 입력하세요."_s, "G_NAME");
+    // what a value is made of, before any statement uses it
+    if (const Checks f = fields().formatChecks(r); !f.isEmpty())
+        return {f.first()};
     if (!text(r, u"G_COM_NAME"_s).isEmpty()
         && Services::KeyOfName(c, u"SELECT MIN(CO_CODE) FROM GOODCO WHERE CO_NAME = :N"_s, text(r, u"G_COM"_s), text(r, u"G_COM_NAME"_s),
                                u"SELECT CO_NAME FROM GOODCO WHERE CO_CODE = :K"_s)
@@ -255,8 +258,6 @@ Checks check(const Connection &c, const Product &p, DialogMode mode)
     const QString keyword = text(r, u"G_KEY"_s);
     if (!keyword.isEmpty() && keywordTaken(c, keyword, mode == DialogMode::New ? QString() : code))
         return refuse(u"키워드가 중복입니다."_s, "G_KEY");
-    if (const Checks f = fields().formatChecks(r); !f.isEmpty())
-        return {f.first()};
     for (int slot = 0; slot < 2; ++slot)
         for (const StyleValue &v : p.styles[slot].values) {
             const QString fit = Cp949::fitMessage(slotLabel(slot) + u" "_s + v.code, v.name.toUpper(), Schema::width(u"SSMOT_ST"_s, u"PS_NAME"_s));
@@ -281,7 +282,7 @@ QString save(Connection &c, Product p, DialogMode mode, const QString &userNo)
     const QString code = text(r, u"G_PCODE"_s);
     const QString keyword = text(r, u"G_KEY"_s);
     if (!keyword.isEmpty() && keywordTaken(c, keyword, isNew ? QString() : code))
-        throw SaveRefused(u"키워드가 중복입니다."_s);
+        throw Refused(u"키워드가 중복입니다."_s, u"G_KEY"_s);
 
     r.insert(u"G_TYPE1"_s, p.styles[0].kind);
     r.insert(u"G_TYPE2"_s, p.styles[1].kind);

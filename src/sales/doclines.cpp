@@ -391,7 +391,14 @@ bool DocumentDialog::showDocument(const QString &key, const Record &header, doub
     return true;
 }
 
-void DocumentDialog::showBalance(double rest) { m_outStatus->setCurrentIndex(rest > 0 ? 0 : 1); }
+void DocumentDialog::showBalance(double rest)
+{
+    // nothing sold yet is nothing paid: a new or reset document shows 미입금
+    bool sold = false;
+    for (const Document::Line &l : m_doc->model()->lines())
+        sold = sold || !l.code.isEmpty();
+    m_outStatus->setCurrentIndex(rest > 0 || (!sold && rest == 0) ? 0 : 1);
+}
 
 bool DocumentDialog::afterCommit()
 {

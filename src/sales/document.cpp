@@ -199,16 +199,24 @@ QString number(const QString &date, int counter)
     return day.mid(2, 6) + Helpers::ZeroPad(counter, 4);
 }
 
+// Four digits a day: the numbers of a day sort as they were made, and the
+// day's largest is its last. The 10,000th document of a day is refused.
+constexpr int kPerDay = 9999;
+
 QString previewNumber(const Connection &c, const Kind &k, const QString &date)
 {
     const QString day = Helpers::StripDateSeparators(date).mid(2, 6);
-    return number(date, Services::NextVoucherNo(c, k.voucher, day, false));
+    const int n = Services::NextVoucherNo(c, k.voucher, day, false);
+    return n > kPerDay ? QString() : number(date, n);
 }
 
 QString drawNumber(const Connection &c, const Kind &k, const QString &date)
 {
     const QString day = Helpers::StripDateSeparators(date).mid(2, 6);
-    return number(date, Services::NextVoucherNo(c, k.voucher, day, true));
+    const int n = Services::NextVoucherNo(c, k.voucher, day, true);
+    if (n > kPerDay)
+        throw Refused(u"%1No가 모두 사용되었습니다. 하루에 9,999건까지 등록할 수 있습니다. [%2]"_s.arg(k.noun, date));
+    return number(date, n);
 }
 
 int nextSerial(const QList<Line> &lines, int row)
@@ -601,8 +609,13 @@ QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    // The line lock: a line with movements keeps its product and quantity.
-    if ((index.column() == 1 || index.column() == 3) && !locked(index.row()))
+    // The line lock: a line with movements keeps its product, quantity,
+    // styles and address; those cells do not even take the cursor.
+    const int c = index.column();
+    const bool guarded = c == 1 || c == 3 || c == 8 || c == 9 || c == 10;
+    if (guarded && locked(index.row()))
+        return f & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (c == 1 || c == 3)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -785,6 +785,11 @@ Outcome receiptsIn(const Connection &c, const QString &batch)
             return refuse(NotEnoughLeft, u"[%1] 미입고된 수량보다 입고하는 수량이 많습니다."_s.arg(key));
         const Ledger::Product product{str(g, u"S_GCODE"_s), str(g, u"S_TYPE1"_s), str(g, u"S_TYPE2"_s)};
         const QString grade = str(g, u"S_GRADE"_s);
+        // A receipt moves goods from 적송 to the shelf: what the center has
+        // not got in transit was never shipped to it as far as its stock
+        // knows, and is not received (적송 never goes below zero).
+        if (Ledger::balance(c, center, product, grade, Ledger::Bucket::InTransit) < qty)
+            return refuse(NotEnoughLeft, u"[%1] 적송 재고보다 입고하는 수량이 많습니다."_s.arg(key));
         Ledger::move(c, center, product, grade, -qty, Ledger::Bucket::InTransit);
         Ledger::move(c, center, product, grade, qty);
         ++serial;

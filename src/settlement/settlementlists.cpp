@@ -38,7 +38,7 @@ SettlementList::SettlementList(QWidget *parent) : ListScreen(u"FRMPAY10"_s, u"�
                               GridColumn::date(u"지급예정일"_s, u"SU_JDATE1"_s, 84).formatted(u"9999-99-99"_s).footerCount(),
                               GridColumn::text(u"정산자No"_s, u"MS_DNO"_s, 70),
                               GridColumn::text(u"정산자명"_s, u"MS_NAME"_s, 80),
-                              GridColumn::text(u"지급"_s, u"MS_YESBANK"_s, 36).centered()};
+                              GridColumn::text(u"지급"_s, u"MS_YESBANKNM"_s, 50).centered()};
     for (const auto &[field, caption] : SettlementLogic::commissionColumns()) {
         GridColumn c = money(caption.isEmpty() ? field : caption, field).footerSum();
         if (caption.isEmpty())

@@ -64,7 +64,9 @@ SearchSpec listSpec()
     SearchSpec spec(QStringLiteral("SELECT A.*, SUBSTR(A.MS_DAY, 1, 6) MS_MONTH, B.SU_JDATE1, %1 MS_ISWEEKNM, "
                                    "(COALESCE(A.MS_HAE1, 0) + COALESCE(A.MS_HAE2, 0) + COALESCE(A.MS_HAE3, 0)) MS_HAE, "
                                    "COALESCE(A.MS_PAY, 0) - (COALESCE(A.MS_HAE1, 0) + COALESCE(A.MS_HAE2, 0) + COALESCE(A.MS_HAE3, 0)) MS_SEND, "
-                                   "C.C_NAME "
+                                   "C.C_NAME, "
+                                   // paid out as the criterion 지급유무 counts it: an empty or blank flag is "0"
+                                   "CASE WHEN COALESCE(TRIM(A.MS_YESBANK), '') IN ('', '0') THEN '지급' ELSE '미지급' END MS_YESBANKNM "
                                    "FROM MY_SUDANG A LEFT JOIN SU_STATUS B ON (A.MS_DAY = B.SU_WEEK AND A.MS_ISWEEK = B.SU_ISWEEK) "
                                    "LEFT JOIN CENTER C ON (A.MS_CENTER = C.C_CODE)")
                         .arg(kindNameCase(QStringLiteral("A.MS_ISWEEK"))));

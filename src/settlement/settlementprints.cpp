@@ -92,8 +92,8 @@ SettlementPrintScreen::SettlementPrintScreen(QWidget *parent) : ScreenBase(u"FRM
     int row = 2;
     for (const B &b : buttons) {
         QPushButton *p = button(page, b.name, QString::fromUtf8(b.caption));
-        p->setMinimumWidth(200);
-        p->setStyleSheet(u"text-align:left; padding-left:10px;"_s);
+        p->setMinimumSize(220, 30);
+        p->setStyleSheet(u"QPushButton { text-align: left; padding: 4px 12px; }"_s);
         connect(p, &QPushButton::clicked, this, [this, run = b.run] { runGuarded(caption(), [this, run] { (this->*run)(); }); });
         pl->addWidget(p, row, 0, 1, 2);
         if (b.excel) {

@@ -1,5 +1,7 @@
 #include "stock/adjust.h"
 
+#include <QComboBox>
+
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "kit/controls.h"
@@ -10,6 +12,7 @@
 #include "kit/msgbox.h"
 #include "stock/movelines.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,6 +110,9 @@ void AdjustDialog::clearInputs()
     m_form->setValue(u"M_CENTER"_s, AppContext().UserCenter);
     m_lines->model()->setLines({Line()});
     if (mode() == DialogMode::New) {
+        // a new document starts on the first kind
+        if (auto *kind = m_form->control<QComboBox>(u"M_GUBUN"_s); kind && kind->count() > 0)
+            kind->setCurrentIndex(0);
         showNumber();
         m_form->focus(u"M_GUBUN"_s);
     }

@@ -448,6 +448,8 @@ public:
         lines << col("구분", "SELLGUBUNNM", 60).centered();
         m_lines = addDetail(u"TV_Lines"_s, lines, [side](const QString &no) { return MoveLogic::lines(side, no); });
         connect(m_lines, &DataGrid::doubleClicked, this, [this] { modify(); });
+        if (!release) // a return's document list opens its editor as well
+            connect(grid(), &DataGrid::doubleClicked, this, [this] { modify(); });
         setFirstInput(criteria()->edit(u"edt_SDate3"_s));
     }
 

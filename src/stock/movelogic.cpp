@@ -334,7 +334,7 @@ Refusal check(Side side, const QList<Ticked> &ticked, const Options &o)
         if (const QString refusal = wholeQuantityRefusal(t.values.value(qty), &q); !refusal.isEmpty())
             return {refusal + where, t.row, qty};
         if (q > t.values.value(remainingField(side)).toLongLong())
-            return {tooMany(side) + where, t.row, qty};
+            return {tooMany(side), t.row, qty}; // the row itself is focused
     }
     const QString fit = Cp949::fitMessage(u"비고사항"_s, o.remark, 100);
     if (!fit.isEmpty())

@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/fieldset.h"
 #include "core/querymodel.h"
 #include "schema/schema.h"
 #include "testdb.h"
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 // A lost transaction is told as the driver's text, then on a line of its
@@ -178,6 +180,59 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), QVariant()}}));
         c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), none}});
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JIC WHERE NO = ''")).toInt(), 1);
+    }
+
+    // A NUL inside a value is refused before the statement runs, on every
+    // path and both engines alike: nothing cut short, no server syntax error.
+    void nulInAValueIsRefused()
+    {
+        const QString bad = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        const Params p{{QStringLiteral(":S"), bad}};
+        QVERIFY_THROWS_EXCEPTION(Refused, c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('n1', 1, :S)"), p));
+        QVERIFY_THROWS_EXCEPTION(Refused, c.execKept(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('n2', 1, :S)"), p));
+        QVERIFY_THROWS_EXCEPTION(Refused, c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE S = :S"), p));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        // the connection goes on
+        c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('ok', 1, :S)"), {{QStringLiteral(":S"), QStringLiteral("a\tb")}});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    }
+
+    // A storage fault says in Korean what happened, the engine's own words
+    // on the next line, on the driver's path and the library's alike.
+    void storageFaultsAreToldInKorean()
+    {
+        const bool lite = c.dialect().isSQLite();
+        int step = 0;
+        const auto told = [&](const std::function<void()> &write, const QString &meaning) {
+            ++step;
+            try {
+                write();
+            } catch (const DbError &e) {
+                const QStringList lines = e.text().split(QStringLiteral("\r\n"));
+                QVERIFY2(lines.size() == 2 && lines.first() == meaning && !lines.last().trimmed().isEmpty(),
+                         qPrintable(QString::number(step) + QStringLiteral(": ") + e.text()));
+                QVERIFY2(!e.text().contains(QStringLiteral("Unable to fetch row")), qPrintable(e.text()));
+                return;
+            }
+            QFAIL("written");
+        };
+        const QString readOnly = QStringLiteral("데이터베이스에 쓸 수 없습니다 (읽기 전용입니다).");
+        c.execRaw(lite ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("SET default_transaction_read_only = on"));
+        told([&] { c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('r1', 1, 'x')")); }, readOnly);
+        told([&] { c.execKept(QStringLiteral("INSERT INTO T (K, N, S) VALUES ('r2', 1, :S)"), {{QStringLiteral(":S"), QStringLiteral("x")}}); },
+             readOnly);
+        c.execRaw(lite ? QStringLiteral("PRAGMA query_only = 0") : QStringLiteral("SET default_transaction_read_only = off"));
+        if (lite) {
+            // the file may not grow: as on a full disk
+            const int pages = c.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            c.execRaw(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            told([&] {
+                for (int i = 0; i < 200; ++i)
+                    c.exec(QStringLiteral("INSERT INTO T (K, N, S) VALUES (:K, 1, :S)"),
+                           {{QStringLiteral(":K"), QStringLiteral("f%1").arg(i)}, {QStringLiteral(":S"), QString(40, QLatin1Char('x'))}});
+            }, QStringLiteral("디스크가 가득 찼거나 파일의 크기 한도에 이르러 저장할 수 없습니다."));
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE K LIKE 'r%'")).toInt(), 0);
     }
 
     void likeIgnoresAsciiCaseOnBothEngines()

@@ -173,6 +173,27 @@ private slots:
         cell.text = QString::number(value);
         QCOMPARE(WaybillImport::timeText(cell), text);
     }
+
+    // An .xls time or date-and-time cell comes from its library as text
+    // with seconds; the time column shows hours and minutes as from .xlsx.
+    void xlsTimeCells_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time") << u"08:30:00"_s << u"08:30"_s;
+        QTest::newRow("time to the second") << u"23:59:59"_s << u"23:59"_s;
+        QTest::newRow("date and time") << u"2026-01-05 18:05:00"_s << u"18:05"_s;
+        QTest::newRow("a date alone") << u"2026-01-05"_s << u"00:00"_s;
+        QTest::newRow("no time at all") << u"오후"_s << u"오후"_s;
+    }
+    void xlsTimeCells()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, text);
+        const SheetCell cell = SheetReader::dateTimeCell(library);
+        QCOMPARE(cell.text, library);
+        QCOMPARE(WaybillImport::timeText(cell), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWaybillImport)

@@ -81,21 +81,29 @@ private slots:
 
     void boxesOfADocument()
     {
-        // a longer key sharing the document's number is another document's
-        c.exec(u"INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:K, 1, '0001', '1')"_s, {{u":K"_s, doc + u"9"_s}});
+        // a key that is not the number and three digits (13 characters under
+        // an 11-character number) is still one of the document's: listed
+        c.exec(u"INSERT INTO DELIVERY_NO (T_ONOSN, T_BOXSU, T_CODE, T_DELINO) VALUES (:K, 1, '0001', 'Z9')"_s, {{u":K"_s, doc + u"09"_s}});
         QCOMPARE(save(doc + u"002"_s, u"0001"_s, {u"A2"_s, u"B2"_s}, WaybillLogic::load(c, doc + u"002"_s)), QString());
         QCOMPARE(save(line, u"0001"_s, {u"A1"_s, u"B1"_s, u"C1"_s}, WaybillLogic::load(c, line)), QString());
         const Statement byLine = WaybillLogic::boxes(doc, WaybillLogic::BoxOrder::LineAndBox);
         QStringList order;
         for (const QVariantMap &r : c.rows(byLine.sql, byLine.params))
             order << r.value(u"T_DELINO"_s).toString().trimmed();
-        QCOMPARE(order, (QStringList{u"A1"_s, u"B1"_s, u"C1"_s, u"A2"_s, u"B2"_s}));
+        QCOMPARE(order, (QStringList{u"A1"_s, u"B1"_s, u"C1"_s, u"A2"_s, u"B2"_s, u"Z9"_s}));
         const Statement byBox = WaybillLogic::boxes(doc, WaybillLogic::BoxOrder::Box);
         QStringList boxes;
         for (const QVariantMap &r : c.rows(byBox.sql, byBox.params))
             boxes << r.value(u"T_BOXSU"_s).toString();
-        QCOMPARE(boxes, (QStringList{u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s}));
-        c.exec(u"DELETE FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, doc + u"9"_s}});
+        QCOMPARE(boxes, (QStringList{u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s}));
+        // the odd line's boxes can be deleted as it is shown
+        QCOMPARE(WaybillLogic::removeLine(c, doc + u"09"_s), QString());
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM DELIVERY_NO WHERE T_ONOSN = :K"_s, {{u":K"_s, doc + u"09"_s}}).toInt(), 0);
+        // a number's wildcards are taken as they are
+        for (const QString &pattern : {doc.left(doc.size() - 1) + u"_"_s, doc.left(4) + u"%"_s}) {
+            const Statement none = WaybillLogic::boxes(pattern, WaybillLogic::BoxOrder::Box);
+            QVERIFY2(c.rows(none.sql, none.params).isEmpty(), qPrintable(pattern));
+        }
     }
 
     void savingALine()
@@ -134,6 +142,10 @@ private slots:
         QTest::newRow("no carrier") << u"H1"_s << QString() << QStringList{u"1"_s} << u"T_CODE"_s << -1;
         QTest::newRow("too long") << u"H1"_s << u"0001"_s << QStringList{u"1"_s, QString(21, QLatin1Char('9'))} << u"NUMBERS"_s << 1;
         QTest::newRow("not CP949") << u"H1"_s << u"0001"_s << QStringList{u"😀"_s} << u"NUMBERS"_s << 0;
+        // control characters never reach the table (a NUL cut the value short on one engine)
+        QTest::newRow("NUL") << u"H1"_s << u"0001"_s << QStringList{u"12"_s, u"a"_s + QChar(0) + u"b"_s} << u"NUMBERS"_s << 1;
+        QTest::newRow("TAB") << u"H1"_s << u"0001"_s << QStringList{u"a\tb"_s} << u"NUMBERS"_s << 0;
+        QTest::newRow("line break") << u"H1"_s << u"0001"_s << QStringList{u"a\nb"_s} << u"NUMBERS"_s << 0;
     }
     void checks()
     {

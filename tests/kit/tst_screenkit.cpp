@@ -49,6 +49,7 @@ public:
     TEditColor *name, *code;
     QLabel *title;
     bool failWrite = false;
+    bool refuseWrite = false;
 
 protected:
     QString proposeKey() override
@@ -87,6 +88,13 @@ protected:
             c.exec(QStringLiteral("UPDATE JIC SET JICNAME = :J WHERE NO = :N"), {{QStringLiteral(":N"), code->text()}, {QStringLiteral(":J"), name->text()}});
         if (failWrite)
             c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES ('10', 'dup')")); // duplicate key
+        if (refuseWrite) // what another workstation did since the checks
+            throw Refused(QStringLiteral("직급명이 중복입니다."), QStringLiteral("JICNAME"));
+    }
+    void focusColumn(const QString &column) override
+    {
+        if (column == QLatin1String("JICNAME"))
+            name->setFocus();
     }
 };
 
@@ -323,6 +331,17 @@ private slots:
         QCOMPARE(d.name->text(), QStringLiteral("실장")); // inputs kept
         cap.messages.clear();
         d.failWrite = false;
+        // a refusal found inside the save: the check's own words as
+        // information, no failure prefix, its field focused, nothing stored
+        d.refuseWrite = true;
+        d.code->setFocus();
+        QTest::keyClick(d.code, Qt::Key_F2);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("직급명이 중복입니다.")});
+        QVERIFY(cap.messages.first().flags & MsgBox::Information);
+        QCOMPARE(d.focusWidget(), d.name);
+        QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM JIC WHERE NO = :N"), {{QStringLiteral(":N"), code}}).toInt(), 0);
+        cap.messages.clear();
+        d.refuseWrite = false;
         QTest::keyClick(d.name, Qt::Key_F2);
         QCOMPARE(cap.texts(), QStringList{QStringLiteral("자료가 등록되었습니다.")});
         QVERIFY(d.saved());

@@ -202,6 +202,16 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { DiaryLogic::save(c, DialogMode::New, fails); }));
         }
         QCOMPARE(of(u"DD_ACCNAME = '정고객'"_s).size(), 0);
+
+        // what was typed is what is stored: a trailing blank, a number of blanks
+        Record typed = work();
+        typed.insert(u"DD_ACCNAME"_s, u"한고객 "_s);
+        typed.insert(u"DD_ACCNO"_s, u"   "_s);
+        typed.insert(u"DD_HP"_s, u" 010-1234-5678"_s);
+        inTransaction(c, [&] { DiaryLogic::save(c, DialogMode::New, typed); });
+        const QVariantMap t = of(u"DD_ACCNAME = '한고객 '"_s).value(0);
+        QCOMPARE(t.value(u"DD_ACCNO"_s).toString(), u"   "_s);
+        QCOMPARE(t.value(u"DD_HP"_s).toString(), u" 010-1234-5678"_s);
     }
 
     void recordResult()

@@ -342,7 +342,9 @@ private slots:
         d.show();
         auto *center = d.findChild<QLabel *>(QStringLiteral("L_P_CENAME"));
         QVERIFY(center && center->isVisible());
-        QCOMPARE(center->text(), QStringLiteral("센 터 명"));
+        // the recommender's center is named by its role; the member's own is 센 터 명
+        QCOMPARE(center->text(), QStringLiteral("추천인센터"));
+        QCOMPARE(d.findChild<QLabel *>(QStringLiteral("L_D_CENTER"))->text(), QStringLiteral("센 터 명"));
         bool checked = false;
         onModal(QStringLiteral("FIND_DT"), [&](QDialog *f) {
             for (QLabel *l : f->findChildren<QLabel *>())

@@ -112,7 +112,7 @@ private slots:
         g->setCurrentRow(0);
         press(g->view(), Qt::Key_F2);
         QCOMPARE(cap.messages.size(), 1);
-        QVERIFY(cap.texts().first().startsWith(u"미입고된 수량보다 입고하는 수량이 많습니다."_s));
+        QCOMPARE(cap.texts().first(), u"미입고된 수량보다 입고하는 수량이 많습니다."_s); // the text alone; the focused row shows which line
         QCOMPARE(g->currentRow(), row);
         QCOMPARE(g->currentField(), u"IN_QTY"_s);
         cap.reset();

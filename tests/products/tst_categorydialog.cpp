@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "kit/controls.h"
 #include "kit/finddialog.h"
+#include "products/categorydialog.h"
 #include "capture.h"
 #include "modal.h"
 #include "testdb.h"
@@ -59,6 +60,30 @@ private slots:
         QCOMPARE(AppContext().Lookup[2], QStringLiteral("새 중분류"));
         QCOMPARE(AppContext().Lookup[3], QStringLiteral("2"));
         QCOMPARE(cap.texts(), QStringList{QStringLiteral("자료가 등록되었습니다.")});
+    }
+
+    // A code that is there already is refused before the insert, naming
+    // 분류코드 and on its field, with the same words on both engines.
+    void takenCodeIsRefused()
+    {
+        cap.reset();
+        const QString existing = Db::main().scalar(QStringLiteral("SELECT MIN(PC_CODE) FROM SSMOT_CATE WHERE LENGTH(PC_CODE) = 4")).toString();
+        QVERIFY(!existing.isEmpty());
+        const int before = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM SSMOT_CATE")).toInt();
+        CategoryDialog d;
+        d.setup(DialogMode::New, QString());
+        d.show();
+        auto *parent = d.findChild<TEditColor *>(QStringLiteral("edt_PCode"));
+        parent->setFocus();
+        parent->setText(existing.left(2));
+        auto *own = d.findChild<TEditColor *>(QStringLiteral("edt_Code"));
+        own->setFocus();
+        own->setText(existing.mid(2));
+        d.findChild<TEditColor *>(QStringLiteral("edt_Name"))->setText(QStringLiteral("겹친 분류"));
+        QTest::keyClick(d.findChild<TEditColor *>(QStringLiteral("edt_Name")), Qt::Key_F2);
+        QCOMPARE(cap.texts(), QStringList{QStringLiteral("분류코드가 중복입니다.")});
+        QCOMPARE(d.focusWidget(), own);
+        QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM SSMOT_CATE")).toInt(), before);
     }
 };
 

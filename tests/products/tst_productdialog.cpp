@@ -132,6 +132,39 @@ private slots:
         QCOMPARE(c.scalar(u"SELECT PS_CODE FROM SSMOT_ST WHERE PS_PCODE = '10016' AND PS_STGRP = '2'"_s).toString(), u"02MM"_s);
     }
 
+    // 단품추가 with no row focused (a cleared grid) puts the part in the first
+    // empty row, numbered 1; one cancelled in the picker leaves the count of
+    // parts as it was.
+    void addPartTakesTheFirstEmptyRow()
+    {
+        QString answer = u"10002"_s;
+        Lookup::setPicker(Lookup::Kind::Product, [&](const Lookup::Request &) {
+            Lookup::Choice c;
+            c.chosen = !answer.isEmpty();
+            c.key = answer;
+            return c;
+        });
+        {
+            ProductDialog d;
+            d.setup(DialogMode::New, QString());
+            d.show();
+            d.findChild<QRadioButton *>(u"rb_SetY"_s)->click();
+            DataGrid *set = d.setGrid();
+            QVERIFY(set->rowCount() >= 1);
+            set->view()->setCurrentIndex(QModelIndex());
+            QCOMPARE(set->currentRow(), -1);
+            auto *add = d.findChild<QPushButton *>(u"btn_AddPart"_s);
+            add->click();
+            QCOMPARE(set->value(0, u"S_GOOD"_s).toString(), u"10002"_s);
+            QCOMPARE(set->value(0, u"S_SN"_s).toInt(), 1);
+            QCOMPARE(set->footerText(2), u"1"_s);
+            answer.clear();
+            add->click();
+            QCOMPARE(set->footerText(2), u"1"_s);
+        }
+        ScreenRegistry::registerAllScreens(); // the real pickers again
+    }
+
     // A modify keeps the keyword and loads set and styles; the set flag is
     // refused as soon as it is clicked for a unit other than "99".
     void modifyKeepsItsKeyword()

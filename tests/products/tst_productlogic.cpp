@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("keyword of another") << u"G_KEY"_s << QVariant(u"3"_s) << u"키워드가 중복입니다."_s;
         QTest::newRow("name too long") << u"G_NAME"_s << QVariant(QString(21, QChar(0xAC00))) << u"상 품 명 항목은 40바이트"_s;
         QTest::newRow("keyword too long") << u"G_KEY"_s << QVariant(u"12345"_s) << u"키워드 항목은 4바이트"_s;
+        // characters are looked at before the keyword is looked up
+        QTest::newRow("keyword with a NUL") << u"G_KEY"_s << QVariant(u"1"_s + QChar(0)) << u"키워드에 입력할 수 없는 문자가 있습니다."_s;
     }
     void checks()
     {
@@ -284,8 +286,10 @@ private slots:
             try {
                 inTransaction(c, [&] { save(c, p, DialogMode::New, u"10001"_s); });
                 ++saved;
-            } catch (const SaveRefused &) {
-                ++refused;
+            } catch (const Refused &r) {
+                // told as the check's own refusal, about the keyword field
+                if (r.text() == u"키워드가 중복입니다."_s && r.column() == u"G_KEY"_s)
+                    ++refused;
             }
         });
         QCOMPARE(saved.load(), 1);

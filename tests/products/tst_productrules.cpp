@@ -175,8 +175,16 @@ private slots:
         const Record back = CategoryLogic::load(c, code);
         QCOMPARE(text(back, QStringLiteral("PARENT")), parent);
         QCOMPARE(text(back, QStringLiteral("OWN")), own);
-        // the same key twice: the database refuses it
-        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { CategoryLogic::save(c, r, DialogMode::New); }));
+        // the same key twice: the check names 분류코드, and so does the save
+        // when another workstation made it after the check
+        QCOMPARE(CategoryLogic::check(c, r, DialogMode::New).value(0).message, QStringLiteral("분류코드가 중복입니다."));
+        try {
+            inTransaction(c, [&] { CategoryLogic::save(c, r, DialogMode::New); });
+            QFAIL("saved twice");
+        } catch (const Refused &e) {
+            QCOMPARE(e.text(), QStringLiteral("분류코드가 중복입니다."));
+            QCOMPARE(e.column(), QStringLiteral("OWN"));
+        }
     }
 
     void categorySuggestions()

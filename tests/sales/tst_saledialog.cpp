@@ -48,6 +48,9 @@ private slots:
         QCOMPARE(preview.size(), 10);
         QVERIFY(!d.findChild<QWidget *>(u"cb_Center"_s)->isEnabled());
         QVERIFY(!d.findChild<QPushButton *>(u"btn_Price"_s)->isVisible());
+        // nothing entered yet: not paid, not approved
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_OutStatus"_s)->currentText(), u"0.미입금"_s);
+        QCOMPARE(d.findChild<TComboBoxQel *>(u"cb_Use"_s)->currentText(), u"0.미승인"_s);
         auto *dno = d.findChild<QLineEdit *>(u"edt_DNo"_s);
         dno->setText(u"10001"_s);
         QTest::keyClick(dno, Qt::Key_Return); // one member: no picker
@@ -151,8 +154,17 @@ private slots:
         d.show();
         QCOMPARE(d.titleText(), u"판매 수정"_s);
         DataGrid *lines = d.linesGrid();
-        lines->setCurrentCell(0, u"D_QTY"_s);
-        QVERIFY(!(lines->view()->model()->flags(lines->view()->currentIndex()) & Qt::ItemIsEditable));
+        const QModelIndex qty = lines->view()->model()->index(0, 3);
+        QVERIFY(!(lines->view()->model()->flags(qty) & Qt::ItemIsEditable));
+        // its guarded cells do not take the cursor: Right from 상품명 passes
+        // 수량 to 단가; on the line below (no movements) 수량 takes it
+        lines->setCurrentCell(0, u"D_GNAME"_s);
+        QTest::keyClick(lines->view(), Qt::Key_Right);
+        QCOMPARE(lines->currentField(), u"D_PRICE"_s);
+        lines->setCurrentCell(1, u"D_GNAME"_s);
+        QTest::keyClick(lines->view(), Qt::Key_Right);
+        QCOMPARE(lines->currentField(), u"D_QTY"_s);
+        lines->setCurrentCell(0, u"D_GNAME"_s);
         d.findChild<QPushButton *>(u"btn_DelLine"_s)->click();
         QCOMPARE(cap.texts(), QStringList{u"출고,취소가 되어 삭제할수 없습니다."_s});
         cap.reset();

@@ -190,6 +190,23 @@ private slots:
         QCOMPARE(ono, preview);
         QVERIFY(ono.startsWith(u"261130"_s));
         QCOMPARE(previewNumber(c, u"2026/11/30"_s), saleNumber(u"2026/11/30"_s, ono.right(4).toInt() + 1));
+
+        // past the day's 9,999th sale: refused in words, nothing written, and
+        // no number that would sort before the day's others
+        c.exec(u"DELETE FROM TJUNPYO WHERE V_GUBUN = 'SA' AND V_DATE = '261129'"_s);
+        c.exec(u"INSERT INTO TJUNPYO (V_GUBUN, V_DATE, V_ONO) VALUES ('SA', '261129', 9999)"_s);
+        const int sales = c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt();
+        QCOMPARE(previewNumber(c, u"2026/11/29"_s), QString());
+        Sale late = newSale(c);
+        late.header.insert(u"O_DATE"_s, u"2026/11/29"_s);
+        try {
+            inTransaction(c, [&] { return save(c, late, DialogMode::New, u"10001"_s); });
+            QFAIL("saved");
+        } catch (const Refused &r) {
+            QCOMPARE(r.text(), u"판매No가 모두 사용되었습니다. 하루에 9,999건까지 등록할 수 있습니다. [2026/11/29]"_s);
+        }
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt(), sales);
+        QCOMPARE(counter(c, u"261129"_s), u"9999"_s);
     }
 
     // A new sale stored and read back: gaps in the numbers kept, the blank

@@ -120,12 +120,19 @@ private slots:
         QTest::newRow("over across two rows") << u"twice"_s << int(Procedures::NotEnoughLeft);
         QTest::newRow("no such shipment") << u"unknown"_s << int(Procedures::NotEnoughLeft);
         QTest::newRow("another center's shipment") << u"other"_s << int(Procedures::NotEnoughLeft);
+        // a shipment the center's stock never had in transit: 적송 would go below zero
+        QTest::newRow("never in transit") << u"untracked"_s << int(Procedures::NotEnoughLeft);
     }
     void refusedLeavesNothing()
     {
         QFETCH(QString, what);
         QFETCH(int, code);
         const QString other = ship(c, u"H2612010002"_s, 1, u"10001"_s, 5, {}, u"0002"_s);
+        const QString untracked = ship(c, u"H2612010003"_s, 1, u"10003"_s, 4);
+        run([&] {
+            Ledger::move(c, u"0001"_s, {u"10003"_s, {}, {}}, {}, -4, Ledger::Bucket::InTransit);
+            return Outcome{};
+        });
         const QString before = ledgerState(c);
         QList<Receipt> rows;
         if (what == u"zero"_s)
@@ -140,6 +147,8 @@ private slots:
             rows = {{u"H2699999999001"_s, 1}};
         else if (what == u"other"_s)
             rows = {{other, 1}};
+        else if (what == u"untracked"_s)
+            rows = {{good, 1}, {untracked, 4}};
         const Outcome o = receive(u"B1"_s, rows);
         QCOMPARE(o.code, code);
         QVERIFY(!o.reason.isEmpty());

@@ -93,8 +93,12 @@ private slots:
         // paid: "0", empty or never set; not paid: anything else
         const int all = w.grid()->rowCount();
         int paid = 0;
-        for (const QString &f : column(w, "MS_YESBANK"))
+        const QStringList flags = column(w, "MS_YESBANK");
+        for (const QString &f : flags)
             paid += SettlementLogic::isPaid(f) ? 1 : 0;
+        // the 지급 column says it in words, as 지급유무 counts it
+        for (int r = 0; r < all; ++r)
+            QCOMPARE(w.grid()->displayText(r, u"MS_YESBANKNM"_s), SettlementLogic::isPaid(flags.at(r)) ? u"지급"_s : u"미지급"_s);
         QVERIFY(paid < all);
         w.criteria()->combo(u"cb_PayType"_s)->SetItemKey(u"0"_s);
         w.search();

@@ -11,6 +11,7 @@
 #include "kit/form.h"
 #include "server/ledger.h"
 #include "stock/adjust.h"
+#include "stock/adjustlogic.h"
 #include "gridinput.h"
 #include "modal.h"
 #include "screensuite.h"
@@ -103,7 +104,11 @@ private slots:
             const QString preview = e->form()->control<QLineEdit>(u"M_ONO"_s)->text();
             QVERIFY(preview.startsWith(u"J"_s + todayDay));
             QVERIFY(!e->form()->widgetOf(u"M_CENTER"_s)->isEnabled());
-            // kind first
+            // a new document starts on the first kind; without a kind it is refused
+            auto *kind = e->form()->control<TComboBoxQel>(u"M_GUBUN"_s);
+            QCOMPARE(kind->currentIndex(), 0);
+            QCOMPARE(kind->currentText(), AdjustLogic::kinds(Db::main()).items.value(0));
+            kind->setCurrentIndex(-1);
             press(e->lines()->view(), Qt::Key_F2);
             QCOMPARE(cap.texts(), QStringList{u"조정구분을 선택하세요."_s});
             cap.reset();

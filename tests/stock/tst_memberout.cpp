@@ -130,7 +130,7 @@ private slots:
         g->setCurrentRow(0);
         press(g->view(), Qt::Key_F2);
         QCOMPARE(cap.messages.size(), 1);
-        QVERIFY(cap.texts().first().startsWith(u"미출고된 수량보다 출고하는 수량이 많습니다."_s));
+        QCOMPARE(cap.texts().first(), u"미출고된 수량보다 출고하는 수량이 많습니다."_s); // the text alone; the focused row shows which line
         QCOMPARE(g->currentRow(), row);
         QCOMPARE(g->currentField(), u"D_OUTQTY"_s);
         cap.reset();
@@ -248,6 +248,46 @@ private slots:
         QCOMPARE(now, booked - (qty > 1 ? 1 : 0));
         QCOMPARE(Ledger::balance(Db::main(), center, other, {}), otherStock + 2);
         QVERIFY(!Db::main().scalar(u"SELECT UP_DATE FROM TCHULGOH WHERE E_ONO = :O"_s, {{u":O"_s, no}}).isNull());
+    }
+
+    // A double click opens the document's editor: on a release's lines and
+    // on a return's document list.
+    void doubleClicksOpenTheEditor_data()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<bool>("onLines");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("release lines") << true << true << u"FRMOUT03A"_s;
+        QTest::newRow("return documents") << false << false << u"FRMOUT07A"_s;
+    }
+    void doubleClicksOpenTheEditor()
+    {
+        QFETCH(bool, release);
+        QFETCH(bool, onLines);
+        const MoveLogic::Side side = release ? MoveLogic::Side::Release : MoveLogic::Side::Return;
+        QFETCH(QString, dialog);
+        auto w = open(side);
+        w->tabs()->setCurrentIndex(1);
+        ListScreen *d = w->documentsPage();
+        d->criteria()->setValue(u"edt_SDate3"_s, u"2020/01/01"_s);
+        d->search();
+        QVERIFY(d->grid()->rowCount() > 0);
+        d->grid()->setCurrentRow(0);
+        QTest::qWait(20);
+        DataGrid *g = onLines ? d->findChild<DataGrid *>(u"TV_Lines"_s) : d->grid();
+        QVERIFY(g && g->rowCount() > 0);
+        QString opened;
+        onModal(dialog, [&](QDialog *dlg) {
+            opened = static_cast<MoveEditDialog *>(dlg)->windowTitle();
+            dlg->reject();
+        });
+        const QModelIndex cell = g->view()->model()->index(0, 2);
+        g->view()->scrollTo(cell);
+        QVERIFY(g->view()->viewport()->rect().contains(g->view()->visualRect(cell).center()));
+        const QPoint at = g->view()->visualRect(cell).center();
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!opened.isNull());
     }
 
     void defectiveReturn()

@@ -215,7 +215,9 @@ private slots:
             return;
         }
         QVERIFY2(r.text.startsWith(refusal), qPrintable(r.text));
-        if (r.row >= 0)
+        if (refusal == MoveLogic::tooMany(Side::Release))
+            QCOMPARE(r.text, refusal); // the words alone: the focused row shows which line
+        else if (r.row >= 0)
             QVERIFY(r.text.contains(kSaleLine)); // the row is named
         QCOMPARE(MoveLogic::check(Side::Release, {}, o).text, u"출고할 자료를 선택하세요."_s);
     }
