@@ -1,6 +1,7 @@
 #include "delivery/waybilllogic.h"
 
 #include "core/cp949.h"
+#include "core/services.h"
 #include "core/searchspec.h"
 #include "products/productrules.h"
 #include "sales/document.h"
@@ -104,6 +105,10 @@ void save(Connection &c, const QString &lineKey, const QString &carrier, const Q
 {
     const Params key{{u":CD"_s, lineKey}};
     try {
+        // One save of waybills at a time: a line without boxes has no row to
+        // hold, and a second workstation would otherwise compare with what
+        // it read before the first one's commit and then delete its boxes.
+        Services::SerializeNumbering(c, u"WB"_s);
         // the stored boxes held, then compared with what the editor loaded
         c.execKept(u"UPDATE DELIVERY_NO SET T_BOXSU = T_BOXSU WHERE T_ONOSN = :CD"_s, key);
         const LineBoxes now = load(c, lineKey);
