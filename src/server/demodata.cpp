@@ -439,7 +439,12 @@ private:
               {QStringLiteral("10006"), QStringLiteral("0002"), ymd(today.addMonths(-1)), ymd(today.addMonths(-1)), 120000, 50000, 82000, 78000, 80000,
                120000, 50000, 84000, 80000, 82000},
               {QStringLiteral("10005"), QStringLiteral("0003"), ymd(today.addMonths(-2)), ymd(today.addMonths(-2)), 45000, 17000, 30000, 28000, 29000,
-               45000, 17000, 31000, 29000, 30000}});
+               45000, 17000, 31000, 29000, 30000},
+              // the first center's own (its 공급가조회 is not empty)
+              {QStringLiteral("10002"), QStringLiteral("0001"), ymd(today.addMonths(-1)), ymd(today.addMonths(-1)), 52000, 20000, 35000, 33000, 34000,
+               52000, 20000, 36000, 33000, 34000},
+              {QStringLiteral("10008"), QStringLiteral("0001"), ymd(today.addMonths(-1)), ymd(today.addMonths(-1)), 12000, 4000, 8000, 7500, 7800,
+               12000, 4000, 8100, 7500, 7800}});
         rows(QStringLiteral("SSMOT_ETC"), QStringLiteral("G_PCODE G_TYPE"), {{QStringLiteral("10006"), QStringLiteral("01")}, {QStringLiteral("10007"), QStringLiteral("01")}});
     }
 
@@ -447,10 +452,12 @@ private:
     {
         QList<QVariantList> data;
         const QDate thisMonth(today.year(), today.month(), 1);
-        for (int m = 6; m >= 1; --m) {
+        // six closed months up to the last one (a new user's 정산내역 opens
+        // on it), this month open
+        for (int m = 6; m >= 0; --m) {
             const QDate first = thisMonth.addMonths(-m);
             const QDate last = first.addMonths(1).addDays(-1);
-            const bool closed = m >= 2;
+            const bool closed = m >= 1;
             const QString key = ymd(first);
             if (closed)
                 closedMonths << key;
@@ -746,6 +753,35 @@ private:
                         delivered ? ymd(shipDate.addDays(2)) : QStringLiteral(""), QStringLiteral("H0001"), ts(shipDate, 36000)});
             }
         }
+        {
+            // A paid order of the first center made today, waiting for head
+            // office's approval: a new user's 주문승인 shows it (nothing
+            // random here, so that the rest of the data stays as it is).
+            const Center &ct = kCenters.at(0);
+            const QString ono = nextNo(QStringLiteral("OR"), today);
+            double amount = 0, taxable = 0, pv = 0, bv = 0;
+            for (int k = 1; k <= 2; ++k) {
+                const Product &pr = orderable.at(k - 1);
+                const int qty = 3;
+                d.add({ono, k, ono + pad(k, 2), pr.code, pr.name, pr.vat, qty, pr.pv, pr.bv, pr.p3, pr.p3 * qty, pr.p1, pr.p2, pr.p3, pr.p4,
+                       pr.p5, QStringLiteral(""), QStringLiteral(""), 0, 0, 0, 0, 0, QStringLiteral(""), pr.delicheck, QStringLiteral(""),
+                       QStringLiteral("")});
+                d2.add({ono, k, pr.code, pr.name, qty, pr.p3, pr.p3 * qty, pr.pv, pr.bv, QStringLiteral(""), QStringLiteral("")});
+                amount += pr.p3 * qty;
+                taxable += pr.vat == QStringLiteral("Y") ? pr.p3 * qty : 0;
+                pv += pr.pv * qty;
+                bv += pr.bv * qty;
+            }
+            const double vat = std::trunc(taxable / 11);
+            pay.add({ono, 1, QStringLiteral("2"), QStringLiteral(""), QStringLiteral("01"), ct.head, memberName.value(ct.head), ymd(today), amount,
+                     QStringLiteral("04"), memberName.value(ct.head), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                     QStringLiteral(""), QStringLiteral("")});
+            h.add({ono, ct.code, ct.name, QStringLiteral(""), QStringLiteral(""), ct.code, ct.name, ymd(today), ymd(today), amount - vat, vat, amount,
+                   0, pv, bv, 0, 0, amount, 0, QStringLiteral("010"), ymd(today.addDays(3)), memberName.value(ct.head), QStringLiteral(""),
+                   QStringLiteral("010-2000-0001"), QStringLiteral("135-080"), ct.city + QStringLiteral(" 중심로"), QStringLiteral("센터 창고"),
+                   QStringLiteral(""), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"),
+                   QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("1"), QStringLiteral(""), ct.head, ts(today, 36000)});
+        }
         for (BulkInsert *b : {&h, &d, &d2, &pay, &rh, &rd, &st, &jp, &box})
             b->flush();
     }
@@ -766,6 +802,21 @@ private:
         QMap<QString, QList<ReleasableLine>> bySale;
         for (const ReleasableLine &l : releasedLines)
             bySale[l.ono] << l;
+        // The newest released sale of the first center with a line of two
+        // or more is handed over late, three days ago, and one of it comes
+        // back yesterday: a new user's 회원출고현황 and 회원반품등록 show rows.
+        QString late;
+        for (auto it = bySale.cbegin(); it != bySale.cend(); ++it)
+            if (it.value().first().center == kCenters[0].code
+                && std::any_of(it.value().cbegin(), it.value().cend(), [](const ReleasableLine &l) { return l.qty >= 2; })
+                && (late.isEmpty() || bySale.value(late).first().date <= it.value().first().date))
+                late = it.key();
+        if (!late.isEmpty()) {
+            for (ReleasableLine &l : bySale[late])
+                l.date = today.addDays(-3);
+            exec(QStringLiteral("UPDATE SSODT SET D_OUTDATE = :D WHERE D_ONO = :O AND D_OUTDATE <> ''"),
+                 {{QStringLiteral(":D"), ymd(today.addDays(-3))}, {QStringLiteral(":O"), late}});
+        }
         int n = 0;
         QList<QPair<QString, ReleasableLine>> returnable;
         for (auto it = bySale.cbegin(); it != bySale.cend(); ++it) {
@@ -790,7 +841,9 @@ private:
                 ed.add({eono, sn, eonosn, QStringLiteral("1"), l.gcode, l.type1, l.type2, l.gname, QStringLiteral(""), l.vat, l.qty, l.pv, l.bv, l.price,
                         l.price * l.qty, l.p1, l.p2, l.p3, l.p4, 0, QStringLiteral("1"), QStringLiteral(""), ymd(l.date), 0, l.onosn, QStringLiteral(""), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("2")});
                 stockMove(l.center, l.gcode, l.type1, l.type2, QString(), -l.qty);
-                if (returnable.size() < 4 && l.qty >= 2)
+                if (it.key() == late && l.qty >= 2 && (returnable.isEmpty() || returnable.last().second.ono != late))
+                    returnable << qMakePair(eonosn, l);
+                else if (returnable.size() < 4 && l.qty >= 2 && it.key() != late)
                     returnable << qMakePair(eonosn, l);
             }
         }
@@ -809,7 +862,7 @@ private:
                           .split(QLatin1Char(' ')));
         int r = 0;
         for (const auto &[eonosn, l] : returnable) {
-            const QDate date = l.date.addDays(7);
+            const QDate date = qMin(l.date.addDays(7), today.addDays(-1));
             const QString fono = QStringLiteral("B") + yymmdd(date) + pad(++r, 4);
             const QString kind = r % 3 == 0 ? QStringLiteral("07") : r % 2 ? QStringLiteral("06") : QStringLiteral("05");
             fh.add({fono, ymd(date), ymd(date), kind, QStringLiteral("Y"), QStringLiteral(""), l.center, l.center, l.dno, l.dname, l.accno, l.accname,

@@ -188,6 +188,7 @@ private slots:
         cap.reset();
         w.criteria()->setValue(u"edt_CenterNo"_s, QString());
         w.criteria()->setValue(u"edt_SDate1"_s, u"2026/12/11"_s);
+        w.criteria()->setValue(u"edt_SDate2"_s, u"2026/12/11"_s); // the prepared orders' day
         w.search();
         QCOMPARE(w.keyOfRow(0), onos[2]); // newest first
         tick(w, onos[0]);

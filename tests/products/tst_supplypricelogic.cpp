@@ -59,7 +59,7 @@ private slots:
     {
         const Connection &c = Db::main();
         const int products = c.scalar(u"SELECT COUNT(*) FROM SSMOT"_s).toInt();
-        const QList<PriceRow> none = load(c, u"0001"_s);
+        const QList<PriceRow> none = load(c, u"0004"_s); // a center without prices of its own
         QCOMPARE(none.size(), products);
         for (const PriceRow &r : none) {
             QVERIFY(!r.ticked);
@@ -145,17 +145,17 @@ private slots:
     // other, so the center ends with exactly one of the two sets.
     void concurrentSavesNeverMix()
     {
-        QList<PriceRow> base = load(Db::main(), u"0001"_s); // no overrides yet
+        QList<PriceRow> base = load(Db::main(), u"0004"_s); // no overrides yet
         QList<PriceRow> sets[2] = {base, base};
         for (int w = 0; w < 2; ++w)
             for (int i = w; i < base.size(); i += 2)
                 setPrice(sets[w][i], 3, 100 + w);
         const int failures = runWorkstations(*db, 2, [&](int w, Connection &c) {
             for (int round = 0; round < 5; ++round)
-                inTransaction(c, [&] { save(c, u"0001"_s, sets[w]); });
+                inTransaction(c, [&] { save(c, u"0004"_s, sets[w]); });
         });
         QCOMPARE(failures, 0);
-        const QStringList rows = stored(Db::main(), u"0001"_s);
+        const QStringList rows = stored(Db::main(), u"0004"_s);
         QVERIFY(!rows.isEmpty());
         const int expected = int(rows.first().split(QLatin1Char(' ')).at(1).toDouble()) - 100;
         QCOMPARE(rows.size(), (int(base.size()) + 1 - expected) / 2);

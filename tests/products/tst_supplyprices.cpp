@@ -170,7 +170,8 @@ private slots:
         for (Command c : {Command::New, Command::Modify, Command::Delete})
             QVERIFY(!list.button(c)->isEnabled());
         list.search();
-        QCOMPARE(list.grid()->rowCount(), 1);
+        QCOMPARE(list.grid()->rowCount(), overrides(u"0001"_s)); // its own, every one
+        QVERIFY(list.grid()->rowCount() >= 1);
         list.grid()->setCurrentRow(0);
         bool viewed = false;
         onModal(u"FRMGOOD05A"_s, [&](QDialog *d) {

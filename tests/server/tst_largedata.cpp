@@ -54,9 +54,9 @@ private slots:
 
     void settlementAtScale()
     {
-        // 24 closed months before the demo's six, 6000 / 24 entries a month
+        // 24 closed months before the demo's six closed ones, 6000 / 24 entries a month
         // at most, four per settled member, each member's row beside them
-        QCOMPARE(count("SELECT COUNT(*) FROM SU_STATUS WHERE SU_ISWEEK = 'M' AND SU_STATUS = '0'"), 24 + 5);
+        QCOMPARE(count("SELECT COUNT(*) FROM SU_STATUS WHERE SU_ISWEEK = 'M' AND SU_STATUS = '0'"), 24 + 6);
         const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         const Params before{{u":D"_s, thisMonth.addMonths(-6).toString(u"yyyyMMdd"_s)}};
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SU_HIS WHERE SH_WEEK < :D"_s, before).toInt(), 24 * 62 * 4);

@@ -33,7 +33,7 @@ class TestSettlementLists : public QObject
     ScreenSuite suite;
     MessageCapture &cap = suite.cap;
     QDate today = QDate::currentDate();
-    QDate lastClosed = QDate(today.year(), today.month(), 1).addMonths(-2);
+    QDate lastClosed = QDate(today.year(), today.month(), 1).addMonths(-1); // the demo closes every month before this one
 
     void months(ListScreen &w, const QDate &from, const QDate &to)
     {

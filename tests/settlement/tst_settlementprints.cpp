@@ -85,7 +85,7 @@ private slots:
         QTest::qWait(10);
         QCOMPARE(w.objectName(), u"FRMPAY90"_s);
         // closed monthly periods, newest first
-        const QDate last = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-2);
+        const QDate last = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
         QCOMPARE(w.periodCombo()->currentText(), last.toString(u"yyyy/MM"_s) + u"월"_s);
         QCOMPARE(period(w), last.toString(u"yyyyMMdd"_s));
         QVERIFY(!w.criteria()->combo(u"cb_SCenter"_s)->isEnabled());

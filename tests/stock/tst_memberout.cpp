@@ -192,8 +192,14 @@ private slots:
         d->criteria()->setValue(u"edt_SDate3"_s, u"2025/01/01"_s);
         d->search();
         QVERIFY(d->grid()->rowCount() > 1);
-        d->grid()->setCurrentRow(0);
-        const QString no = d->keyOfRow(0);
+        // a document none of whose lines came back (those are locked)
+        int row = -1;
+        for (int r = 0; r < d->grid()->rowCount() && row < 0; ++r)
+            if (Db::main().scalar(u"SELECT COUNT(*) FROM TCHULGOD WHERE E_ONO = :O AND E_BAN > 0"_s, {{u":O"_s, d->keyOfRow(r)}}).toInt() == 0)
+                row = r;
+        QVERIFY(row >= 0);
+        d->grid()->setCurrentRow(row);
+        const QString no = d->keyOfRow(row);
         const QVariantMap first = Db::main().rows(u"SELECT * FROM TCHULGOD WHERE E_ONO = :O AND E_SERIALNO = 1"_s, {{u":O"_s, no}}).value(0);
         const QString sale = first.value(u"D_ONOSN"_s).toString();
         const qint64 qty = first.value(u"E_QTY"_s).toLongLong();
@@ -238,8 +244,10 @@ private slots:
             QCOMPARE(cap.texts(), QStringList{u"자료가 수정되었습니다."_s});
             cap.reset();
             // previous from the first document
-            press(g->view(), Qt::Key_F5);
-            QCOMPARE(cap.texts(), QStringList{u"처음입니다."_s});
+            if (row == 0) {
+                press(g->view(), Qt::Key_F5);
+                QCOMPARE(cap.texts(), QStringList{u"처음입니다."_s});
+            }
             dlg->reject();
         });
         d->findChild<QPushButton *>(u"btn_Modify"_s)->click();
