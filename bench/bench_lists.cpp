@@ -1,0 +1,201 @@
+// Every list of the program as the user waits for it, found in the screen
+// registry (a new screen joins by being registered): for each list screen
+// and each page of a tabbed one, the default criteria, the dates emptied,
+// each sort choice, and a common and a rare name typed into its first name
+// criterion. Measured: from the search command to the first rows painted
+// (manual time), the footer complete and the bare library reading the first
+// 100 rows of the very statement the screen ran (counters footer_ms and
+// bare_ms; ratio = first paint / bare).
+//
+//   NURI_BENCH_SQLITE=/path/big.db bench_lists      (an existing database)
+//   bench_lists                                     (builds /tmp/nuri-bench-2000000.db first)
+//   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_lists
+//   bench_lists --benchmark_filter=FRMSALE01         (one screen)
+#include "app/screenregistry.h"
+#include "barereaders.h"
+#include "benchdb.h"
+#include "core/appcontext.h"
+#include "core/querymodel.h"
+#include "kit/controls.h"
+#include "kit/criteriapanel.h"
+#include "kit/datagrid.h"
+#include "kit/screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString g_sqlite;
+QByteArray g_pg;
+std::unique_ptr<BareReader> g_bare;
+
+// Message boxes and look-ups a search opens are closed unanswered.
+void closeModals()
+{
+    static QTimer *t = [] {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        timer->start();
+        return timer;
+    }();
+    Q_UNUSED(t);
+}
+
+struct Case
+{
+    QString name;
+    std::function<void(ListScreen *)> set; // criteria as the user leaves them
+};
+
+QList<QLineEdit *> dateEdits(ListScreen *page)
+{
+    QList<QLineEdit *> out;
+    for (QLineEdit *e : page->criteria()->findChildren<QLineEdit *>())
+        if (QDate::fromString(e->text(), u"yyyy/MM/dd"_s).isValid() || QDate::fromString(e->text() + u"/01"_s, u"yyyy/MM/dd"_s).isValid())
+            out << e;
+    return out;
+}
+
+// The first text criterion labelled as a name (회원명, 고객명, 상품명, …).
+QLineEdit *nameEdit(ListScreen *page)
+{
+    for (QLabel *l : page->criteria()->findChildren<QLabel *>())
+        if (l->text().contains(u"명"_s) && l->objectName().startsWith(u"L_"_s))
+            if (auto *e = page->criteria()->findChild<QLineEdit *>(l->objectName().mid(2)); e && e->isEnabled())
+                return e;
+    return nullptr;
+}
+
+QList<Case> casesOf(ListScreen *page)
+{
+    QList<Case> cases{{u"default"_s, [](ListScreen *) {}}};
+    if (!dateEdits(page).isEmpty())
+        cases << Case{u"no dates"_s, [](ListScreen *p) {
+                          for (QLineEdit *e : dateEdits(p))
+                              e->clear();
+                      }};
+    for (QComboBox *sort : page->criteria()->findChildren<QComboBox *>())
+        if (sort->objectName().startsWith(u"cb_Sort"_s))
+            for (int i = 1; i < sort->count(); ++i)
+                cases << Case{u"sort "_s + sort->itemText(i), [name = sort->objectName(), i](ListScreen *p) {
+                                  p->criteria()->findChild<QComboBox *>(name)->setCurrentIndex(i);
+                              }};
+    if (nameEdit(page))
+        for (const QString &typed : {u"김"_s, u"팽"_s})
+            cases << Case{u"name "_s + typed, [typed](ListScreen *p) { nameEdit(p)->setText(typed); }};
+    return cases;
+}
+
+// One search as the user runs it, on a screen opened for it.
+void BM_List(benchmark::State &state, const QString &screen, int pageIndex, const Case &c)
+{
+    std::unique_ptr<QWidget> w(ScreenRegistry::create(screen, nullptr));
+    w->resize(1366, 720);
+    w->show();
+    QApplication::processEvents();
+    ListScreen *page = qobject_cast<ListScreen *>(w.get());
+    if (auto *t = qobject_cast<TabbedScreen *>(w.get())) {
+        page = t->page(pageIndex);
+        t->tabs()->setCurrentWidget(page);
+        QApplication::processEvents();
+    }
+    QPushButton *search = page ? page->button(Command::Search) : nullptr;
+    if (!search) {
+        state.SkipWithError("no search");
+        return;
+    }
+    double footerMs = 0, bareMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        c.set(page);
+        QElapsedTimer t;
+        t.start();
+        search->click();
+        page->grid()->view()->viewport()->repaint();
+        const double first = t.nsecsElapsed() / 1e9;
+        while (page->grid()->footerPending() && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        footerMs = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(first);
+        rows = page->grid()->rowCount();
+        if (LazyQueryModel *m = page->grid()->queryModel(); m && !m->sql().isEmpty()) {
+            QElapsedTimer b;
+            b.start();
+            g_bare->read({m->sql(), m->params()}, 100);
+            bareMs = b.nsecsElapsed() / 1e6;
+        }
+    }
+    state.counters["rows"] = rows;
+    state.counters["footer_ms"] = footerMs;
+    state.counters["bare_ms"] = bareMs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    g_pg = qgetenv("NURI_BENCH_PG");
+    const ConnectionSettings s = largeSalesDatabase(g_pg, &g_sqlite);
+    Db::setMain(Connection::open(s, u"bench"_s));
+    g_bare = std::make_unique<BareReader>(g_sqlite, g_pg, "bench");
+    AppContextData &ctx = AppContext();
+    ctx.LoginMode = u"1"_s;
+    ctx.UserNo = u"10001"_s;
+    ctx.UserCenter = u"0001"_s;
+    Ui::installProgramLook();
+    ScreenRegistry::registerAllScreens();
+    closeModals();
+    // the cases of every page, read from the screens themselves
+    for (const QString &name : ScreenRegistry::names()) {
+        std::unique_ptr<QWidget> w(ScreenRegistry::create(name, nullptr));
+        if (!w)
+            continue;
+        w->show();
+        QApplication::processEvents();
+        QList<ListScreen *> pages;
+        if (auto *t = qobject_cast<TabbedScreen *>(w.get()))
+            for (int i = 0; i < t->tabs()->count(); ++i)
+                pages << t->page(i);
+        else if (auto *l = qobject_cast<ListScreen *>(w.get()))
+            pages << l;
+        for (int p = 0; p < pages.size(); ++p) {
+            // a page fills its criteria when it is first shown
+            if (auto *t = qobject_cast<TabbedScreen *>(w.get())) {
+                t->tabs()->setCurrentIndex(p);
+                QApplication::processEvents();
+            }
+            for (const Case &c : casesOf(pages.at(p)))
+                benchmark::RegisterBenchmark(
+                    QStringLiteral("%1/%2/%3").arg(name, pages.at(p)->objectName(), c.name).toUtf8().constData(),
+                    [name, p, c](benchmark::State &st) { BM_List(st, name, p, c); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_bare.reset();
+    Db::main().close();
+    return 0;
+}
