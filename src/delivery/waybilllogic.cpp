@@ -51,13 +51,17 @@ Statement lines(const QString &no)
 Statement boxes(const QString &no, BoxOrder order)
 {
     // a document's boxes by the prefix of their line keys, whatever follows
-    // it (the wildcards of a number taken literally); the lower bound lets
-    // the key's index start at the document on both engines
+    // it (the wildcards of a number taken literally); the range from the
+    // number to the number followed by the last character there is keeps the
+    // key's index walk short on both engines
+    const QString prefix = no.trimmed();
     return {u"SELECT A.T_ONOSN, A.T_BOXSU, A.T_CODE, A.T_DELINO, B.T_TECNAME, B.T_URL FROM DELIVERY_NO A "
-              "LEFT JOIN DELIVERY B ON (A.T_CODE = B.T_CODE) WHERE A.T_ONOSN >= :FROM AND A.T_ONOSN LIKE :PREFIX"_s
+              "LEFT JOIN DELIVERY B ON (A.T_CODE = B.T_CODE) WHERE A.T_ONOSN >= :FROM AND A.T_ONOSN < :TO AND A.T_ONOSN LIKE :PREFIX"_s
                 + Dialect::likeEscapeClause() + u" ORDER BY "_s
                 + (order == BoxOrder::LineAndBox ? u"A.T_ONOSN, A.T_BOXSU"_s : u"A.T_BOXSU"_s),
-            {{u":FROM"_s, no.trimmed()}, {u":PREFIX"_s, Dialect::likeLiteral(no.trimmed()) + u"%"_s}}};
+            {{u":FROM"_s, prefix},
+             {u":TO"_s, prefix + QString::fromUcs4(U"\U0010FFFF")},
+             {u":PREFIX"_s, Dialect::likeLiteral(prefix) + u"%"_s}}};
 }
 
 CodeList carriers(const Connection &c, const QString &keep)
