@@ -832,7 +832,7 @@ bool LiteBatch::prepare(const Connection &c, const QString &sql)
     m_st = nullptr;
     m_sql = sql;
     if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK || !m_st) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        const QString text = liteErrorText(h);
         sqlite3_finalize(m_st);
         m_st = nullptr;
         throw DbError(text, sql);

@@ -1,5 +1,5 @@
 #include "delivery/waybillimport.h"
-#include "core/searchspec.h"
+#include "delivery/waybilllogic.h"
 
 #include "core/cp949.h"
 #include "core/fieldset.h"
@@ -149,7 +149,7 @@ Checked check(const Connection &c, const QList<QStringList> &rows, const Layout 
             refuse(u"송장번호가 없습니다."_s);
             continue;
         }
-        if (SearchSpec::hasControlCharacters(number) || number.contains(QLatin1Char('\t'))) {
+        if (WaybillLogic::numberHasControlCharacters(number)) {
             refuse(numberLabel + u"에 입력할 수 없는 문자가 있습니다."_s);
             continue;
         }

@@ -87,6 +87,11 @@ LineBoxes load(const Connection &c, const QString &lineKey)
     return b;
 }
 
+bool numberHasControlCharacters(const QString &number)
+{
+    return SearchSpec::hasControlCharacters(number) || number.contains(QLatin1Char('\t'));
+}
+
 Refusal check(const QString &lineKey, const QString &carrier, const QStringList &numbers)
 {
     if (lineKey.trimmed().isEmpty())
@@ -96,8 +101,7 @@ Refusal check(const QString &lineKey, const QString &carrier, const QStringList 
     if (carrier.trimmed().isEmpty() && std::any_of(numbers.cbegin(), numbers.cend(), [](const QString &n) { return !n.trimmed().isEmpty(); }))
         return {u"택배사를 선택하세요."_s, u"T_CODE"_s};
     for (int i = 0; i < numbers.size(); ++i) {
-        // a TAB, a line break or a NUL never becomes part of a number
-        if (SearchSpec::hasControlCharacters(numbers.at(i)) || numbers.at(i).contains(QLatin1Char('\t')))
+        if (numberHasControlCharacters(numbers.at(i)))
             return {u"송장번호에 입력할 수 없는 문자가 있습니다.\r\n[%1행]"_s.arg(i + 1), u"NUMBERS"_s, i};
         if (const QString fit = Cp949::fitMessage(u"송장번호"_s, numbers.at(i).trimmed(), 20); !fit.isEmpty())
             return {fit + u"\r\n[%1행]"_s.arg(i + 1), u"NUMBERS"_s, i};

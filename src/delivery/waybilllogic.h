@@ -49,6 +49,9 @@ struct Refusal
     int row = -1;
 };
 Refusal check(const QString &lineKey, const QString &carrier, const QStringList &numbers);
+// A waybill number holds no control character, TAB included (typed or read
+// from a sheet alike).
+bool numberHasControlCharacters(const QString &number);
 
 // The line's boxes replaced inside the caller's transaction: the stored ones
 // deleted ("삭제 실패"), the non-empty numbers inserted as boxes 1, 2, ...

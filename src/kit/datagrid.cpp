@@ -411,7 +411,8 @@ void DataGrid::styleView(QTableView *v)
     v->horizontalHeader()->setFixedHeight(30);
     v->horizontalHeader()->setSectionsClickable(true);
     // a list always shows a few rows, however its window is shared out
-    v->setMinimumHeight(30 + 3 * 22 + 2 * v->frameWidth() + v->horizontalScrollBar()->sizeHint().height());
+    v->setMinimumHeight(v->horizontalHeader()->minimumHeight() + 3 * v->verticalHeader()->defaultSectionSize() + 2 * v->frameWidth()
+                        + v->horizontalScrollBar()->sizeHint().height());
     QFont f(QStringLiteral("NanumGothicCoding"));
     f.setPixelSize(12);
     v->setFont(f);

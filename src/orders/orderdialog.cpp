@@ -126,19 +126,18 @@ OrderDialog::OrderDialog(QWidget *parent) : DocumentDialog(u"FRMCENT21A"_s, u"�
     FieldNav::NextPos(dno, [this] { findCenter(false); });
     FieldNav::NextReturn(dno, [this] { findCenter(true); });
     wirePostalSearch(findPost);
-    QWidget *saveButton = findChild<QPushButton *>(u"btn_Save"_s);
+    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
     // 택배비 is the last input: Enter recomputes the balance and goes on to 저장
-    FieldNav::NextReturn(m_fee, [this, saveButton] {
+    FieldNav::NextReturn(m_fee, [this, save] {
         m_fee->commitText();
         refreshTotals();
-        saveButton->setFocus();
+        save->setFocus();
     });
     connect(m_fee, &TNumEdit::valueCommitted, this, [this] { refreshTotals(); });
     FieldNav::NextReturn(m_form->widgetOf(u"O_PAYGUBUN"_s), [this] {
         m_doc->grid()->setCurrentCell(qMax(0, m_doc->grid()->currentRow()), u"D_GCODE"_s);
         m_doc->grid()->view()->setFocus();
     });
-    QWidget *save = findChild<QPushButton *>(u"btn_Save"_s);
     FieldNav::NextReturn(m_form->widgetOf(u"O_REM"_s), [save] { save->setFocus(); });
     for (const char *c : {"O_DATE", "O_JUNGDATE", "O_SELLGUBUN", "O_ACCCHECK", "O_RNAME", "O_RDATE", "O_RTEL", "O_RHP", "O_RADDR2"})
         FieldNav::NextReturn(m_form->widgetOf(QString::fromUtf8(c)));

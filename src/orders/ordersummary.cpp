@@ -265,20 +265,20 @@ Statement OrderPerformanceScreen::buildSearch()
     if (m_kind == Kind::Line && (v.value(u"edt_Center"_s).toString().isEmpty() || criteria()->edit(u"edt_CenterNm"_s)->text().isEmpty())) {
         MsgBox::info(u"센터No를 입력하십시요"_s, caption());
         criteria()->edit(u"edt_Center"_s)->setFocus();
-        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v, Db::main().dialect()) : nothing;
     }
     int result = 0;
     try {
         result = m_kind == Kind::Line ? OrderSummary::runLine(Db::main(), m_key, v) : OrderSummary::runPerformance(Db::main(), m_key, v);
     } catch (const DbError &e) {
         MsgBox::error(u"실패\r\n\r\n"_s + e.text(), caption());
-        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v, Db::main().dialect()) : nothing;
     }
     if (result != 0) {
         MsgBox::warn(u"프로시져실행 실패"_s, caption());
-        return m_kind == Kind::Line ? OrderSummary::line(QString(), v) : nothing;
+        return m_kind == Kind::Line ? OrderSummary::line(QString(), v, Db::main().dialect()) : nothing;
     }
-    return m_kind == Kind::Line ? OrderSummary::line(m_key, v) : OrderSummary::performance(m_key, v, Db::main().dialect(), UserScope::current());
+    return m_kind == Kind::Line ? OrderSummary::line(m_key, v, Db::main().dialect()) : OrderSummary::performance(m_key, v, Db::main().dialect(), UserScope::current());
 }
 
 void OrderPerformanceScreen::print() { printShown(heading(criteria())); }

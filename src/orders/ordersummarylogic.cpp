@@ -140,29 +140,24 @@ int runLine(Connection &c, const QString &key, const CriteriaValues &values)
     });
 }
 
-Statement line(const QString &key, const CriteriaValues &values)
+Statement line(const QString &key, const CriteriaValues &values, const Dialect &d)
 {
-    QString sql = u"SELECT A.P_JICCODE, CASE WHEN P_JICCODE = '00' THEN '본인' WHEN P_JICCODE = '01' THEN '추천' WHEN P_JICCODE = '02' THEN '육성' "
-                  "ELSE P_JICCODE END P_LEVELNM, A.P_CENTER, B.C_NAME, B.C_PNAME, B.C_LEVELNM, B.C_ODATE, A.P_SNO, C.C_NAME P_SNAME, "
-                  "C.C_PNAME P_SNONAME, A.P_IAMT, A.P_IPV, A.P_UAMT, A.P_UPV, A.P_IAMT + A.P_UAMT P_AMTALL, A.P_IPV + A.P_UPV P_PVALL, A.P_SPV "
-                  "FROM ORDER_GRPAMT A LEFT JOIN (SELECT C_CODE, C_NAME, C_PNAME, Q_KNAME C_LEVELNM, C_ODATE FROM CENTER B1 "
-                  "LEFT JOIN TETCCOD B2 ON (B1.C_LEVEL = B2.Q_CODE AND B2.Q_GCODE = '35')) B ON (A.P_CENTER = B.C_CODE) "
-                  "LEFT JOIN CENTER C ON (A.P_SNO = C.C_CODE) WHERE A.P_IP = :P_IP"_s;
-    Params params{{u":P_IP"_s, key}};
-    // the line runs over other centers: the center choice does not narrow it
-    const struct
-    {
-        const char *criterion, *column, *param;
-    } texts[] = {{"edt_Own", "B.C_PNAME", ":OWN"}, {"edt_CenterName", "B.C_NAME", ":CNAME"}};
-    for (const auto &t : texts) {
-        const QString v = values.value(QString::fromLatin1(t.criterion)).toString().trimmed();
-        if (v.isEmpty())
-            continue;
-        sql += u" AND %1 LIKE %2"_s.arg(QString::fromLatin1(t.column), QString::fromLatin1(t.param)) + Dialect::likeEscapeClause();
-        params.insert(QString::fromLatin1(t.param), u"%"_s + Dialect::likeLiteral(v) + u"%"_s);
-    }
-    sql += values.value(u"cb_Sort"_s).toString() == u"1"_s ? u" ORDER BY P_JICCODE, B.C_NAME, P_CENTER"_s : u" ORDER BY P_JICCODE, P_CENTER"_s;
-    return {sql, params};
+    SearchSpec spec(u"SELECT A.P_JICCODE, CASE WHEN P_JICCODE = '00' THEN '본인' WHEN P_JICCODE = '01' THEN '추천' WHEN P_JICCODE = '02' THEN '육성' "
+                      "ELSE P_JICCODE END P_LEVELNM, A.P_CENTER, B.C_NAME, B.C_PNAME, B.C_LEVELNM, B.C_ODATE, A.P_SNO, C.C_NAME P_SNAME, "
+                      "C.C_PNAME P_SNONAME, A.P_IAMT, A.P_IPV, A.P_UAMT, A.P_UPV, A.P_IAMT + A.P_UAMT P_AMTALL, A.P_IPV + A.P_UPV P_PVALL, A.P_SPV "
+                      "FROM ORDER_GRPAMT A LEFT JOIN (SELECT C_CODE, C_NAME, C_PNAME, Q_KNAME C_LEVELNM, C_ODATE FROM CENTER B1 "
+                      "LEFT JOIN TETCCOD B2 ON (B1.C_LEVEL = B2.Q_CODE AND B2.Q_GCODE = '35')) B ON (A.P_CENTER = B.C_CODE) "
+                      "LEFT JOIN CENTER C ON (A.P_SNO = C.C_CODE)"_s);
+    // the line runs over other centers: neither the center choice nor the
+    // user's center narrows it
+    spec.custom(u"@key"_s, [](const QVariant &v, Binder &bind, const Dialect &) { return u"A.P_IP = "_s + bind(v); })
+        .criterion(u"edt_Own"_s, u"B.C_PNAME"_s, Match::Contains)
+        .criterion(u"edt_CenterName"_s, u"B.C_NAME"_s, Match::Contains)
+        .sorts(u"cb_Sort"_s, {{u"2"_s, u"A.P_JICCODE, A.P_CENTER"_s}, {u"1"_s, u"A.P_JICCODE, B.C_NAME, A.P_CENTER"_s}});
+    CriteriaValues v = values;
+    // no key: nothing, never every workstation's rows
+    v.insert(u"@key"_s, key.isEmpty() ? u"\x01"_s : key);
+    return spec.build(v, d, UserScope{});
 }
 
 QString centerName(const Connection &c, const QString &code)

@@ -40,7 +40,7 @@ Statement performance(const QString &key, const CriteriaValues &values, const Di
 int runLine(Connection &c, const QString &key, const CriteriaValues &values);
 // The line's rows of a key; 센터장명 and 센터명 narrow them, 정렬방법 orders
 // each level by name or by code.
-Statement line(const QString &key, const CriteriaValues &values = {});
+Statement line(const QString &key, const CriteriaValues &values, const Dialect &d);
 
 // A center's name (empty when there is none).
 QString centerName(const Connection &c, const QString &code);

@@ -35,20 +35,18 @@ void BulkInsert::add(const QVariantList &row)
 void BulkInsert::run(int rows)
 {
     // Qt's SQLite driver names every positional value and looks each name up
-    // again: quadratic in the values of a statement. The library binds by position.
+    // again: quadratic in the values of a statement. The library binds by
+    // position; the full statement is prepared once.
     if (m_c.dialect().isSQLite()) {
-        const QString sql = statement(rows);
-        LiteBatch local;
-        LiteBatch *b = &local;
-        if (rows == m_batch) {
-            if (!m_lite)
-                m_lite = m_liteFull.prepare(m_c, sql);
-            if (m_lite)
-                b = &m_liteFull;
-        }
-        if (b == &m_liteFull || local.prepare(m_c, sql)) {
+        LiteBatch partial;
+        const bool full = rows == m_batch;
+        LiteBatch &b = full ? m_liteFull : partial;
+        const bool ready = (full && m_lite) || b.prepare(m_c, statement(rows));
+        if (full)
+            m_lite = ready;
+        if (ready) {
             try {
-                b->run(m_values);
+                b.run(m_values);
             } catch (const DbError &e) {
                 throw DbError(e.text(), m_table);
             }

@@ -29,6 +29,6 @@ private:
     QSqlQuery m_full;
     bool m_fullPrepared = false;
     LiteBatch m_liteFull; // SQLite: the full statement through the library
-    bool m_lite = false;
+    bool m_lite = false; // m_liteFull is prepared
     qint64 m_count = 0;
 };

@@ -61,21 +61,19 @@ bool isPaid(const QVariant &flag)
 
 SearchSpec listSpec()
 {
+    // paid out: an empty or blank flag counts as "0" (the column and 지급유무 alike)
+    static const QString paid = QStringLiteral("COALESCE(TRIM(A.MS_YESBANK), '') IN ('', '0')");
     SearchSpec spec(QStringLiteral("SELECT A.*, SUBSTR(A.MS_DAY, 1, 6) MS_MONTH, B.SU_JDATE1, %1 MS_ISWEEKNM, "
                                    "(COALESCE(A.MS_HAE1, 0) + COALESCE(A.MS_HAE2, 0) + COALESCE(A.MS_HAE3, 0)) MS_HAE, "
                                    "COALESCE(A.MS_PAY, 0) - (COALESCE(A.MS_HAE1, 0) + COALESCE(A.MS_HAE2, 0) + COALESCE(A.MS_HAE3, 0)) MS_SEND, "
-                                   "C.C_NAME, "
-                                   // paid out as the criterion 지급유무 counts it: an empty or blank flag is "0"
-                                   "CASE WHEN COALESCE(TRIM(A.MS_YESBANK), '') IN ('', '0') THEN '지급' ELSE '미지급' END MS_YESBANKNM "
+                                   "C.C_NAME, CASE WHEN %2 THEN '지급' ELSE '미지급' END MS_YESBANKNM "
                                    "FROM MY_SUDANG A LEFT JOIN SU_STATUS B ON (A.MS_DAY = B.SU_WEEK AND A.MS_ISWEEK = B.SU_ISWEEK) "
                                    "LEFT JOIN CENTER C ON (A.MS_CENTER = C.C_CODE)")
-                        .arg(kindNameCase(QStringLiteral("A.MS_ISWEEK"))));
+                        .arg(kindNameCase(QStringLiteral("A.MS_ISWEEK")), paid));
     spec.custom(QStringLiteral("edt_Week1"), monthBound(QStringLiteral("A.MS_DAY"), true))
         .custom(QStringLiteral("edt_Week2"), monthBound(QStringLiteral("A.MS_DAY"), false))
         .criterion(QStringLiteral("cb_IsWeek"), QStringLiteral("A.MS_ISWEEK"), Match::Equals)
         .custom(QStringLiteral("cb_PayType"), [](const QVariant &v, Binder &, const Dialect &) -> QString {
-            // an empty or blank flag counts as paid out, like "0"
-            const QString paid = QStringLiteral("COALESCE(TRIM(A.MS_YESBANK), '') IN ('', '0')");
             if (v.toString() == QLatin1String("0"))
                 return paid;
             if (v.toString() == QLatin1String("1"))

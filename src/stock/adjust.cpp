@@ -1,7 +1,5 @@
 #include "stock/adjust.h"
 
-#include <QComboBox>
-
 #include "core/appcontext.h"
 #include "core/helpers.h"
 #include "kit/controls.h"

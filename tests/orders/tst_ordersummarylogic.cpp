@@ -206,10 +206,22 @@ private slots:
         QCOMPARE(OrderSummary::runLine(c, u"k28"_s, {{u"edt_Center"_s, u"A"_s}, {u"edt_SDate1"_s, u"20261201"_s}, {u"edt_SDate2"_s, u"20261231"_s}}),
                  0);
         QStringList line;
-        QSqlQuery q = c.exec(OrderSummary::line(u"k28"_s).sql, OrderSummary::line(u"k28"_s).params);
+        const Statement whole = OrderSummary::line(u"k28"_s, {}, c.dialect());
+        QSqlQuery q = c.exec(whole.sql, whole.params);
         while (q.next())
             line << q.value(u"P_LEVELNM"_s).toString() + q.value(u"P_CENTER"_s).toString() + QString::number(q.value(u"P_SPV"_s).toInt());
         QCOMPARE(line, QStringList({u"본인A3"_s, u"추천B5"_s, u"추천C0"_s}));
+        // 센터장명 and 센터명 narrow the line; the (fixed) center choice does not
+        const auto centers = [&](const CriteriaValues &v) {
+            const Statement s = OrderSummary::line(u"k28"_s, v, c.dialect());
+            QStringList out;
+            for (QSqlQuery r = c.exec(s.sql, s.params); r.next();)
+                out << r.value(u"P_CENTER"_s).toString();
+            return out;
+        };
+        QCOMPARE(centers({{u"edt_Own"_s, u"나"_s}}), QStringList{u"B"_s});
+        QCOMPARE(centers({{u"edt_CenterName"_s, u"터C"_s}}), QStringList{u"C"_s});
+        QCOMPARE(centers({{u"cb_Center"_s, u"A"_s}}), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
 
     void summaryProducts()
