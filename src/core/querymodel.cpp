@@ -27,10 +27,18 @@ void LazyQueryModel::releaseQuery()
 void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
 {
     cancelTotals();
+    m_known.reset();
     beginResetModel();
     releaseQuery();
     m_rows.clear();
     m_fields.clear();
+    if (m_alongsideOn) {
+        // the totals' own connection starts before the rows are asked for
+        m_connection = c;
+        m_sql = sql;
+        m_params = params;
+        requestTotals(m_alongside);
+    }
     try {
         if (c.dialect().isPostgres()) {
             if (!m_reader.isOpen()) {
@@ -65,6 +73,8 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
             }
         }
     } catch (...) {
+        cancelTotals();
+        m_sql.clear();
         endResetModel();
         throw;
     }
@@ -74,12 +84,21 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     m_params = params;
     m_more = true;
     readBatch(false);
+    if (!m_more)
+        cancelTotals();
     endResetModel();
+}
+
+void LazyQueryModel::setTotalsAlongside(const QStringList &sumFields, bool on)
+{
+    m_alongside = sumFields;
+    m_alongsideOn = on;
 }
 
 void LazyQueryModel::clear()
 {
     cancelTotals();
+    m_known.reset();
     beginResetModel();
     releaseQuery();
     m_rows.clear();
@@ -177,6 +196,8 @@ void LazyQueryModel::requestTotals(const QStringList &sumFields)
     m_totalsTicket = TotalsService::instance().start(m_connection.settings(), m_sql, m_params, sumFields, this,
                                                      [this](const Totals &t, const QString &error) {
                                                          m_totalsTicket.reset();
+                                                         if (error.isEmpty())
+                                                             m_known = t;
                                                          emit totalsReady(t, error);
                                                      });
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PgStream;
 
@@ -55,6 +56,13 @@ public:
     void requestTotals(const QStringList &sumFields);
     bool totalsPending() const { return m_totalsTicket != nullptr; }
     void cancelTotals();
+    // Totals of these fields start with every search, on their own
+    // connection, while the first rows are read; a search whose rows all
+    // come in the first batch drops them (its rows give the footer). Empty:
+    // totals only when asked for.
+    void setTotalsAlongside(const QStringList &sumFields, bool on);
+    // The totals of the current search once they came (none yet: null).
+    const Totals *knownTotals() const { return m_known ? &*m_known : nullptr; }
 
 signals:
     void totalsReady(const Totals &totals, const QString &error);
@@ -93,5 +101,8 @@ private:
     QString m_baseSql;  // without the ordering added by sort()
     Params m_params;
     TotalsService::Ticket m_totalsTicket;
+    QStringList m_alongside;
+    bool m_alongsideOn = false;
+    std::optional<Totals> m_known;
     QStringList m_placeholder;
 };

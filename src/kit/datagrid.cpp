@@ -296,6 +296,17 @@ private:
 // ---- grid -----------------------------------------------------------------
 
 namespace {
+// A grid with any footer item shows the footer row.
+bool hasFooter(const QList<GridColumn> &columns)
+{
+    for (const GridColumn &c : columns)
+        if (c.footer != GridColumn::Footer::None)
+            return true;
+    return false;
+}
+} // namespace
+
+namespace {
 std::function<void(const QPoint &)> &popupHandler()
 {
     static std::function<void(const QPoint &)> h;
@@ -391,6 +402,8 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     }
     m_columns = columns;
     m_proxy->setColumns(columns);
+    if (m_query)
+        m_query->setTotalsAlongside(sumFields(), hasFooter(m_columns) && !m_footerFromRows);
     if (m_unbound) {
         m_unbound->setColumnCount(int(columns.size()));
         for (int i = 0; i < columns.size(); ++i)
@@ -616,6 +629,7 @@ void DataGrid::setQueryModel(LazyQueryModel *model)
     for (const GridColumn &c : m_columns)
         fields << c.field;
     model->setPlaceholderFields(fields);
+    model->setTotalsAlongside(sumFields(), hasFooter(m_columns) && !m_footerFromRows);
     m_proxy->setSourceModel(model);
     m_proxy->setColumns(m_columns);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -764,15 +778,36 @@ QStringList DataGrid::sumFields() const
     return f;
 }
 
+void DataGrid::setFooterFromRows(bool on)
+{
+    m_footerFromRows = on;
+    // a footer added up from the rows needs no totals running beside them
+    if (m_query)
+        m_query->setTotalsAlongside(sumFields(), hasFooter(m_columns) && !m_footerFromRows);
+}
+
 void DataGrid::refreshFooter()
 {
-    if (m_query && m_footerFromRows)
+    if (m_query && m_footerFromRows) {
+        m_query->cancelTotals();
         while (m_query->canFetchMore())
             m_query->fetchMore();
+    }
     if (m_query && !m_footerFromRows && m_query->canFetchMore()) {
-        // The rows show first; the database's totals follow on a connection
-        // of their own. A result read to its end is added up here instead.
-        if (!m_query->totalsPending()) {
+        // The database's totals run on a connection of their own, started
+        // with the search; the rows show meanwhile. A result read to its
+        // end is added up here instead.
+        if (const Totals *known = m_query->knownTotals()) {
+            m_footerPending = false;
+            m_count = known->count;
+            m_sums = known->sums;
+        } else if (m_query->totalsPending()) {
+            if (!m_footerPending) {
+                m_sums.clear();
+                m_count = 0;
+                m_footerPending = true;
+            }
+        } else {
             m_sums.clear();
             m_count = 0;
             m_footerPending = !m_query->sql().isEmpty();

@@ -145,7 +145,7 @@ public:
     // The footer adds up the rows themselves (every row read) instead of
     // asking the database again: for short results such as summaries, whose
     // grouping would otherwise run twice.
-    void setFooterFromRows(bool on) { m_footerFromRows = on; }
+    void setFooterFromRows(bool on);
     // Waits for the totals (exports and prints need them).
     void ensureFooter();
 

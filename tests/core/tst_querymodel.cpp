@@ -113,6 +113,38 @@ private slots:
         QCOMPARE(got.size(), 1); // the cancelled one never reports
     }
 
+    // A list with a footer starts its totals with the search itself: they
+    // are on their way when the first rows show, and kept once they come. A
+    // search whose rows all came in the first batch, or that failed, leaves
+    // no total running.
+    void totalsStartWithTheSearch()
+    {
+        LazyQueryModel m;
+        m.setBatchSize(50);
+        m.setTotalsAlongside({QStringLiteral("AMT")}, true);
+        QSignalSpy ready(&m, &LazyQueryModel::totalsReady);
+        m.setQuery(c, QStringLiteral("SELECT K, AMT FROM L WHERE K <= :MAX ORDER BY K"), {{QStringLiteral(":MAX"), 950}});
+        QCOMPARE(m.rowCount(), 50);
+        QVERIFY(m.totalsPending());
+        QVERIFY(!m.knownTotals());
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 8000);
+        QVERIFY(m.knownTotals());
+        QCOMPARE(m.knownTotals()->count, qint64(950));
+        QCOMPARE(m.knownTotals()->sums.value(QStringLiteral("AMT")), 10.0 * 950 * 951 / 2);
+
+        m.setQuery(c, QStringLiteral("SELECT K, AMT FROM L WHERE K <= 20"));
+        QVERIFY(!m.knownTotals());
+        QVERIFY(!m.totalsPending());
+        QVERIFY_THROWS_EXCEPTION(DbError, m.setQuery(c, QStringLiteral("SELECT NOPE FROM L")));
+        QVERIFY(!m.totalsPending());
+        QTest::qWait(200);
+        QCOMPARE(ready.count(), 1);
+
+        m.setTotalsAlongside({QStringLiteral("AMT")}, false);
+        m.setQuery(c, QStringLiteral("SELECT K, AMT FROM L ORDER BY K"));
+        QVERIFY(!m.totalsPending());
+    }
+
     void captionsAndAnEmptyResult()
     {
         LazyQueryModel m;
