@@ -5,7 +5,8 @@
 // criterion. Measured: from the search command to the first rows painted
 // (manual time), the footer complete and the bare library reading the first
 // 100 rows of the very statement the screen ran (counters footer_ms and
-// bare_ms; ratio = first paint / bare).
+// bare_ms; ratio = first paint / bare). NURI_BENCH_SQL=1 prints each
+// case's statement with its values written in (for EXPLAIN).
 //
 //   NURI_BENCH_SQLITE=/path/big.db bench_lists      (an existing database)
 //   bench_lists                                     (builds /tmp/nuri-bench-2000000.db first)
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +145,16 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
             bareMs = b.nsecsElapsed() / 1e6;
         }
     }
+    if (qEnvironmentVariableIsSet("NURI_BENCH_SQL"))
+        if (LazyQueryModel *m = page->grid()->queryModel(); m && !m->sql().isEmpty()) {
+            QString sql = m->sql();
+            // longest names first, so :C1 does not eat the start of :C10
+            QStringList names = m->params().keys();
+            std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+            for (const QString &n : names)
+                sql.replace(n, u"'"_s + m->params().value(n).toString().replace(u"'"_s, u"''"_s) + u"'"_s);
+            fprintf(stderr, "-- %s\n%s;\n", qPrintable(screen + u"/"_s + c.name), qPrintable(sql));
+        }
     state.counters["rows"] = rows;
     state.counters["footer_ms"] = footerMs;
     state.counters["bare_ms"] = bareMs;

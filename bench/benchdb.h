@@ -28,6 +28,8 @@ inline ConnectionSettings benchSettings(const QByteArray &conninfo)
 #include "schema/schema.h"
 #include "server/demodata.h"
 
+#include "server/setup.h"
+
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
@@ -73,9 +75,11 @@ inline ConnectionSettings largeSalesDatabase(const QByteArray &pgConninfo, QStri
         DemoData::generateLarge(c, scale);
         c.close();
     } else {
-        // indexes added since the file was built
+        // indexes added since the file was built, and the statistics the
+        // program samples when it starts
         Connection c = Connection::open(s, QStringLiteral("gen"));
         Schema::ensure(c);
+        Setup::refreshStatistics(c);
         c.close();
     }
     *sqlitePath = path;

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "core/appcontext.h"
+#include "schema/schema.h"
 
 UserScope UserScope::current()
 {
@@ -47,6 +48,13 @@ SearchSpec &SearchSpec::within(const QString &wrapper)
     return *this;
 }
 
+SearchSpec &SearchSpec::textIndexed(const QString &table)
+{
+    if (!m_items.isEmpty())
+        m_items.last().textTable = table;
+    return *this;
+}
+
 SearchSpec &SearchSpec::scopeCenter(const QString &column)
 {
     m_scopeCenter = column;
@@ -69,6 +77,13 @@ SearchSpec &SearchSpec::sorts(const QString &key, const QList<QPair<QString, QSt
 {
     m_sortKey = key;
     m_sorts = choices;
+    return *this;
+}
+
+SearchSpec &SearchSpec::sortsWhenEmpty(const QStringList &keys, const QList<QPair<QString, QString>> &choices)
+{
+    m_openKeys = keys;
+    m_openSorts = choices;
     return *this;
 }
 
@@ -105,6 +120,26 @@ bool SearchSpec::hasControlCharacters(const QString &text)
 }
 
 namespace {
+// " AND key IN (keys of the rows whose text holds `text`)" from the FTS5
+// trigram table of `column`, or nothing when the index cannot serve the
+// text. The LIKE beside it keeps the rows exactly those of the plain search
+// (the index folds case beyond ASCII).
+QString textIndexCondition(const QString &column, const QString &tableName, const QString &text, Binder &bind)
+{
+    if (text.toUcs4().size() < 3)
+        return {};
+    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+    const QString alias = dot < 0 ? QString() : column.left(dot + 1);
+    const Schema::TextIndex *x = Schema::textIndex(tableName, column.mid(dot + 1));
+    const Schema::Table *t = Schema::table(tableName);
+    if (!x || !t || t->key.size() != 1)
+        return {};
+    QString phrase = text;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral(" AND %1%2 IN (SELECT K FROM %3 WHERE %3 MATCH %4)")
+        .arg(alias, t->key.first(), x->ftsTable(), bind(QLatin1Char('"') + phrase + QLatin1Char('"')));
+}
+
 bool isEmptyValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -196,6 +231,10 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
         case Match::Contains:
             conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
                     + bind(QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
+            // PostgreSQL's planner reads its trigram index for the LIKE
+            // itself; SQLite is told which keys hold the text as well.
+            if (!named.textTable.isEmpty() && d.isSQLite())
+                conditions.last() += textIndexCondition(named.column, named.textTable, text, bind);
             break;
         case Match::StartsWith:
             conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
@@ -229,10 +268,14 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
     if (!m_groupBy.isEmpty())
         s.sql += QStringLiteral(" GROUP BY ") + m_groupBy;
     QString order = m_orderBy;
-    if (!m_sorts.isEmpty()) {
-        order = m_sorts.first().second;
+    bool open = !m_openKeys.isEmpty();
+    for (const QString &k : m_openKeys)
+        open = open && isEmptyValue(values.value(k));
+    const QList<QPair<QString, QString>> &sorts = open ? m_openSorts : m_sorts;
+    if (!sorts.isEmpty()) {
+        order = sorts.first().second;
         const QString chosen = values.value(m_sortKey).toString();
-        for (const auto &choice : m_sorts)
+        for (const auto &choice : sorts)
             if (choice.first == chosen)
                 order = choice.second;
     }

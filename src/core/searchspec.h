@@ -71,6 +71,10 @@ public:
     // in `wrapper` (a condition on the lines of a header:
     // "B.O_ONO IN (SELECT D_ONO FROM SSODT WHERE %1)").
     SearchSpec &within(const QString &wrapper);
+    // The contains-criterion declared last reads `table`'s text index of its
+    // column where the database has one (three characters or more typed):
+    // the same rows as the plain search, without reading every row.
+    SearchSpec &textIndexed(const QString &table);
     // A column named by another criterion: "{key}" in a column or a sort
     // stands for the value of `key` when it is one of `allowed`, else for the
     // first of them (a choice never becomes SQL text of its own).
@@ -84,6 +88,11 @@ public:
     // The sort chosen by the value of `key` among {value, ORDER BY list}; the
     // first choice when the value matches none.
     SearchSpec &sorts(const QString &key, const QList<QPair<QString, QString>> &choices);
+    // The same choices written another way while every one of `keys` is
+    // empty (a period left open): the order an index walk can give without
+    // sorting the whole result, where with the keys filled another index
+    // narrows the rows first.
+    SearchSpec &sortsWhenEmpty(const QStringList &keys, const QList<QPair<QString, QString>> &choices);
     SearchSpec &orderBy(const QString &columns);
     SearchSpec &limit(int rows);
 
@@ -109,6 +118,7 @@ private:
         Match match = Match::Equals;
         Custom custom;
         QString wrapper;
+        QString textTable;
     };
     QString m_select;
     QStringList m_fixed;
@@ -118,6 +128,8 @@ private:
     QString m_sortKey;
     QList<QPair<QString, QStringList>> m_choices;
     QList<QPair<QString, QString>> m_sorts;
+    QStringList m_openKeys;
+    QList<QPair<QString, QString>> m_openSorts;
     QString m_orderBy;
     int m_limit = 0;
 };

@@ -37,10 +37,12 @@ Statement statement(Party party, const CriteriaValues &values, const Dialect &d,
     if (members)
         spec.where(u"A.D_GUBUN = '2'"_s)
             .criterion(u"edt_SName"_s, u"A.D_NAME_H"_s, Match::Contains)
+            .textIndexed(u"DISTRIBU"_s)
             .criterion(u"edt_SName1"_s, u"A.D_NO"_s, Match::Equals)
             .scopeMember(u"A.D_NO"_s);
     else
         spec.criterion(u"edt_SName"_s, u"A.P_NAME_H"_s, Match::Contains)
+            .textIndexed(u"ACCOUNT"_s)
             .criterion(u"edt_SName1"_s, u"A.P_NO"_s, Match::Equals)
             .scopeMember(u"A.P_NO"_s);
     spec.criterion(u"cb_Center"_s, u"A.D_CENTER"_s, Match::Equals)

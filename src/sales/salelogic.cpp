@@ -78,7 +78,11 @@ SearchSpec searchSpec(SaleSearch kind)
         .scopeCenter(u"B.O_CENCODE"_s)
         .scopeMember(u"B.O_DNO"_s);
     if (lines)
-        spec.sorts(u"cb_Sort"_s, {{u"1"_s, u"A.D_ONO DESC, A.D_ONOSN"_s}, {u"2"_s, u"B.O_DNAME, A.D_ONOSN"_s}});
+        // Without a period the center's headers lead in number order (an
+        // index walk) and each document's lines follow: the same order, its
+        // first rows without sorting every line of the center.
+        spec.sorts(u"cb_Sort"_s, {{u"1"_s, u"A.D_ONO DESC, A.D_ONOSN"_s}, {u"2"_s, u"B.O_DNAME, A.D_ONOSN"_s}})
+            .sortsWhenEmpty({u"edt_SDate1"_s, u"edt_SDate2"_s}, {{u"1"_s, u"B.O_ONO DESC, A.D_ONOSN"_s}, {u"2"_s, u"B.O_DNAME, A.D_ONOSN"_s}});
     else
         spec.sorts(u"cb_Sort"_s, {{u"1"_s, u"B.O_ONO DESC"_s}, {u"2"_s, u"B.O_DNAME, B.O_ONO DESC"_s}});
     return spec;

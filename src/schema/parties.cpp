@@ -17,14 +17,15 @@ void addPartyTables(QList<Table> &out)
                   "D_CO_IDATE:8 D_REM:100 D_IUSER:8 D_IDATE:dt D_UUSER:8 D_UDATE:dt D_DELETE:1='N' D_ORG:1"),
                   {QStringLiteral("D_NO")},
                   {{QStringLiteral("D_NAME_H")}, {QStringLiteral("P_NO")}, {QStringLiteral("S_NO")}, {QStringLiteral("D_CENTER"), QStringLiteral("D_NO")}, {QStringLiteral("D_UID")}, {QStringLiteral("D_IDNO")},
-                   {QStringLiteral("D_DATE")}, {QStringLiteral("D_HP")}});
+                   {QStringLiteral("D_DATE")}, {QStringLiteral("D_HP")}, {QStringLiteral("D_CENTER"), QStringLiteral("D_NAME_H")}});
 
     out << define(QStringLiteral("ACCOUNT"), f,
                   QStringLiteral("D_NO:10 D_GUBUN:1 D_NAME_H:40 D_IDNO:14 P_NO:10 P_NAME_H:40 D_CENTER:4 D_CENAME:40 "
                   "D_DATE:8 D_MALE:1 D_POST:7 D_ADDR1:80 D_ADDR2:80 D_TEL:30 D_HP:30 D_BIRTH_IS:1 "
                   "D_BIRTH:8 D_EMAIL:50 D_REM:100 D_IUSER:8 D_IDATE:dt D_UUSER:8 D_UDATE:dt"),
                   {QStringLiteral("D_NO")},
-                  {{QStringLiteral("D_NAME_H")}, {QStringLiteral("P_NO")}, {QStringLiteral("D_CENTER"), QStringLiteral("D_NO")}, {QStringLiteral("D_IDNO")}, {QStringLiteral("D_DATE")}, {QStringLiteral("D_HP")}});
+                  {{QStringLiteral("D_NAME_H")}, {QStringLiteral("P_NO")}, {QStringLiteral("D_CENTER"), QStringLiteral("D_NO")}, {QStringLiteral("D_IDNO")}, {QStringLiteral("D_DATE")}, {QStringLiteral("D_HP")},
+                   {QStringLiteral("D_CENTER"), QStringLiteral("D_NAME_H")}});
 
     out << define(QStringLiteral("CENTER"), f,
                   QStringLiteral("C_CODE:4 C_NAME:20 C_OWN:20 C_PNO:10 C_PNAME:20 C_TYPE:1 C_SN:1 C_ZIPCODE:7 "

@@ -18,7 +18,12 @@ void addSalesTables(QList<Table> &out)
                   {QStringLiteral("O_ONO")},
                   {{QStringLiteral("O_DATE")}, {QStringLiteral("O_DNO"), QStringLiteral("O_DATE")}, {QStringLiteral("O_ACCNO")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DATE")}, {QStringLiteral("O_PAYED")},
                    // the settlement date: periods of the summaries and the lists
-                   {QStringLiteral("O_JUNGDATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_JUNGDATE")}});
+                   {QStringLiteral("O_JUNGDATE")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_JUNGDATE")},
+                   // a center's documents by number and by member name: the
+                   // lists' orders when no period narrows them
+                   {QStringLiteral("O_CENCODE"), QStringLiteral("O_ONO")}, {QStringLiteral("O_CENCODE"), QStringLiteral("O_DNAME")},
+                   // release candidates in order of entry
+                   {QStringLiteral("O_CENCODE"), QStringLiteral("O_IDATE")}});
 
     out << define(QStringLiteral("SSODT"), f,
                   QStringLiteral("D_ONO:12 D_SERIALNO:i D_ONOSN:14 D_GCODE:10 D_GNAME:60 D_TYPE1:4 D_TYPE2:4 "

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace Schema {
 
@@ -185,6 +186,137 @@ int width(const QString &tableName, const QString &column)
 
 int currentVersion() { return kVersion; }
 
+const QList<TextIndex> &textIndexes()
+{
+    static const QList<TextIndex> all = {
+        {QStringLiteral("DISTRIBU"), QStringLiteral("D_NAME_H")},
+        {QStringLiteral("DISTRIBU"), QStringLiteral("P_NAME_H")},
+        {QStringLiteral("ACCOUNT"), QStringLiteral("D_NAME_H")},
+        {QStringLiteral("ACCOUNT"), QStringLiteral("P_NAME_H")},
+    };
+    return all;
+}
+
+const TextIndex *textIndex(const QString &tableName, const QString &column)
+{
+    for (const TextIndex &x : textIndexes())
+        if (x.table.compare(tableName, Qt::CaseInsensitive) == 0 && x.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &x;
+    return nullptr;
+}
+
+namespace {
+
+// SQLite: one FTS5 trigram table per column holding the text and the row's
+// key. Texts shorter than three characters are left out: no typed text the
+// index serves (three characters or more) can be found in them. The old
+// entry is found again through its own text, so no row number of the base
+// table is relied on (VACUUM may renumber those).
+QStringList liteTextIndex(const TextIndex &x)
+{
+    const Table *t = table(x.table);
+    const QString key = t->key.value(0);
+    const QString fts = x.ftsTable();
+    const QString put = QStringLiteral("INSERT INTO %1 (T, K) SELECT new.%2, new.%3 WHERE length(new.%2) >= 3;")
+                            .arg(fts, x.column, key);
+    const QString drop = QStringLiteral("DELETE FROM %1 WHERE length(old.%2) >= 3 AND %1 MATCH "
+                                        "'\"' || replace(old.%2, '\"', '\"\"') || '\"' AND K = old.%3;")
+                             .arg(fts, x.column, key);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(T, K UNINDEXED, tokenize = 'trigram')").arg(fts),
+        QStringLiteral("INSERT INTO %1 (T, K) SELECT %2, %3 FROM %4 WHERE length(%2) >= 3").arg(fts, x.column, key, x.table),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_I AFTER INSERT ON %2 BEGIN %3 END").arg(fts, x.table, put),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_D AFTER DELETE ON %2 BEGIN %3 END").arg(fts, x.table, drop),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_U AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+            .arg(fts, x.column, key, x.table, drop, put),
+    };
+}
+
+// The extension lives in the public schema, whatever schema the tables are
+// in, and its operator class is named with it.
+QString pgTextIndex(const TextIndex &x, const QString &extensionSchema)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 %4.gin_trgm_ops)")
+        .arg(x.ftsTable(), x.table, x.column, extensionSchema);
+}
+
+QString trigramSchema(const Connection &c)
+{
+    QSqlQuery q = c.exec(QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                                        "WHERE e.extname = 'pg_trgm'"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// What the database lacks of the text indexes (SQLite: the FTS tables).
+QStringList missingTextIndexes(const Connection &c)
+{
+    QStringList out;
+    if (!c.dialect().isSQLite())
+        return out;
+    const QStringList have = existingTables(c);
+    for (const TextIndex &x : textIndexes())
+        if (!have.contains(x.ftsTable().toUpper()))
+            out << x.ftsTable();
+    return out;
+}
+
+void ensureTextIndexes(Connection &c, Report &r)
+{
+    if (c.dialect().isSQLite()) {
+        const QStringList missing = missingTextIndexes(c);
+        if (missing.isEmpty())
+            return;
+        inTransaction(c, [&] {
+            for (const TextIndex &x : textIndexes())
+                if (missing.contains(x.ftsTable()))
+                    for (const QString &s : liteTextIndex(x))
+                        c.execRaw(s);
+        });
+        for (const QString &m : missing)
+            r.notes << QStringLiteral("text index %1 made").arg(m);
+        return;
+    }
+    // The extension needs a right the program's user may lack; without it
+    // a name is searched by reading the rows, as before.
+    QString extension = trigramSchema(c);
+    if (extension.isEmpty()) {
+        QString why;
+        try {
+            inTransaction(c, [&] { c.execRaw(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public")); });
+        } catch (const std::exception &e) {
+            why = QString::fromUtf8(e.what()).simplified();
+        }
+        // Another session may have created it at the same moment.
+        extension = trigramSchema(c);
+        if (extension.isEmpty()) {
+            r.notes << QStringLiteral("pg_trgm not available, names are searched without an index: %1").arg(why);
+            return;
+        }
+    }
+    QString quoted = extension;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    inTransaction(c, [&] {
+        for (const TextIndex &x : textIndexes())
+            c.execRaw(pgTextIndex(x, QLatin1Char('"') + quoted + QLatin1Char('"')));
+    });
+}
+
+} // namespace
+
+QStringList createTextIndexStatements(const Dialect &d)
+{
+    QStringList out;
+    if (d.isPostgres())
+        out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public");
+    for (const TextIndex &x : textIndexes()) {
+        if (d.isSQLite())
+            out << liteTextIndex(x);
+        else
+            out << pgTextIndex(x, QStringLiteral("public"));
+    }
+    return out;
+}
+
 QStringList createStatements(const Dialect &d)
 {
     QStringList out;
@@ -194,6 +326,7 @@ QStringList createStatements(const Dialect &d)
         out << createTable(t, d);
         out << createIndexes(t);
     }
+    out << createTextIndexStatements(d);
     return out;
 }
 
@@ -270,12 +403,14 @@ QString Report::summary() const
                  .arg(created.size()).arg(addedColumns.size()).arg(version);
     else if (foundVersion != 0)
         s += QStringLiteral("; nothing to do");
+    for (const QString &n : notes)
+        s += QStringLiteral("\n") + n;
     return s;
 }
 
 Report ensure(Connection &c)
 {
-    return inTransaction(c, [&] {
+    Report report = inTransaction(c, [&] {
         const Plan plan = makePlan(c);
         Report r;
         r.foundVersion = plan.foundVersion;
@@ -308,6 +443,8 @@ Report ensure(Connection &c)
         r.version = kVersion;
         return r;
     });
+    ensureTextIndexes(c, report);
+    return report;
 }
 
 QStringList check(Connection &c)
@@ -322,6 +459,8 @@ QStringList check(Connection &c)
         out << QStringLiteral("missing table %1").arg(t);
     for (const QString &tc : p.missingColumns)
         out << QStringLiteral("missing column %1").arg(tc);
+    for (const QString &t : missingTextIndexes(c))
+        out << QStringLiteral("missing text index %1").arg(t);
     return out;
 }
 

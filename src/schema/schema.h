@@ -45,6 +45,21 @@ const Table *table(const QString &name);
 // Width in CP949 bytes of a text column, or -1 for an unknown or non-text column.
 int width(const QString &table, const QString &column);
 
+// A name column searched by any part of its text: PostgreSQL keeps a
+// trigram index on it (pg_trgm, where the extension can be created); SQLite
+// keeps an FTS5 trigram table of its names and keys, in step by triggers.
+struct TextIndex
+{
+    QString table;
+    QString column;
+    QString ftsTable() const { return table + QLatin1Char('_') + column + QStringLiteral("_TX"); }
+};
+const QList<TextIndex> &textIndexes();
+const TextIndex *textIndex(const QString &table, const QString &column);
+// The statements that create the text indexes (and on SQLite fill them);
+// each may fail on its own where the database lacks the means.
+QStringList createTextIndexStatements(const Dialect &d);
+
 // The schema version this program writes.
 int currentVersion();
 
@@ -57,6 +72,7 @@ struct Report
     int version = 0;              // after the run
     QStringList created;          // tables created
     QStringList addedColumns;     // "TABLE.COLUMN"
+    QStringList notes;            // what could not be made, and why
     QString summary() const;
 };
 

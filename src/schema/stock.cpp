@@ -40,7 +40,8 @@ void addStockTables(QList<Table> &out)
     const QString f = QStringLiteral("stock");
 
     out << define(QStringLiteral("TCHULGOH"), f, movementHeader(QStringLiteral("E_"), QStringLiteral("OUT_YN")),
-                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_DATE")}, {QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}, {QStringLiteral("E_STOCK"), QStringLiteral("E_DATE")}, {QStringLiteral("E_DNO")}});
+                  {QStringLiteral("E_ONO")}, {{QStringLiteral("E_DATE")}, {QStringLiteral("E_CENTER"), QStringLiteral("E_DATE")}, {QStringLiteral("E_STOCK"), QStringLiteral("E_DATE")}, {QStringLiteral("E_DNO")},
+                   {QStringLiteral("E_CENTER"), QStringLiteral("E_ONO")}});
     out << define(QStringLiteral("TCHULGOD"), f, releaseLine({}), {QStringLiteral("E_ONO"), QStringLiteral("E_SERIALNO")},
                   {{QStringLiteral("D_ONOSN")}, {QStringLiteral("T_ONOSN")}, {QStringLiteral("F_ONOSN")}, {QStringLiteral("E_GCODE")}}, {{QStringLiteral("E_ONOSN")}});
     out << define(QStringLiteral("TCHULGOD2"), f,
@@ -111,13 +112,15 @@ void addStockTables(QList<Table> &out)
     out << define(QStringLiteral("TSTOCK"), f,
                   QStringLiteral("S_ONO:12 S_SERIALNO:i S_ONOSN:14 S_DATE:8 S_STOCK:4 S_CENTER:4 S_GCODE:10 "
                   "S_TYPE1:4 S_TYPE2:4 S_GRADE:1 S_QTY:i S_IQTY:i=0"),
-                  {QStringLiteral("S_ONO"), QStringLiteral("S_SERIALNO")}, {{QStringLiteral("S_CENTER"), QStringLiteral("S_DATE")}}, {{QStringLiteral("S_ONOSN")}});
+                  {QStringLiteral("S_ONO"), QStringLiteral("S_SERIALNO")}, {{QStringLiteral("S_CENTER"), QStringLiteral("S_DATE")}, {QStringLiteral("S_CENTER"), QStringLiteral("S_ONO"), QStringLiteral("S_SERIALNO")}},
+                  {{QStringLiteral("S_ONOSN")}});
 
     out << define(QStringLiteral("TJIPGO"), f,
                   QStringLiteral("J_ONO:12 J_SERIALNO:i J_ONOSN:14 J_DATE:8 J_CENTER:4 J_GCODE:10 J_TYPE1:4 "
                   "J_TYPE2:4 J_GRADE:1 J_QTY:i J_RMK:100 S_ONOSN:14 "
                   "IN_USER:10 IN_DATE:dt UP_USER:10 UP_DATE:dt"),
-                  {QStringLiteral("J_ONO"), QStringLiteral("J_SERIALNO")}, {{QStringLiteral("J_CENTER"), QStringLiteral("J_DATE")}, {QStringLiteral("S_ONOSN")}});
+                  {QStringLiteral("J_ONO"), QStringLiteral("J_SERIALNO")}, {{QStringLiteral("J_CENTER"), QStringLiteral("J_DATE")}, {QStringLiteral("S_ONOSN")},
+                   {QStringLiteral("J_CENTER"), QStringLiteral("J_ONO"), QStringLiteral("J_SERIALNO")}});
 }
 
 } // namespace Schema

@@ -71,12 +71,27 @@ Connection openDatabase(const ConnectionSettings &settings, const QString &name,
         }
         problems = Schema::check(c);
     }
+    if (problems.isEmpty())
+        refreshStatistics(c);
     if (!problems.isEmpty()) {
         c.close();
         throw DbError(QStringLiteral("데이터베이스 구조가 프로그램과 맞지 않습니다 (nuri-admin init 으로 맞출 수 있습니다).\r\n")
                       + problems.mid(0, 5).join(QStringLiteral("\r\n")));
     }
     return c;
+}
+
+void refreshStatistics(Connection &c)
+{
+    if (!c.dialect().isSQLite())
+        return;
+    // Without statistics SQLite cannot tell a center's period from its
+    // whole history and may walk the wrong index.
+    try {
+        c.execRaw(QStringLiteral("PRAGMA analysis_limit = 1000"));
+        c.execRaw(QStringLiteral("ANALYZE"));
+    } catch (const DbError &) {
+    }
 }
 
 } // namespace Setup

@@ -23,4 +23,9 @@ Connection openDatabase(const ConnectionSettings &settings, const QString &name,
 void createSqliteDatabase(const ConnectionSettings &settings, const QDate &demoToday = QDate::currentDate(),
                           const std::function<void(int percent)> &progress = {});
 
+// Samples the embedded database's planner statistics afresh (a few
+// milliseconds even on a large file; nothing on a server, whose own
+// statistics are kept by it). Failing only costs speed: nothing is thrown.
+void refreshStatistics(Connection &c);
+
 } // namespace Setup

@@ -5,6 +5,7 @@
 #include "core/searchspec.h"
 #include "lookup/lookupspecs.h"
 #include "members/memberlogic.h"
+#include "sales/salelogic.h"
 #include "testdb.h"
 
 #include <QSqlQuery>
@@ -145,6 +146,137 @@ private slots:
         const Statement s = specs.at(which).build(v, c.dialect(), UserScope{QStringLiteral("0001"), QStringLiteral("10001")});
         QSqlQuery q = c.exec(s.sql, s.params);
         QVERIFY(!q.next());
+    }
+
+    // 판매등록's lines without a period are read in the header's number
+    // order (an index walk), with a period in the lines' own: the user sees
+    // the same rows in the same order either way, for each sort choice.
+    void saleLinesInTheSameOrderWithAndWithoutAPeriod()
+    {
+        const SearchSpec spec = SaleLogic::listSpec();
+        const UserScope center{QStringLiteral("0001"), {}};
+        for (const char *sort : {"1", "2"}) {
+            const CriteriaValues open{{QStringLiteral("cb_Sort"), QString::fromLatin1(sort)}};
+            CriteriaValues wide = open;
+            wide.insert(QStringLiteral("edt_SDate1"), QStringLiteral("19000101"));
+            wide.insert(QStringLiteral("edt_SDate2"), QStringLiteral("29991231"));
+            const auto lines = [&](const CriteriaValues &v) {
+                const Statement s = spec.build(v, c.dialect(), center);
+                QSqlQuery q = c.exec(s.sql, s.params);
+                QStringList out;
+                while (q.next())
+                    out << q.value(QStringLiteral("D_ONO")).toString() + QLatin1Char('-') + q.value(QStringLiteral("D_SERIALNO")).toString();
+                return out;
+            };
+            QVERIFY(spec.build(open, c.dialect(), center).sql != spec.build(wide, c.dialect(), center).sql);
+            const QStringList withPeriod = lines(wide);
+            QVERIFY2(withPeriod.size() > 20, qPrintable(QString::number(withPeriod.size())));
+            QCOMPARE(lines(open), withPeriod);
+        }
+    }
+
+    // A name typed anywhere is looked up in the name's text index; the rows
+    // are those of reading every name: ASCII letters in either case,
+    // wildcards and the escape character literal, quotes, blanks, names
+    // shorter than the text, texts shorter than the index's three letters.
+    // Renaming, adding and removing members keep the index in step.
+    void textIndexFindsWhatContainsFinds()
+    {
+        const auto spec = [](bool indexed) {
+            SearchSpec s(QStringLiteral("SELECT A.D_NO FROM DISTRIBU A"));
+            s.where(QStringLiteral("A.D_CENTER = 'T9'")).criterion(QStringLiteral("n"), QStringLiteral("A.D_NAME_H"), Match::Contains);
+            if (indexed)
+                s.textIndexed(QStringLiteral("DISTRIBU"));
+            return s.orderBy(QStringLiteral("A.D_NO"));
+        };
+        QMap<QString, QString> names = {
+            {QStringLiteral("T901"), QStringLiteral("김철수")},   {QStringLiteral("T902"), QStringLiteral("박%수동")},
+            {QStringLiteral("T903"), QStringLiteral("이_수정")},  {QStringLiteral("T904"), QStringLiteral("최\\수남")},
+            {QStringLiteral("T905"), QStringLiteral("ABC상사")},  {QStringLiteral("T906"), QStringLiteral("abc상회")},
+            {QStringLiteral("T907"), QStringLiteral("ÄBC무역")},  {QStringLiteral("T908"), QStringLiteral("äbc무역")},
+            {QStringLiteral("T909"), QStringLiteral("\"따옴\"표")}, {QStringLiteral("T910"), QStringLiteral("홍 길동")},
+            {QStringLiteral("T911"), QStringLiteral("김수")},     {QStringLiteral("T912"), QStringLiteral("철수김철수")},
+            {QStringLiteral("T913"), QStringLiteral("O'Neil님")}, {QStringLiteral("T914"), QStringLiteral("수%_\\끝")},
+        };
+        const auto put = [&](const QString &no, const QString &name) {
+            c.exec(QStringLiteral("INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, D_CENTER, D_DELETE) VALUES (:N, '2', :H, 'T9', 'N')"),
+                   {{QStringLiteral(":N"), no}, {QStringLiteral(":H"), name}});
+        };
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            put(it.key(), it.value());
+
+        // ASCII letters match in either case; other letters as they are.
+        const auto asciiLower = [](QString t) {
+            for (QChar &ch : t)
+                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+                    ch = QChar(ch.unicode() + 32);
+            return t;
+        };
+        const QStringList patterns = {
+            QStringLiteral("김철수"), QStringLiteral("철수"),   QStringLiteral("철수김"), QStringLiteral("수김철"),
+            QStringLiteral("%수"),    QStringLiteral("박%수"),  QStringLiteral("_수정"),  QStringLiteral("이_수"),
+            QStringLiteral("\\수남"), QStringLiteral("최\\수"), QStringLiteral("%_\\"), QStringLiteral("abc"),
+            QStringLiteral("ABC"),    QStringLiteral("bC상"),   QStringLiteral("\"따옴\""), QStringLiteral("옴\"표"),
+            QStringLiteral("홍 길"),  QStringLiteral(" 길동"),  QStringLiteral("김수"),   QStringLiteral("없는이름"),
+            QStringLiteral("O'Ne"),   QStringLiteral("%%%"),    QStringLiteral("___"),    QStringLiteral("\\\\\\"),
+            QStringLiteral("äbc"),    QStringLiteral("ÄBC무"),
+        };
+        const auto check = [&](const char *when) {
+            for (const QString &p : patterns) {
+                const CriteriaValues v{{QStringLiteral("n"), p}};
+                const QStringList plain = run(spec(false), v);
+                const QStringList indexed = run(spec(true), v);
+                QVERIFY2(indexed == plain, qPrintable(QStringLiteral("%1 \"%2\": %3 / %4")
+                                                          .arg(QLatin1String(when), p, indexed.join(u' '), plain.join(u' '))));
+                // Letters beyond ASCII fold by the engine's own rules; the
+                // rest is fixed by the names themselves.
+                if (p.contains(QChar(0xE4)) || p.contains(QChar(0xC4)))
+                    continue;
+                QStringList expected;
+                for (auto it = names.cbegin(); it != names.cend(); ++it)
+                    if (asciiLower(it.value()).contains(asciiLower(p)))
+                        expected << it.key();
+                QVERIFY2(plain == expected, qPrintable(QStringLiteral("%1 \"%2\": %3, expected %4")
+                                                           .arg(QLatin1String(when), p, plain.join(u' '), expected.join(u' '))));
+            }
+        };
+        check("stored");
+
+        const auto rename = [&](const QString &no, const QString &name) {
+            c.exec(QStringLiteral("UPDATE DISTRIBU SET D_NAME_H = :H WHERE D_NO = :N"), {{QStringLiteral(":N"), no}, {QStringLiteral(":H"), name}});
+            names[no] = name;
+        };
+        rename(QStringLiteral("T901"), QStringLiteral("김영수"));
+        rename(QStringLiteral("T911"), QStringLiteral("김철수아"));     // from too short to indexed
+        rename(QStringLiteral("T912"), QStringLiteral("철수"));         // from indexed to too short
+        c.exec(QStringLiteral("DELETE FROM DISTRIBU WHERE D_NO IN ('T905', 'T909')"));
+        names.remove(QStringLiteral("T905"));
+        names.remove(QStringLiteral("T909"));
+        put(QStringLiteral("T915"), QStringLiteral("XYZ김철수"));
+        names.insert(QStringLiteral("T915"), QStringLiteral("XYZ김철수"));
+        check("changed");
+
+        // The index is what serves the search.
+        if (c.dialect().isSQLite()) {
+            const Statement s = spec(true).build({{QStringLiteral("n"), QStringLiteral("김철수")}}, c.dialect(), {});
+            QSqlQuery q = c.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + QLatin1Char('\n');
+            QVERIFY2(plan.contains(QStringLiteral("VIRTUAL TABLE INDEX")), qPrintable(plan));
+        } else {
+            if (!c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt())
+                QSKIP("pg_trgm is not installed on this server");
+            inTransaction(c, [&] {
+                c.execRaw(QStringLiteral("SET LOCAL enable_seqscan = off"));
+                QSqlQuery q(c.db());
+                QVERIFY(q.exec(QStringLiteral("EXPLAIN SELECT A.D_NO FROM DISTRIBU A WHERE A.D_NAME_H ILIKE '%김철수%' ESCAPE '\\'")));
+                QString plan;
+                while (q.next())
+                    plan += q.value(0).toString() + QLatin1Char('\n');
+                QVERIFY2(plan.contains(QStringLiteral("distribu_d_name_h_tx")), qPrintable(plan));
+            });
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/searchspec.h"
 #include "schema/schema.h"
 #include "testdb.h"
 
@@ -61,6 +62,37 @@ private slots:
         QVERIFY(r.addedColumns.contains(QStringLiteral("BANK.B_CHECK")));
         QCOMPARE(c.scalar(QStringLiteral("SELECT B_NAME FROM BANK WHERE B_CODE = '04'")).toString(), QStringLiteral("국민은행"));
         QCOMPARE(Schema::check(c), QStringList());
+    }
+
+    // A database from before the name indexes gets them, filled with the
+    // names already stored, and a name typed anywhere finds its row.
+    void textIndexMadeForStoredNames()
+    {
+        Schema::ensure(c);
+        c.exec(QStringLiteral("INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, D_CENTER) VALUES ('77', '2', '남궁민수', '0001')"));
+        for (const Schema::TextIndex &x : Schema::textIndexes()) {
+            if (c.dialect().isSQLite()) {
+                for (const char *t : {"_I", "_U", "_D"})
+                    c.execRaw(QStringLiteral("DROP TRIGGER %1%2").arg(x.ftsTable(), QLatin1String(t)));
+                c.execRaw(QStringLiteral("DROP TABLE %1").arg(x.ftsTable()));
+            } else {
+                c.execRaw(QStringLiteral("DROP INDEX IF EXISTS %1").arg(x.ftsTable()));
+            }
+        }
+        if (c.dialect().isSQLite())
+            QVERIFY(Schema::check(c).contains(QStringLiteral("missing text index DISTRIBU_D_NAME_H_TX")));
+        Schema::ensure(c);
+        QCOMPARE(Schema::check(c), QStringList());
+        const Statement s = SearchSpec(QStringLiteral("SELECT A.D_NO FROM DISTRIBU A"))
+                                .criterion(QStringLiteral("n"), QStringLiteral("A.D_NAME_H"), Match::Contains)
+                                .textIndexed(QStringLiteral("DISTRIBU"))
+                                .build({{QStringLiteral("n"), QStringLiteral("궁민수")}}, c.dialect(), {});
+        QSqlQuery q = c.exec(s.sql, s.params);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("77"));
+        if (c.dialect().isPostgres() && c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt())
+            QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'distribu_d_name_h_tx' "
+                                             "AND schemaname = current_schema()")).toInt(), 1);
     }
 
     void failedCreationLeavesNothing()
