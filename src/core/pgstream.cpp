@@ -63,9 +63,21 @@ QString PgStream::toPositional(const QString &sql, QStringList *names)
     return out;
 }
 
+void PgStream::takeFields(pg_result *r)
+{
+    m_fields.clear();
+    m_types.clear();
+    for (int i = 0; i < PQnfields(r); ++i) {
+        m_fields << QString::fromUtf8(PQfname(r, i));
+        m_types << PQftype(r, i);
+    }
+}
+
 void PgStream::start(const Connection &c, const QString &sql, const Params &params)
 {
     cancel();
+    m_cursor = false;
+    m_index = 0;
     const QVariant h = c.db().driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
         throw DbError(QStringLiteral("not a PostgreSQL connection"));
@@ -101,12 +113,7 @@ void PgStream::start(const Connection &c, const QString &sql, const Params &para
         drain();
         throw DbError(err, sql);
     }
-    m_fields.clear();
-    m_types.clear();
-    for (int i = 0; i < PQnfields(r); ++i) {
-        m_fields << QString::fromUtf8(PQfname(r, i));
-        m_types << PQftype(r, i);
-    }
+    takeFields(r);
     if (st == PGRES_TUPLES_OK) { // no rows at all
         PQclear(r);
         drain();
@@ -117,6 +124,29 @@ void PgStream::start(const Connection &c, const QString &sql, const Params &para
 
 bool PgStream::next()
 {
+    if (m_cursor) {
+        if (!m_row)
+            return false;
+        if (m_index + 1 < PQntuples(m_row)) {
+            ++m_index;
+            return true;
+        }
+        // a short batch was the last one
+        if (PQntuples(m_row) < m_batch || !m_active) {
+            PQclear(m_row);
+            m_row = nullptr;
+            endCursor("COMMIT");
+            return false;
+        }
+        fetch();
+        m_index = 0;
+        if (PQntuples(m_row) > 0)
+            return true;
+        PQclear(m_row);
+        m_row = nullptr;
+        endCursor("COMMIT");
+        return false;
+    }
     PQclear(m_row);
     m_row = nullptr;
     if (m_pending) {
@@ -143,9 +173,9 @@ bool PgStream::next()
 
 QVariant PgStream::value(int column) const
 {
-    if (!m_row || column < 0 || column >= m_fields.size() || PQgetisnull(m_row, 0, column))
+    if (!m_row || column < 0 || column >= m_fields.size() || m_index < 0 || m_index >= PQntuples(m_row) || PQgetisnull(m_row, m_index, column))
         return {};
-    const char *v = PQgetvalue(m_row, 0, column);
+    const char *v = PQgetvalue(m_row, m_index, column);
     switch (m_types.at(column)) {
     case INT2OID:
     case INT4OID:
@@ -183,10 +213,117 @@ void PgStream::cancel()
     m_row = nullptr;
     if (!m_active)
         return;
+    if (m_cursor) {
+        endCursor("ROLLBACK");
+        return;
+    }
     if (PGcancel *c = PQgetCancel(m_pg)) {
         char err[256];
         PQcancel(c, err, sizeof err);
         PQfreeCancel(c);
     }
     drain();
+}
+
+void PgStream::startCursor(const Connection &c, const QString &sql, const Params &params, int batch)
+{
+    cancel();
+    const QVariant h = c.db().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+        throw DbError(QStringLiteral("not a PostgreSQL connection"));
+    m_pg = *static_cast<PGconn *const *>(h.data());
+    const int rowsPerBatch = qMax(1, batch);
+
+    QStringList names;
+    const QByteArray query = toPositional(sql, &names).toUtf8();
+    QList<QByteArray> values;
+    QVector<const char *> ptrs;
+    for (const QString &n : names) {
+        const auto it = params.constFind(n);
+        if (it == params.cend())
+            throw DbError(QStringLiteral("parameter %1 has no value").arg(n), sql);
+        const QVariant &v = it.value();
+        if (v.isNull()) {
+            values << QByteArray();
+            ptrs << nullptr;
+            continue;
+        }
+        values << (v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
+        ptrs << values.last().constData();
+    }
+    // How many rows the planner expects decides the way: a result of a few
+    // batches is planned whole and streamed (the server may use parallel
+    // workers, which a cursor never gets); a long one through a cursor
+    // whose plan aims at the first batch's share of it (an index walk rather
+    // than sorting it all).
+    PGresult *e = PQexecParams(m_pg, (QByteArray("EXPLAIN (FORMAT JSON) ") + query).constData(), int(ptrs.size()), nullptr,
+                               ptrs.constData(), nullptr, nullptr, 0);
+    if (PQresultStatus(e) != PGRES_TUPLES_OK) {
+        // the statement cannot run: its own error
+        const QString err = resultError(e, m_pg);
+        PQclear(e);
+        throw DbError(err, sql);
+    }
+    double rows = 0;
+    if (PQntuples(e) > 0) {
+        const QByteArray plan(PQgetvalue(e, 0, 0));
+        const int at = int(plan.indexOf("\"Plan Rows\":"));
+        if (at >= 0)
+            rows = plan.mid(at + 12, 24).trimmed().split(',').value(0).toDouble();
+    }
+    PQclear(e);
+    if (rows <= 4.0 * rowsPerBatch) {
+        start(c, sql, params);
+        return;
+    }
+    m_cursor = true;
+    m_batch = rowsPerBatch;
+    m_index = -1;
+    // Compiling a plan to machine code costs more than the first rows it
+    // would speed up.
+    const QByteArray begin = "BEGIN READ ONLY; SET LOCAL jit = off; SET LOCAL cursor_tuple_fraction = "
+        + QByteArray::number(qBound(0.0001, m_batch / rows, 1.0), 'f', 6);
+    PGresult *b = PQexec(m_pg, begin.constData());
+    const bool begun = PQresultStatus(b) == PGRES_COMMAND_OK;
+    const QString beginError = begun ? QString() : resultError(b, m_pg);
+    PQclear(b);
+    m_active = true;
+    if (!begun) {
+        endCursor("ROLLBACK");
+        throw DbError(beginError, sql);
+    }
+    PGresult *d = PQexecParams(m_pg, ("DECLARE nuri_rows NO SCROLL CURSOR FOR " + query).constData(), int(ptrs.size()), nullptr,
+                               ptrs.constData(), nullptr, nullptr, 0);
+    const bool declared = PQresultStatus(d) == PGRES_COMMAND_OK;
+    const QString declareError = declared ? QString() : resultError(d, m_pg);
+    PQclear(d);
+    if (!declared) {
+        endCursor("ROLLBACK");
+        throw DbError(declareError, sql);
+    }
+    fetch();
+    takeFields(m_row);
+}
+
+void PgStream::fetch()
+{
+    PQclear(m_row);
+    m_row = PQexec(m_pg, QByteArray("FETCH FORWARD " + QByteArray::number(m_batch) + " FROM nuri_rows").constData());
+    if (PQresultStatus(m_row) != PGRES_TUPLES_OK) {
+        const QString err = resultError(m_row, m_pg);
+        PQclear(m_row);
+        m_row = nullptr;
+        endCursor("ROLLBACK");
+        throw DbError(err);
+    }
+}
+
+void PgStream::endCursor(const char *how)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    // a connection the server dropped has nothing left to end
+    if (PQstatus(m_pg) == CONNECTION_OK)
+        PQclear(PQexec(m_pg, how));
 }

@@ -23,6 +23,12 @@ public:
     // Sends the statement (":NAME" parameters) and waits for its first row or
     // its end. Throws DbError with the server's message.
     void start(const Connection &c, const QString &sql, const Params &params);
+    // The same for a list read `batch` rows at a time: a result the planner
+    // expects to be long is read through a cursor in a read-only
+    // transaction of its own on `c`, planned for its first rows (an index
+    // walk rather than sorting the whole result); a short one as start()
+    // does. Ending or cancelling the stream ends the transaction.
+    void startCursor(const Connection &c, const QString &sql, const Params &params, int batch);
     bool next();
     QVariant value(int column) const;
     const QStringList &fieldNames() const { return m_fields; }
@@ -36,9 +42,16 @@ private:
     void drain();
 
     pg_conn *m_pg = nullptr;
-    pg_result *m_row = nullptr;     // the current row
+    pg_result *m_row = nullptr;     // the current row (a cursor's: its batch)
     pg_result *m_pending = nullptr; // the first row, read by start()
     bool m_active = false;          // results still to be read
     QStringList m_fields;
     QVector<unsigned int> m_types;
+    // through a cursor
+    bool m_cursor = false;
+    int m_batch = 0;
+    int m_index = 0;  // the current row within m_row
+    void fetch();
+    void endCursor(const char *how);
+    void takeFields(pg_result *r);
 };

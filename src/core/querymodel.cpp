@@ -49,7 +49,7 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
             for (int attempt = 0;; ++attempt) {
                 try {
                     m_stream = std::make_unique<PgStream>();
-                    m_stream->start(m_reader, sql, params);
+                    m_stream->startCursor(m_reader, sql, params, m_batch);
                     break;
                 } catch (const DbError &) {
                     m_stream.reset();

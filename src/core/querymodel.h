@@ -95,7 +95,7 @@ private:
     Connection m_connection;
     // PostgreSQL streams a result only while no other statement runs on its
     // connection, so a list reads through a connection of its own there, with
-    // bound parameters in single-row mode.
+    // bound parameters, through a cursor a batch at a time.
     Connection m_reader;
     QString m_sql;      // as given
     QString m_baseSql;  // without the ordering added by sort()

@@ -1,11 +1,14 @@
 #include "procedures.h"
 
 #include "core/database.h"
+#include "core/litestream.h"
+#include "core/pgstream.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include <cmath>
 
@@ -36,6 +39,34 @@ int lineContains(const Connection &c, const char *table, const char *key, const 
                           .toInt();
     return found > 0 ? 1 : 0;
 }
+
+// The rows of a read-only statement through the database's own library
+// where it can (SQLite's, or libpq streaming on the caller's connection,
+// which runs nothing else meanwhile); Qt's driver otherwise.
+class Rows
+{
+public:
+    Rows(const Connection &c, const QString &sql, const Params &params)
+    {
+        if (c.dialect().isSQLite()) {
+            m_lite = std::make_unique<LiteStream>();
+            if (!m_lite->start(c, sql, params))
+                m_lite.reset();
+        } else {
+            m_pg = std::make_unique<PgStream>();
+            m_pg->start(c, sql, params);
+        }
+        if (!m_lite && !m_pg)
+            m_query = c.exec(sql, params);
+    }
+    bool next() { return m_lite ? m_lite->next() : m_pg ? m_pg->next() : m_query.next(); }
+    QVariant value(int i) const { return m_lite ? m_lite->value(i) : m_pg ? m_pg->value(i) : m_query.value(i); }
+
+private:
+    std::unique_ptr<LiteStream> m_lite;
+    std::unique_ptr<PgStream> m_pg;
+    QSqlQuery m_query;
+};
 
 } // namespace
 
@@ -126,17 +157,17 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         return it != numbers.end() && *it == no ? int(it - numbers.begin()) : -1;
     };
     const bool small = legOf.size() <= kSmall;
-    QSqlQuery s;
+    std::unique_ptr<Rows> s;
     if (small) {
         // a downline of its own size: its members' sales by their numbers
-        s = c.exec(sums + QStringLiteral(" AND B.O_DNO IN (") + downline + QStringLiteral("SELECT D_NO FROM T) GROUP BY B.O_DNO"), p);
+        s = std::make_unique<Rows>(c, sums + QStringLiteral(" AND B.O_DNO IN (") + downline + QStringLiteral("SELECT D_NO FROM T) GROUP BY B.O_DNO"), p);
     } else {
         // a large part of the tree: the whole tree walked here (members as
         // dense indexes, children in one array), and the period's sales of
         // everyone by the settlement date
         {
             // by number: a member's index is found by halving the list
-            QSqlQuery q = c.exec(QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU ORDER BY D_NO"));
+            Rows q(c, QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU ORDER BY D_NO"), {});
             while (q.next()) {
                 numbers.push_back(q.value(0).toString());
                 parents.push_back(q.value(1).toString());
@@ -173,15 +204,15 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
                     next.push_back(child[k]);
                 }
         }
-        s = c.exec(sums + QStringLiteral(" GROUP BY B.O_DNO"), p);
+        s = std::make_unique<Rows>(c, sums + QStringLiteral(" GROUP BY B.O_DNO"), p);
     }
     struct Sums
     {
         double ownAmount = 0, ownPv = 0, amount = 0, pv = 0;
     };
     QHash<QString, Sums> byLeg;
-    while (s.next()) {
-        const QString no = s.value(0).toString();
+    while (s->next()) {
+        const QString no = s->value(0).toString();
         QString head;
         if (small) {
             head = legOf.value(no);
@@ -191,7 +222,7 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         if (head.isEmpty())
             continue;
         Sums &sum = byLeg[head];
-        const double amount = s.value(1).toDouble(), pv = s.value(2).toDouble();
+        const double amount = s->value(1).toDouble(), pv = s->value(2).toDouble();
         sum.amount += amount;
         sum.pv += pv;
         if (no == head) {
@@ -199,6 +230,7 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
             sum.ownPv += pv;
         }
     }
+    s.reset(); // the connection is free for the next statement
     QSqlQuery h = c.exec(QStringLiteral("SELECT D_NO, D_GUBUN, D_JICCODE, D_JICNAME, D_NAME_H, D_CENTER, D_CENAME FROM DISTRIBU "
                                         "WHERE P_NO = :M AND D_NO <> :M ORDER BY D_NO"),
                          {{QStringLiteral(":M"), member}});

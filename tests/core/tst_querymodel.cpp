@@ -145,6 +145,55 @@ private slots:
         QVERIFY(!m.totalsPending());
     }
 
+    // On PostgreSQL a list reads through a cursor in a read-only
+    // transaction of its own: read to its end, cancelled or failed, the
+    // transaction is over and the connection serves the next statement.
+    void cursorEndsItsTransaction()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a PostgreSQL reader");
+        // the planner knows the table's size: a long result goes through a cursor
+        c.execRaw(QStringLiteral("ANALYZE L"));
+        Connection r = db->open(QStringLiteral("cursor-reader"));
+        const auto inReadOnly = [&] { return r.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() == QLatin1String("on"); };
+        const auto cursors = [&] { return r.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors")).toInt(); };
+        {
+            PgStream s;
+            s.startCursor(r, QStringLiteral("SELECT K, NAME FROM L WHERE K <= :MAX ORDER BY K"), {{QStringLiteral(":MAX"), 950}}, 100);
+            QCOMPARE(s.fieldNames(), (QStringList{QStringLiteral("k"), QStringLiteral("name")}));
+            int n = 0;
+            for (; n < 150 && s.next(); ++n)
+                QCOMPARE(s.value(0).toInt(), n + 1);
+            QCOMPARE(s.value(1).toString(), QStringLiteral("이름150"));
+            QVERIFY(inReadOnly());
+            QCOMPARE(cursors(), 1);
+            while (s.next())
+                ++n;
+            QCOMPARE(n, 950);
+            QVERIFY(!inReadOnly());
+            QCOMPARE(cursors(), 0);
+
+            s.startCursor(r, QStringLiteral("SELECT K FROM L ORDER BY K"), {}, 100);
+            QVERIFY(s.next());
+            s.cancel();
+            QVERIFY(!inReadOnly());
+            QCOMPARE(cursors(), 0);
+
+            s.startCursor(r, QStringLiteral("SELECT K FROM L WHERE K < 0"), {}, 100);
+            QVERIFY(!s.next());
+            QVERIFY(!inReadOnly());
+
+            QVERIFY_THROWS_EXCEPTION(DbError, s.startCursor(r, QStringLiteral("SELECT NOPE FROM L"), {}, 100));
+            QVERIFY(!inReadOnly());
+            // a statement failing between batches ends it too
+            s.startCursor(r, QStringLiteral("SELECT 1 / (300 - K) FROM L ORDER BY K"), {}, 100);
+            QVERIFY_THROWS_EXCEPTION(DbError, [&] { while (s.next()) {} }());
+            QVERIFY(!inReadOnly());
+            QCOMPARE(cursors(), 0);
+        }
+        r.close();
+    }
+
     void captionsAndAnEmptyResult()
     {
         LazyQueryModel m;
