@@ -2,7 +2,8 @@
 // registry (a new screen joins by being registered): for each list screen
 // and each page of a tabbed one, the default criteria, the dates emptied,
 // each sort choice, and a common and a rare name typed into its first name
-// criterion. Measured: from the search command to the first rows painted
+// criterion; and the look-up dialogs opened with nothing, a common, a rare
+// and a longer text typed. Measured: from the search command to the first rows painted
 // (manual time), the footer complete and the bare library reading the first
 // 100 rows of the very statement the screen ran (counters footer_ms and
 // bare_ms; ratio = first paint / bare). NURI_BENCH_SQL=1 prints each
@@ -20,6 +21,7 @@
 #include "kit/controls.h"
 #include "kit/criteriapanel.h"
 #include "kit/datagrid.h"
+#include "kit/finddialog.h"
 #include "kit/screen.h"
 
 #include <QApplication>
@@ -45,6 +47,8 @@ QString g_sqlite;
 QByteArray g_pg;
 std::unique_ptr<BareReader> g_bare;
 
+bool g_lookupMeasured = false; // a look-up's own bench closes it
+
 // Message boxes and look-ups a search opens are closed unanswered.
 void closeModals()
 {
@@ -52,6 +56,8 @@ void closeModals()
         auto *timer = new QTimer(qApp);
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, [] {
+            if (g_lookupMeasured)
+                return;
             if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
                 d->reject();
         });
@@ -160,6 +166,72 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
     state.counters["bare_ms"] = bareMs;
 }
 
+// The look-up dialogs as a screen opens them with the text the user typed:
+// from the request to the first rows painted, and to the footer.
+struct LookupKind
+{
+    const char *name;
+    std::function<void(const QString &typed)> open;
+};
+
+const LookupKind kLookups[] = {
+    {"FIND_MEMBER", [](const QString &t) { Lookup::FindMember(t); }},
+    {"FIND_ACCOUNT", [](const QString &t) { Lookup::FindCustomer(u"0001"_s, QString(), t); }},
+    {"FIND_CENTER", [](const QString &t) { Lookup::FindCenter(t); }},
+    {"FIND_PRODUCT", [](const QString &t) { Lookup::FindProduct(QString(), QString(), t); }},
+    {"FIND_CATEGORY", [](const QString &t) { Lookup::FindCategory(t); }},
+    {"FIND_ADDR", [](const QString &t) { Lookup::FindAddress(t); }},
+};
+
+void BM_Lookup(benchmark::State &state, int which, const QString &typed)
+{
+    double first = 0, footerMs = 0, bareMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        first = -1;
+        footerMs = -1;
+        Statement ran;
+        QElapsedTimer t;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<FindDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (first < 0) {
+                d->grid()->view()->viewport()->repaint();
+                first = t.nsecsElapsed() / 1e6;
+                rows = d->grid()->rowCount();
+                ran = {d->model()->sql(), d->model()->params()};
+            }
+            if (!d->grid()->footerPending()) {
+                footerMs = t.nsecsElapsed() / 1e6;
+                d->reject();
+            }
+        });
+        g_lookupMeasured = true;
+        poll.start();
+        t.start();
+        kLookups[which].open(typed);
+        poll.stop();
+        g_lookupMeasured = false;
+        if (first < 0) { // one match: chosen without the dialog
+            first = footerMs = t.nsecsElapsed() / 1e6;
+            rows = 1;
+        }
+        state.SetIterationTime(first / 1000);
+        if (!ran.sql.isEmpty()) {
+            QElapsedTimer b;
+            b.start();
+            g_bare->read({ran.sql, ran.params}, 100);
+            bareMs = b.nsecsElapsed() / 1e6;
+        }
+    }
+    state.counters["rows"] = rows;
+    state.counters["footer_ms"] = footerMs;
+    state.counters["bare_ms"] = bareMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,6 +277,15 @@ int main(int argc, char **argv)
                     ->Iterations(3);
         }
     }
+    for (int i = 0; i < int(std::size(kLookups)); ++i)
+        for (const QString &typed : {QString(), u"김"_s, u"팽"_s, u"회원1234"_s})
+            benchmark::RegisterBenchmark(QStringLiteral("%1/%2").arg(QLatin1String(kLookups[i].name), typed.isEmpty() ? u"default"_s : u"name "_s + typed)
+                                             .toUtf8()
+                                             .constData(),
+                                         [i, typed](benchmark::State &st) { BM_Lookup(st, i, typed); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     g_bare.reset();
