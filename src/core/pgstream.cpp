@@ -10,6 +10,37 @@ namespace {
 enum : Oid { BOOLOID = 16, INT8OID = 20, INT2OID = 21, INT4OID = 23, FLOAT4OID = 700, FLOAT8OID = 701,
              NUMERICOID = 1700, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, DATEOID = 1082 };
 
+// A statement's text with $n placeholders and its values as libpq takes them.
+struct Bound
+{
+    QByteArray text;
+    QList<QByteArray> values;
+    QVector<const char *> ptrs;
+    int count() const { return int(ptrs.size()); }
+};
+
+Bound bind(const QString &sql, const Params &params)
+{
+    Bound b;
+    QStringList names;
+    b.text = PgStream::toPositional(sql, &names).toUtf8();
+    b.values.reserve(names.size());
+    for (const QString &n : names) {
+        const auto it = params.constFind(n);
+        if (it == params.cend())
+            throw DbError(QStringLiteral("parameter %1 has no value").arg(n), sql);
+        const QVariant &v = it.value();
+        if (v.isNull()) {
+            b.values << QByteArray();
+            b.ptrs << nullptr;
+            continue;
+        }
+        b.values << (v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
+        b.ptrs << b.values.last().constData();
+    }
+    return b;
+}
+
 QString resultError(PGresult *r, PGconn *c)
 {
     QString t = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
@@ -83,24 +114,9 @@ void PgStream::start(const Connection &c, const QString &sql, const Params &para
         throw DbError(QStringLiteral("not a PostgreSQL connection"));
     m_pg = *static_cast<PGconn *const *>(h.data());
 
-    QStringList names;
-    const QByteArray text = toPositional(sql, &names).toUtf8();
-    QList<QByteArray> values;
-    QVector<const char *> ptrs;
-    for (const QString &n : names) {
-        const auto it = params.constFind(n);
-        if (it == params.cend())
-            throw DbError(QStringLiteral("parameter %1 has no value").arg(n), sql);
-        const QVariant &v = it.value();
-        if (v.isNull()) {
-            values << QByteArray();
-            ptrs << nullptr;
-            continue;
-        }
-        values << (v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
-        ptrs << values.last().constData();
-    }
-    if (!PQsendQueryParams(m_pg, text.constData(), int(ptrs.size()), nullptr, ptrs.constData(), nullptr, nullptr, 0))
+    const Bound b = bind(sql, params);
+    const QByteArray &text = b.text;
+    if (!PQsendQueryParams(m_pg, text.constData(), b.count(), nullptr, b.ptrs.constData(), nullptr, nullptr, 0))
         throw DbError(resultError(nullptr, m_pg), sql);
     PQsetSingleRowMode(m_pg);
     m_active = true;
@@ -234,30 +250,15 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
     m_pg = *static_cast<PGconn *const *>(h.data());
     const int rowsPerBatch = qMax(1, batch);
 
-    QStringList names;
-    const QByteArray query = toPositional(sql, &names).toUtf8();
-    QList<QByteArray> values;
-    QVector<const char *> ptrs;
-    for (const QString &n : names) {
-        const auto it = params.constFind(n);
-        if (it == params.cend())
-            throw DbError(QStringLiteral("parameter %1 has no value").arg(n), sql);
-        const QVariant &v = it.value();
-        if (v.isNull()) {
-            values << QByteArray();
-            ptrs << nullptr;
-            continue;
-        }
-        values << (v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
-        ptrs << values.last().constData();
-    }
+    const Bound bound = bind(sql, params);
+    const QByteArray &query = bound.text;
     // How many rows the planner expects decides the way: a result of a few
-    // batches is planned whole and streamed (the server may use parallel
-    // workers, which a cursor never gets); a long one through a cursor
-    // whose plan aims at the first batch's share of it (an index walk rather
-    // than sorting it all).
-    PGresult *e = PQexecParams(m_pg, (QByteArray("EXPLAIN (FORMAT JSON) ") + query).constData(), int(ptrs.size()), nullptr,
-                               ptrs.constData(), nullptr, nullptr, 0);
+    // batches, or a summary, is planned whole and streamed (the server may
+    // use parallel workers, which a cursor never gets); a long list through
+    // a cursor whose plan aims at the first batch's share of it (an index
+    // walk rather than sorting it all).
+    PGresult *e = PQexecParams(m_pg, (QByteArray("EXPLAIN (FORMAT JSON) ") + query).constData(), bound.count(), nullptr,
+                               bound.ptrs.constData(), nullptr, nullptr, 0);
     if (PQresultStatus(e) != PGRES_TUPLES_OK) {
         // the statement cannot run: its own error
         const QString err = resultError(e, m_pg);
@@ -265,14 +266,17 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
         throw DbError(err, sql);
     }
     double rows = 0;
+    bool aggregate = false;
     if (PQntuples(e) > 0) {
         const QByteArray plan(PQgetvalue(e, 0, 0));
         const int at = int(plan.indexOf("\"Plan Rows\":"));
         if (at >= 0)
             rows = plan.mid(at + 12, 24).trimmed().split(',').value(0).toDouble();
+        // a summary adds everything up before its first row whatever the plan
+        aggregate = plan.contains("\"Node Type\": \"Aggregate\"");
     }
     PQclear(e);
-    if (rows <= 4.0 * rowsPerBatch) {
+    if (rows <= 4.0 * rowsPerBatch || aggregate) {
         start(c, sql, params);
         return;
     }
@@ -292,8 +296,8 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
         endCursor("ROLLBACK");
         throw DbError(beginError, sql);
     }
-    PGresult *d = PQexecParams(m_pg, ("DECLARE nuri_rows NO SCROLL CURSOR FOR " + query).constData(), int(ptrs.size()), nullptr,
-                               ptrs.constData(), nullptr, nullptr, 0);
+    PGresult *d = PQexecParams(m_pg, ("DECLARE nuri_rows NO SCROLL CURSOR FOR " + query).constData(), bound.count(), nullptr,
+                               bound.ptrs.constData(), nullptr, nullptr, 0);
     const bool declared = PQresultStatus(d) == PGRES_COMMAND_OK;
     const QString declareError = declared ? QString() : resultError(d, m_pg);
     PQclear(d);

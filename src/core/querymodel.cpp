@@ -32,7 +32,11 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     releaseQuery();
     m_rows.clear();
     m_fields.clear();
-    if (m_alongsideOn) {
+    // A summary's totals add up the same groups again: started beside it
+    // they would halve what the server gives its first rows, so they follow
+    // them as the grid asks.
+    const bool summary = sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive);
+    if (m_alongsideOn && !summary) {
         // the totals' own connection starts before the rows are asked for
         m_connection = c;
         m_sql = sql;

@@ -58,8 +58,9 @@ public:
     void cancelTotals();
     // Totals of these fields start with every search, on their own
     // connection, while the first rows are read; a search whose rows all
-    // come in the first batch drops them (its rows give the footer). Empty:
-    // totals only when asked for.
+    // come in the first batch drops them (its rows give the footer), and a
+    // summary (GROUP BY) leaves them to follow its rows. Off: totals only
+    // when asked for.
     void setTotalsAlongside(const QStringList &sumFields, bool on);
     // The totals of the current search once they came (none yet: null).
     const Totals *knownTotals() const { return m_known ? &*m_known : nullptr; }

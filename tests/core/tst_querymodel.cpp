@@ -140,6 +140,12 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(ready.count(), 1);
 
+        // a summary's groups come first, its totals when asked for
+        m.setQuery(c, QStringLiteral("SELECT K - (K / 100) * 100 G, SUM(AMT) AMT FROM L GROUP BY K - (K / 100) * 100 ORDER BY G"));
+        QCOMPARE(m.rowCount(), 50);
+        QVERIFY(m.canFetchMore());
+        QVERIFY(!m.totalsPending());
+
         m.setTotalsAlongside({QStringLiteral("AMT")}, false);
         m.setQuery(c, QStringLiteral("SELECT K, AMT FROM L ORDER BY K"));
         QVERIFY(!m.totalsPending());
