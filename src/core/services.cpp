@@ -265,7 +265,8 @@ QString unique(const QString &sql, const Params &params, const QString &keyColum
     for (const QVariant &v : params)
         if (SearchSpec::hasControlCharacters(v.toString()))
             return {};
-    QSqlQuery q = Db::main().exec(sql, params);
+    // two rows tell whether it is unique: a common name stops the reading there
+    QSqlQuery q = Db::main().exec(sql + QStringLiteral(" LIMIT 2"), params);
     if (!q.next())
         return {};
     const QString key = q.record().value(keyColumn).toString();
