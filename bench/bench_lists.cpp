@@ -2,8 +2,9 @@
 // registry (a new screen joins by being registered): for each list screen
 // and each page of a tabbed one, the default criteria, the dates emptied,
 // each sort choice, and a common and a rare name typed into its first name
-// criterion; and the look-up dialogs opened with nothing, a common, a rare
-// and a longer text typed. Measured: from the search command to the first rows painted
+// criterion; the look-up dialogs opened with nothing, a common, a rare and a
+// longer text typed; 회원정보 loading the root of the tree, a center's head
+// and a member without a downline. Measured: from the search command to the first rows painted
 // (manual time), the footer complete and the bare library reading the first
 // 100 rows of the very statement the screen ran (counters footer_ms and
 // bare_ms; ratio = first paint / bare). NURI_BENCH_SQL=1 prints each
@@ -23,6 +24,7 @@
 #include "kit/datagrid.h"
 #include "kit/finddialog.h"
 #include "kit/screen.h"
+#include "members/memberinfo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -232,6 +234,34 @@ void BM_Lookup(benchmark::State &state, int which, const QString &typed)
     state.counters["bare_ms"] = bareMs;
 }
 
+// 회원정보: a member loaded (particulars, sales of the period with the
+// focused sale's lines, recommended members, the legs' group sales with the
+// focused leg's lines) until every grid is painted.
+void BM_MemberInfo(benchmark::State &state, const QString &member)
+{
+    std::unique_ptr<QWidget> w(ScreenRegistry::create(u"FRMDIST03"_s, nullptr));
+    auto *info = qobject_cast<MemberInfo *>(w.get());
+    if (!info) {
+        state.SkipWithError("no FRMDIST03");
+        return;
+    }
+    w->resize(1366, 720);
+    w->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        info->loadMember(member);
+        for (DataGrid *g : {info->grid(), info->linesGrid(), info->recommendedGrid(), info->groupGrid(), info->groupLinesGrid()})
+            if (g)
+                g->view()->viewport()->repaint();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["sales"] = info->grid()->rowCount();
+    state.counters["legs"] = info->groupGrid()->rowCount();
+    state.counters["recommended"] = info->recommendedGrid()->rowCount();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -286,6 +316,12 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
+    for (const QString &member : {u"10000"_s, u"10001"_s, u"100008"_s})
+        benchmark::RegisterBenchmark(QStringLiteral("FRMDIST03/member %1").arg(member).toUtf8().constData(),
+                                     [member](benchmark::State &st) { BM_MemberInfo(st, member); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     g_bare.reset();
