@@ -214,6 +214,13 @@ QVariant PgStream::value(int column) const
     }
 }
 
+QByteArray PgStream::text(int column) const
+{
+    if (!m_row || column < 0 || column >= m_fields.size() || m_index < 0 || m_index >= PQntuples(m_row))
+        return {};
+    return QByteArray(PQgetvalue(m_row, m_index, column), PQgetlength(m_row, m_index, column));
+}
+
 void PgStream::drain()
 {
     while (PGresult *r = m_pg ? PQgetResult(m_pg) : nullptr)

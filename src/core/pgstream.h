@@ -31,6 +31,8 @@ public:
     void startCursor(const Connection &c, const QString &sql, const Params &params, int batch);
     bool next();
     QVariant value(int column) const;
+    // A column as the server's UTF-8 text, without a conversion (empty for NULL).
+    QByteArray text(int column) const;
     const QStringList &fieldNames() const { return m_fields; }
     // Stops a statement still sending rows and reads what is left of it.
     void cancel();

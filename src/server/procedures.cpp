@@ -61,6 +61,10 @@ public:
     }
     bool next() { return m_lite ? m_lite->next() : m_pg ? m_pg->next() : m_query.next(); }
     QVariant value(int i) const { return m_lite ? m_lite->value(i) : m_pg ? m_pg->value(i) : m_query.value(i); }
+    QByteArray text(int i) const
+    {
+        return m_lite ? m_lite->text(i) : m_pg ? m_pg->text(i) : m_query.value(i).toString().toUtf8();
+    }
 
 private:
     std::unique_ptr<LiteStream> m_lite;
@@ -149,12 +153,18 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     }
     if (legOf.isEmpty())
         return rows;
-    // the large walk's members as indexes (in number order), their legs by index
-    std::vector<QString> numbers, parents;
+    // the large walk's members as indexes in the order of their numbers'
+    // bytes (sorted here: the server's collation may order them otherwise),
+    // their legs by index
+    struct Member
+    {
+        QByteArray no, parent;
+    };
+    std::vector<Member> members;
     std::vector<int> leg;
-    const auto indexOf = [&numbers](const QString &no) {
-        const auto it = std::lower_bound(numbers.begin(), numbers.end(), no);
-        return it != numbers.end() && *it == no ? int(it - numbers.begin()) : -1;
+    const auto indexOf = [&members](const QByteArray &no) {
+        const auto it = std::lower_bound(members.begin(), members.end(), no, [](const Member &m, const QByteArray &k) { return m.no < k; });
+        return it != members.end() && it->no == no ? int(it - members.begin()) : -1;
     };
     const bool small = legOf.size() <= kSmall;
     std::unique_ptr<Rows> s;
@@ -166,17 +176,15 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         // dense indexes, children in one array), and the period's sales of
         // everyone by the settlement date
         {
-            // by number: a member's index is found by halving the list
-            Rows q(c, QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU ORDER BY D_NO"), {});
-            while (q.next()) {
-                numbers.push_back(q.value(0).toString());
-                parents.push_back(q.value(1).toString());
-            }
+            Rows q(c, QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU"), {});
+            while (q.next())
+                members.push_back({q.text(0), q.text(1)});
         }
-        const int n = int(numbers.size());
+        std::sort(members.begin(), members.end(), [](const Member &a, const Member &b) { return a.no < b.no; });
+        const int n = int(members.size());
         std::vector<int> parent(n, -1), first(n + 1, 0), child(n);
         for (int i = 0; i < n; ++i) {
-            parent[i] = indexOf(parents[i]);
+            parent[i] = indexOf(members[i].parent);
             if (parent[i] >= 0)
                 ++first[parent[i] + 1];
         }
@@ -186,7 +194,7 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         for (int i = 0; i < n; ++i)
             if (parent[i] >= 0)
                 child[fill[parent[i]]++] = i;
-        const int root = indexOf(member);
+        const int root = indexOf(member.toUtf8());
         leg.assign(n, -1);
         std::vector<int> next;
         if (root >= 0)
@@ -210,24 +218,31 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     {
         double ownAmount = 0, ownPv = 0, amount = 0, pv = 0;
     };
-    QHash<QString, Sums> byLeg;
+    QHash<QString, Sums> byLeg;       // a small downline's, by the head's number
+    std::vector<Sums> byHead(members.size()); // a large one's, by the head's index
     while (s->next()) {
-        const QString no = s->value(0).toString();
-        QString head;
+        Sums *sum = nullptr;
+        bool own = false;
         if (small) {
-            head = legOf.value(no);
-        } else if (const int i = indexOf(no); i >= 0 && leg[i] >= 0) {
-            head = numbers.at(leg[i]);
+            const QString no = s->value(0).toString();
+            const QString head = legOf.value(no);
+            if (head.isEmpty())
+                continue;
+            sum = &byLeg[head];
+            own = no == head;
+        } else {
+            const int i = indexOf(s->text(0));
+            if (i < 0 || leg[i] < 0)
+                continue;
+            sum = &byHead[leg[i]];
+            own = leg[i] == i;
         }
-        if (head.isEmpty())
-            continue;
-        Sums &sum = byLeg[head];
         const double amount = s->value(1).toDouble(), pv = s->value(2).toDouble();
-        sum.amount += amount;
-        sum.pv += pv;
-        if (no == head) {
-            sum.ownAmount += amount;
-            sum.ownPv += pv;
+        sum->amount += amount;
+        sum->pv += pv;
+        if (own) {
+            sum->ownAmount += amount;
+            sum->ownPv += pv;
         }
     }
     s.reset(); // the connection is free for the next statement
@@ -235,7 +250,12 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
                                         "WHERE P_NO = :M AND D_NO <> :M ORDER BY D_NO"),
                          {{QStringLiteral(":M"), member}});
     while (h.next()) {
-        const Sums sum = byLeg.value(h.value(0).toString());
+        Sums sum;
+        if (small) {
+            sum = byLeg.value(h.value(0).toString());
+        } else if (const int i = indexOf(h.value(0).toString().toUtf8()); i >= 0) {
+            sum = byHead[i];
+        }
         if (sum.amount == 0 && sum.pv == 0)
             continue;
         QVariantMap r;
