@@ -109,6 +109,18 @@ QStringList SearchSpec::keys() const
     return k;
 }
 
+QString SearchSpec::likeOperator(const Dialect &d, const QString &text)
+{
+    if (d.isSQLite())
+        return d.likeOp();
+    for (QChar c : text) {
+        // a letter with a case, or a mark a capital folds into (İ → i̇)
+        if (c.toLower() != c || c.toUpper() != c || c.isMark() || c.isSurrogate())
+            return d.likeOp();
+    }
+    return QStringLiteral("LIKE");
+}
+
 bool SearchSpec::hasControlCharacters(const QString &text)
 {
     for (QChar c : text)
@@ -190,7 +202,6 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
     Binder bind(s.params, paramPrefix);
     QStringList conditions = m_fixed;
     bool impossible = false;
-    const QString like = d.likeOp();
     const QString esc = Dialect::likeEscapeClause();
     for (const Item &itemDeclared : m_items) {
         const Item &item = itemDeclared;
@@ -229,7 +240,7 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
             conditions << named.column + QStringLiteral(" = ") + bind(text);
             break;
         case Match::Contains:
-            conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+            conditions << named.column + QLatin1Char(' ') + likeOperator(d, text) + QLatin1Char(' ')
                     + bind(QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
             // PostgreSQL's planner reads its trigram index for the LIKE
             // itself; SQLite is told which keys hold the text as well.
@@ -237,7 +248,7 @@ Statement SearchSpec::build(const CriteriaValues &values, const Dialect &d, cons
                 conditions.last() += textIndexCondition(named.column, named.textTable, text, bind);
             break;
         case Match::StartsWith:
-            conditions << named.column + QLatin1Char(' ') + like + QLatin1Char(' ')
+            conditions << named.column + QLatin1Char(' ') + likeOperator(d, text) + QLatin1Char(' ')
                     + bind(Dialect::likeLiteral(text) + QLatin1Char('%')) + esc;
             break;
         case Match::From:

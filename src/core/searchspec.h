@@ -107,6 +107,11 @@ public:
     const QString &select() const { return m_select; }
     QStringList keys() const;
 
+    // The LIKE of a typed text that ignores ASCII case: on PostgreSQL ILIKE,
+    // or LIKE when no character of the text has a case (Hangul, digits,
+    // signs): the same rows without folding every value read.
+    static QString likeOperator(const Dialect &d, const QString &text);
+
     // True when a text holds control characters (tab aside): such a criterion
     // finds nothing rather than reaching the database.
     static bool hasControlCharacters(const QString &text);

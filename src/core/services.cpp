@@ -252,10 +252,10 @@ Choice ask(const Request &r)
 QString contains(const QString &text) { return QStringLiteral("%") + Dialect::likeLiteral(text) + QStringLiteral("%"); }
 QString startsWith(const QString &text) { return Dialect::likeLiteral(text) + QStringLiteral("%"); }
 
-// LIKE that ignores ASCII case on both engines and matches the text literally.
-QString like(const QString &column, const QString &param)
+// LIKE that ignores ASCII case on both engines and matches the typed text literally.
+QString like(const QString &column, const QString &param, const QString &text)
 {
-    return QStringLiteral("%1 %2 %3%4").arg(column, Db::main().dialect().likeOp(), param, Dialect::likeEscapeClause());
+    return QStringLiteral("%1 %2 %3%4").arg(column, SearchSpec::likeOperator(Db::main().dialect(), text), param, Dialect::likeEscapeClause());
 }
 
 // Runs a quick search; the key of its only row, or empty when 0 or several rows.
@@ -367,7 +367,7 @@ QString FindAddress(const QString &text)
 {
     QString key;
     if (!text.isEmpty())
-        key = unique(QStringLiteral("SELECT SN FROM ADDR WHERE ") + like(QStringLiteral("ADDR3"), QStringLiteral(":CD1")),
+        key = unique(QStringLiteral("SELECT SN FROM ADDR WHERE ") + like(QStringLiteral("ADDR3"), QStringLiteral(":CD1"), text),
                      {{QStringLiteral(":CD1"), contains(text)}}, QStringLiteral("SN"));
     return settle(key, Request{Kind::Address, text, {}, {}, {}, {}, {}, {}}, LoadAddress);
 }
@@ -376,7 +376,7 @@ QString FindCategory(const QString &text)
 {
     QString key;
     if (!text.isEmpty())
-        key = unique(QStringLiteral("SELECT PC_CODE FROM SSMOT_CATE WHERE ") + like(QStringLiteral("PC_NAME"), QStringLiteral(":CD1"))
+        key = unique(QStringLiteral("SELECT PC_CODE FROM SSMOT_CATE WHERE ") + like(QStringLiteral("PC_NAME"), QStringLiteral(":CD1"), text)
                          + QStringLiteral(" OR PC_CODE = :CD2"),
                      {{QStringLiteral(":CD1"), contains(text)}, {QStringLiteral(":CD2"), text}}, QStringLiteral("PC_CODE"));
     return settle(key, Request{Kind::Category, text, {}, {}, {}, {}, {}, {}}, LoadCategory);
@@ -386,8 +386,8 @@ QString FindMember(const QString &text)
 {
     QString key;
     if (!text.isEmpty()) {
-        QString sql = QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE ( (") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"))
-            + QStringLiteral(") OR (D_NO = :CD2) OR (") + like(QStringLiteral("D_CENAME"), QStringLiteral(":CD3"))
+        QString sql = QStringLiteral("SELECT D_NO FROM DISTRIBU WHERE ( (") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"), text)
+            + QStringLiteral(") OR (D_NO = :CD2) OR (") + like(QStringLiteral("D_CENAME"), QStringLiteral(":CD3"), text)
             + QStringLiteral(") ) AND D_GUBUN > '0'");
         Params p{{QStringLiteral(":CD1"), contains(text)}, {QStringLiteral(":CD2"), text}, {QStringLiteral(":CD3"), contains(text)}};
         restrictToUser(sql, p, QStringLiteral("D_NO"));
@@ -400,7 +400,7 @@ QString FindCustomer(const QString &center, const QString &member, const QString
 {
     QString key;
     if (!text.isEmpty()) {
-        QString sql = QStringLiteral("SELECT D_NO FROM ACCOUNT WHERE ( ") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"))
+        QString sql = QStringLiteral("SELECT D_NO FROM ACCOUNT WHERE ( ") + like(QStringLiteral("D_NAME_H"), QStringLiteral(":CD1"), text)
             + QStringLiteral(" OR D_NO = :CD2 )");
         Params p{{QStringLiteral(":CD1"), startsWith(text)}, {QStringLiteral(":CD2"), text}};
         if (!center.isEmpty()) {
@@ -442,7 +442,7 @@ QString FindProduct(const QString &purpose, const QString &flags, const QString 
             Params byName = p;
             byName.insert(QStringLiteral(":CD1"), contains(text));
             byName.insert(QStringLiteral(":CD2"), text);
-            key = unique(QStringLiteral("SELECT G_PCODE, G_NAME FROM SSMOT WHERE ( (") + like(QStringLiteral("G_NAME"), QStringLiteral(":CD1"))
+            key = unique(QStringLiteral("SELECT G_PCODE, G_NAME FROM SSMOT WHERE ( (") + like(QStringLiteral("G_NAME"), QStringLiteral(":CD1"), text)
                              + QStringLiteral(") OR (G_PCODE = :CD2))") + cond,
                          byName, QStringLiteral("G_PCODE"));
         }
@@ -454,8 +454,8 @@ QString FindCenter(const QString &text)
 {
     QString key;
     if (!text.isEmpty())
-        key = unique(QStringLiteral("SELECT C_CODE FROM CENTER WHERE ( (") + like(QStringLiteral("C_NAME"), QStringLiteral(":CD1"))
-                         + QStringLiteral(") OR (C_CODE = :CD2) OR (") + like(QStringLiteral("C_OWN"), QStringLiteral(":CD3"))
+        key = unique(QStringLiteral("SELECT C_CODE FROM CENTER WHERE ( (") + like(QStringLiteral("C_NAME"), QStringLiteral(":CD1"), text)
+                         + QStringLiteral(") OR (C_CODE = :CD2) OR (") + like(QStringLiteral("C_OWN"), QStringLiteral(":CD3"), text)
                          + QStringLiteral("))"),
                      {{QStringLiteral(":CD1"), contains(text)}, {QStringLiteral(":CD2"), text}, {QStringLiteral(":CD3"), contains(text)}},
                      QStringLiteral("C_CODE"));

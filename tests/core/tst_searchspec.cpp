@@ -148,6 +148,35 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // A typed text without letters that have a case is matched with the
+    // plain LIKE on PostgreSQL; the rows stay those of the case-blind one,
+    // whatever the names hold (letters beyond ASCII, a capital that folds
+    // into a letter and a mark).
+    void caselessTextsFindWhatTheCaseBlindSearchFinds()
+    {
+        c.execRaw(QStringLiteral("CREATE TABLE Q (K VARCHAR(4) PRIMARY KEY, NAME VARCHAR(40))"));
+        const QStringList names = {QStringLiteral("ÄBC"), QStringLiteral("äbc"), QStringLiteral("İstanbul"), QString::fromUtf8("i\xcc\x87x"),
+                                   QStringLiteral("가나다"), QStringLiteral("ABC가"), QStringLiteral("123-45"), QStringLiteral("Straße"),
+                                   QStringLiteral("STRASSE"), QStringLiteral("50%할인")};
+        for (int i = 0; i < names.size(); ++i)
+            c.exec(QStringLiteral("INSERT INTO Q VALUES (:K, :N)"), {{QStringLiteral(":K"), QString::number(i)}, {QStringLiteral(":N"), names.at(i)}});
+        const SearchSpec spec = SearchSpec(QStringLiteral("SELECT K FROM Q"))
+                                    .criterion(QStringLiteral("n"), QStringLiteral("NAME"), Match::Contains)
+                                    .orderBy(QStringLiteral("K"));
+        const QStringList patterns = {QStringLiteral("가나"), QStringLiteral("가"), QStringLiteral("123"), QStringLiteral("-4"),
+                                      QStringLiteral("abc"), QStringLiteral("ä"), QString::fromUtf8("\xcc\x87"), QStringLiteral("ß"),
+                                      QStringLiteral("0%할"), QStringLiteral("i"), QStringLiteral("bc가")};
+        for (const QString &p : patterns) {
+            QSqlQuery q = c.exec(QStringLiteral("SELECT K FROM Q WHERE NAME %1 :P%2 ORDER BY K").arg(c.dialect().likeOp(), Dialect::likeEscapeClause()),
+                                 {{QStringLiteral(":P"), QLatin1Char('%') + Dialect::likeLiteral(p) + QLatin1Char('%')}});
+            QStringList caseBlind;
+            while (q.next())
+                caseBlind << q.value(0).toString();
+            QCOMPARE(run(spec, {{QStringLiteral("n"), p}}), caseBlind);
+        }
+        c.execRaw(QStringLiteral("DROP TABLE Q"));
+    }
+
     // 판매등록's lines without a period are read in the header's number
     // order (an index walk), with a period in the lines' own: the user sees
     // the same rows in the same order either way, for each sort choice.
