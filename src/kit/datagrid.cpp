@@ -613,10 +613,7 @@ void DataGrid::applyColumns()
         h->resizeSection(logical, m_columns.at(i).width);
     }
     // a grid without footer items shows no footer row
-    bool footer = false;
-    for (const GridColumn &c : m_columns)
-        footer = footer || c.footer != GridColumn::Footer::None;
-    m_footer->setVisible(footer);
+    m_footer->setVisible(hasFooter(m_columns));
     m_footer->update();
     applyFixed();
 }

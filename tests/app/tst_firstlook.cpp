@@ -27,13 +27,9 @@ private slots:
 
     void defaultSearchShowsRows_data()
     {
-        QTest::addColumn<QString>("screen");
         // screens that need the user's input first: a member, a customer, a
         // printout to choose; and the registry's own list
-        const QStringList input{u"FRMDIST03"_s, u"FRMACCT03"_s, u"FRMPAY90"_s, u"FRMCDNOTEB"_s};
-        for (const QString &name : ScreenRegistry::names())
-            if (!input.contains(name))
-                QTest::newRow(qPrintable(name)) << name;
+        ScreenSuite::screenRows({u"FRMDIST03"_s, u"FRMACCT03"_s, u"FRMPAY90"_s, u"FRMCDNOTEB"_s});
     }
     void defaultSearchShowsRows()
     {

@@ -176,9 +176,7 @@ private slots:
 
     void screensAndTheirDialogsFit_data()
     {
-        QTest::addColumn<QString>("screen");
-        for (const QString &name : ScreenRegistry::names())
-            QTest::newRow(qPrintable(name)) << name;
+        ScreenSuite::screenRows();
     }
     void screensAndTheirDialogsFit()
     {

@@ -34,9 +34,7 @@ private slots:
 
     void enterMovesToTheNextInput_data()
     {
-        QTest::addColumn<QString>("screen");
-        for (const QString &name : ScreenRegistry::names())
-            QTest::newRow(qPrintable(name)) << name;
+        ScreenSuite::screenRows();
     }
     void enterMovesToTheNextInput()
     {

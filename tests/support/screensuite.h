@@ -3,6 +3,8 @@
 #include "capture.h"
 #include "testdb.h"
 
+#include <QtTest>
+
 // What a suite of screens needs: the demo database (anchored at a day) as the
 // process-wide connection, every screen and look-up registered, every
 // message box captured. Call TESTDB_REQUIRE() before start().
@@ -23,6 +25,15 @@ struct ScreenSuite
         MessageCapture::uninstall();
         Db::main().close();
         db.reset();
+    }
+    // A test's data: a column "screen" and a row for every registered
+    // screen but those left out.
+    static void screenRows(const QStringList &leftOut = {})
+    {
+        QTest::addColumn<QString>("screen");
+        for (const QString &name : ScreenRegistry::names())
+            if (!leftOut.contains(name))
+                QTest::newRow(qPrintable(name)) << name;
     }
     // Before each test: no messages, the head of center 0001 logged in.
     void reset()
