@@ -31,7 +31,9 @@
 #include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -132,15 +134,17 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
         state.SkipWithError("no search");
         return;
     }
-    double footerMs = 0, bareMs = 0;
+    double footerMs = 0, bareMs = 0, paintMs = 0;
     int rows = 0;
     for (auto _ : state) {
         c.set(page);
         QElapsedTimer t;
         t.start();
         search->click();
+        const qint64 searched = t.nsecsElapsed();
         page->grid()->view()->viewport()->repaint();
         const double first = t.nsecsElapsed() / 1e9;
+        paintMs = (t.nsecsElapsed() - searched) / 1e6;
         while (page->grid()->footerPending() && t.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         footerMs = t.nsecsElapsed() / 1e6;
@@ -166,6 +170,7 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
     state.counters["rows"] = rows;
     state.counters["footer_ms"] = footerMs;
     state.counters["bare_ms"] = bareMs;
+    state.counters["paint_ms"] = paintMs;
 }
 
 // The look-up dialogs as a screen opens them with the text the user typed:
@@ -262,6 +267,63 @@ void BM_MemberInfo(benchmark::State &state, const QString &member)
     state.counters["recommended"] = info->recommendedGrid()->rowCount();
 }
 
+// A list's cells painted again once its rows are in (what every scroll and
+// every search costs on top of the statement), against QPainter drawing the
+// same visible texts, backgrounds and lines into an image of the same size.
+void BM_GridPaint(benchmark::State &state, const QString &screen)
+{
+    std::unique_ptr<QWidget> w(ScreenRegistry::create(screen, nullptr));
+    w->resize(1366, 720);
+    w->show();
+    QApplication::processEvents();
+    ListScreen *page = qobject_cast<ListScreen *>(w.get());
+    if (auto *t = qobject_cast<TabbedScreen *>(w.get()))
+        page = t->page(0);
+    if (!page || !page->button(Command::Search)) {
+        state.SkipWithError("no search");
+        return;
+    }
+    for (QLineEdit *e : dateEdits(page))
+        e->clear();
+    page->button(Command::Search)->click();
+    QTableView *v = page->grid()->view();
+    QWidget *vp = v->viewport();
+    v->viewport()->repaint();
+    QAbstractItemModel *m = v->model();
+    const int firstRow = v->rowAt(0), lastRow = v->rowAt(vp->height() - 1) < 0 ? m->rowCount() - 1 : v->rowAt(vp->height() - 1);
+    const int firstCol = v->columnAt(0), lastCol = v->columnAt(vp->width() - 1) < 0 ? m->columnCount() - 1 : v->columnAt(vp->width() - 1);
+    QImage image(vp->size() * vp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    double bareMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        vp->repaint();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        QElapsedTimer b;
+        b.start();
+        {
+            QPainter p(&image);
+            p.setFont(v->font());
+            p.fillRect(image.rect(), Qt::white);
+            for (int r = firstRow; r <= lastRow; ++r)
+                for (int c = firstCol; c <= lastCol; ++c) {
+                    const QRect cell(v->columnViewportPosition(c), v->rowViewportPosition(r), v->columnWidth(c), v->rowHeight(r));
+                    if (r % 2)
+                        p.fillRect(cell, QColor(0xF5, 0xF5, 0xF5));
+                    const QModelIndex i = m->index(r, c);
+                    p.drawText(cell.adjusted(3, 0, -3, 0), m->data(i, Qt::TextAlignmentRole).toInt() | Qt::AlignVCenter, m->data(i).toString());
+                    p.setPen(QColor(0xFF, 0xFF, 0xCE));
+                    p.drawLine(cell.topRight(), cell.bottomRight());
+                    p.drawLine(cell.bottomLeft(), cell.bottomRight());
+                    p.setPen(Qt::black);
+                }
+        }
+        bareMs = b.nsecsElapsed() / 1e6;
+    }
+    state.counters["cells"] = (lastRow - firstRow + 1) * (lastCol - firstCol + 1);
+    state.counters["bare_ms"] = bareMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -316,6 +378,12 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
+    for (const QString &screen : {u"FRMSALE01"_s, u"FRMSALE03"_s})
+        benchmark::RegisterBenchmark(QStringLiteral("%1/paint").arg(screen).toUtf8().constData(),
+                                     [screen](benchmark::State &st) { BM_GridPaint(st, screen); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(qEnvironmentVariableIntValue("NURI_BENCH_PAINTS") > 0 ? qEnvironmentVariableIntValue("NURI_BENCH_PAINTS") : 20);
     for (const QString &member : {u"10000"_s, u"10001"_s, u"100008"_s})
         benchmark::RegisterBenchmark(QStringLiteral("FRMDIST03/member %1").arg(member).toUtf8().constData(),
                                      [member](benchmark::State &st) { BM_MemberInfo(st, member); })

@@ -329,6 +329,7 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent) : QWidget(parent)
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_proxy = new GridProxy(this);
     m_view->setModel(m_proxy);
+    m_view->setItemDelegate(new CellPainter(this, m_proxy));
     m_footer = new FooterBar(this, m_view);
 
     auto *lay = new QVBoxLayout(this);

@@ -3,16 +3,17 @@
 // editor (a line edit checked before anything reaches the model) and the
 // view that settles a closed editor at once.
 #include "core/helpers.h"
+#include "kit/cellpainter.h"
 #include "kit/datagrid.h"
 
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-class CellDelegate : public QStyledItemDelegate
+class CellDelegate : public CellPainter
 {
 public:
-    CellDelegate(DataGrid *grid, GridProxy *proxy) : QStyledItemDelegate(grid), m_grid(grid), m_proxy(proxy) {}
+    CellDelegate(DataGrid *grid, GridProxy *proxy) : CellPainter(grid, proxy), m_grid(grid) {}
     bool clearOnEdit = false;
     QString pending; // the text a reopened editor starts from
     bool hasPending = false;
@@ -72,7 +73,6 @@ public:
 
 private:
     DataGrid *m_grid;
-    GridProxy *m_proxy;
 };
 
 // The grid's view: a closed cell editor is settled right away, before
