@@ -134,7 +134,7 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
         state.SkipWithError("no search");
         return;
     }
-    double footerMs = 0, bareMs = 0, paintMs = 0;
+    double footerMs = 0, bareMs = 0, paintMs = 0, settleMs = 0;
     int rows = 0;
     for (auto _ : state) {
         c.set(page);
@@ -145,9 +145,28 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
         page->grid()->view()->viewport()->repaint();
         const double first = t.nsecsElapsed() / 1e9;
         paintMs = (t.nsecsElapsed() - searched) / 1e6;
-        while (page->grid()->footerPending() && t.elapsed() < 60000)
+        // Until the footer is complete and the screen has been quiet for a
+        // while: a zero timer that waits longer than a frame means the
+        // screen was busy (the last such moment is when it settled).
+        footerMs = -1;
+        double busyUntil = first * 1000;
+        for (;;) {
+            if (footerMs < 0 && !page->grid()->footerPending())
+                footerMs = t.nsecsElapsed() / 1e6;
+            const double now = t.nsecsElapsed() / 1e6;
+            if ((footerMs >= 0 && now - busyUntil > 300) || now > 60000)
+                break;
+            QElapsedTimer probe;
+            probe.start();
+            bool fired = false;
+            QTimer::singleShot(0, [&fired] { fired = true; });
+            while (!fired)
+                QApplication::processEvents(QEventLoop::AllEvents);
+            if (probe.nsecsElapsed() > 16'000'000)
+                busyUntil = t.nsecsElapsed() / 1e6;
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        footerMs = t.nsecsElapsed() / 1e6;
+        }
+        settleMs = busyUntil - first * 1000;
         state.SetIterationTime(first);
         rows = page->grid()->rowCount();
         if (LazyQueryModel *m = page->grid()->queryModel(); m && !m->sql().isEmpty()) {
@@ -171,6 +190,7 @@ void BM_List(benchmark::State &state, const QString &screen, int pageIndex, cons
     state.counters["footer_ms"] = footerMs;
     state.counters["bare_ms"] = bareMs;
     state.counters["paint_ms"] = paintMs;
+    state.counters["settle_ms"] = settleMs; // busy after the first rows painted
 }
 
 // The look-up dialogs as a screen opens them with the text the user typed:

@@ -924,12 +924,12 @@ bool LiteStream::next()
 
 QVariant LiteStream::value(int column) const { return m_st ? liteValue(m_st, column) : QVariant(); }
 
-QByteArray LiteStream::text(int column) const
+QByteArrayView LiteStream::text(int column) const
 {
     if (!m_st)
         return {};
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
-    return t ? QByteArray(t, sqlite3_column_bytes(m_st, column)) : QByteArray();
+    return t ? QByteArrayView(t, sqlite3_column_bytes(m_st, column)) : QByteArrayView();
 }
 
 void LiteStream::finish()

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/database.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 
@@ -24,8 +25,9 @@ public:
     bool start(const Connection &c, const QString &sql, const Params &params);
     bool next();
     QVariant value(int column) const;
-    // A column as the library's UTF-8 text, without a conversion (empty for NULL).
-    QByteArray text(int column) const;
+    // A column as the library's UTF-8 text, without a conversion or a copy
+    // (empty for NULL); valid until the next row.
+    QByteArrayView text(int column) const;
     const QStringList &fieldNames() const { return m_fields; }
     // Ends the statement (what is left is not read).
     void finish();

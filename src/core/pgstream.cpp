@@ -47,6 +47,14 @@ QString resultError(PGresult *r, PGconn *c)
     return t.isEmpty() ? QStringLiteral("PostgreSQL error") : t;
 }
 
+PGconn *libpqOf(const Connection &c)
+{
+    const QVariant h = c.db().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+        throw DbError(QStringLiteral("not a PostgreSQL connection"));
+    return *static_cast<PGconn *const *>(h.data());
+}
+
 } // namespace
 
 PgStream::~PgStream()
@@ -106,19 +114,28 @@ void PgStream::takeFields(pg_result *r)
 
 void PgStream::start(const Connection &c, const QString &sql, const Params &params)
 {
+    send(c, sql, params, false);
+}
+
+void PgStream::startWhole(const Connection &c, const QString &sql, const Params &params)
+{
+    send(c, sql, params, true);
+}
+
+void PgStream::send(const Connection &c, const QString &sql, const Params &params, bool whole)
+{
     cancel();
     m_cursor = false;
-    m_index = 0;
-    const QVariant h = c.db().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
-        throw DbError(QStringLiteral("not a PostgreSQL connection"));
-    m_pg = *static_cast<PGconn *const *>(h.data());
+    m_whole = whole;
+    m_index = whole ? -1 : 0;
+    m_pg = libpqOf(c);
 
     const Bound b = bind(sql, params);
     const QByteArray &text = b.text;
     if (!PQsendQueryParams(m_pg, text.constData(), b.count(), nullptr, b.ptrs.constData(), nullptr, nullptr, 0))
         throw DbError(resultError(nullptr, m_pg), sql);
-    PQsetSingleRowMode(m_pg);
+    if (!whole)
+        PQsetSingleRowMode(m_pg);
     m_active = true;
 
     PGresult *r = PQgetResult(m_pg);
@@ -130,7 +147,10 @@ void PgStream::start(const Connection &c, const QString &sql, const Params &para
         throw DbError(err, sql);
     }
     takeFields(r);
-    if (st == PGRES_TUPLES_OK) { // no rows at all
+    if (whole) {
+        drain();
+        m_pending = r;
+    } else if (st == PGRES_TUPLES_OK) { // no rows at all
         PQclear(r);
         drain();
     } else {
@@ -140,6 +160,17 @@ void PgStream::start(const Connection &c, const QString &sql, const Params &para
 
 bool PgStream::next()
 {
+    if (m_whole) {
+        if (m_pending) {
+            m_row = m_pending;
+            m_pending = nullptr;
+        }
+        if (m_row && ++m_index < PQntuples(m_row))
+            return true;
+        PQclear(m_row);
+        m_row = nullptr;
+        return false;
+    }
     if (m_cursor) {
         if (!m_row)
             return false;
@@ -214,11 +245,11 @@ QVariant PgStream::value(int column) const
     }
 }
 
-QByteArray PgStream::text(int column) const
+QByteArrayView PgStream::text(int column) const
 {
     if (!m_row || column < 0 || column >= m_fields.size() || m_index < 0 || m_index >= PQntuples(m_row))
         return {};
-    return QByteArray(PQgetvalue(m_row, m_index, column), PQgetlength(m_row, m_index, column));
+    return QByteArrayView(PQgetvalue(m_row, m_index, column), PQgetlength(m_row, m_index, column));
 }
 
 void PgStream::drain()
@@ -251,10 +282,8 @@ void PgStream::cancel()
 void PgStream::startCursor(const Connection &c, const QString &sql, const Params &params, int batch)
 {
     cancel();
-    const QVariant h = c.db().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
-        throw DbError(QStringLiteral("not a PostgreSQL connection"));
-    m_pg = *static_cast<PGconn *const *>(h.data());
+    m_whole = false;
+    m_pg = libpqOf(c);
     const int rowsPerBatch = qMax(1, batch);
 
     const Bound bound = bind(sql, params);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/database.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -29,10 +30,14 @@ public:
     // walk rather than sorting the whole result); a short one as start()
     // does. Ending or cancelling the stream ends the transaction.
     void startCursor(const Connection &c, const QString &sql, const Params &params, int batch);
+    // The whole result at once, for a caller that reads all of it (no
+    // message per row); next() walks it as a stream.
+    void startWhole(const Connection &c, const QString &sql, const Params &params);
     bool next();
     QVariant value(int column) const;
-    // A column as the server's UTF-8 text, without a conversion (empty for NULL).
-    QByteArray text(int column) const;
+    // A column as the server's UTF-8 text, without a conversion or a copy
+    // (empty for NULL); valid until the next row.
+    QByteArrayView text(int column) const;
     const QStringList &fieldNames() const { return m_fields; }
     // Stops a statement still sending rows and reads what is left of it.
     void cancel();
@@ -41,6 +46,7 @@ public:
     static QString toPositional(const QString &sql, QStringList *names);
 
 private:
+    void send(const Connection &c, const QString &sql, const Params &params, bool whole);
     void drain();
 
     pg_conn *m_pg = nullptr;
@@ -51,6 +57,7 @@ private:
     QVector<unsigned int> m_types;
     // through a cursor
     bool m_cursor = false;
+    bool m_whole = false; // one result of all rows
     int m_batch = 0;
     int m_index = 0;  // the current row within m_row
     void fetch();

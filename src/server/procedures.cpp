@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <memory>
 #include <vector>
 #include <cmath>
@@ -42,11 +45,12 @@ int lineContains(const Connection &c, const char *table, const char *key, const 
 
 // The rows of a read-only statement through the database's own library
 // where it can (SQLite's, or libpq streaming on the caller's connection,
-// which runs nothing else meanwhile); Qt's driver otherwise.
+// which runs nothing else meanwhile); Qt's driver otherwise. `whole`: all
+// of the rows are wanted, so PostgreSQL sends them as one result.
 class Rows
 {
 public:
-    Rows(const Connection &c, const QString &sql, const Params &params)
+    Rows(const Connection &c, const QString &sql, const Params &params, bool whole = false)
     {
         if (c.dialect().isSQLite()) {
             m_lite = std::make_unique<LiteStream>();
@@ -54,22 +58,91 @@ public:
                 m_lite.reset();
         } else {
             m_pg = std::make_unique<PgStream>();
-            m_pg->start(c, sql, params);
+            if (whole)
+                m_pg->startWhole(c, sql, params);
+            else
+                m_pg->start(c, sql, params);
         }
         if (!m_lite && !m_pg)
             m_query = c.exec(sql, params);
     }
     bool next() { return m_lite ? m_lite->next() : m_pg ? m_pg->next() : m_query.next(); }
     QVariant value(int i) const { return m_lite ? m_lite->value(i) : m_pg ? m_pg->value(i) : m_query.value(i); }
-    QByteArray text(int i) const
+    // valid until the next row
+    QByteArrayView text(int i) const
     {
-        return m_lite ? m_lite->text(i) : m_pg ? m_pg->text(i) : m_query.value(i).toString().toUtf8();
+        if (m_lite)
+            return m_lite->text(i);
+        if (m_pg)
+            return m_pg->text(i);
+        m_held = m_query.value(i).toString().toUtf8();
+        return m_held;
     }
 
 private:
     std::unique_ptr<LiteStream> m_lite;
     std::unique_ptr<PgStream> m_pg;
     QSqlQuery m_query;
+    mutable QByteArray m_held;
+};
+
+// The whole tree's members as dense indexes in the order read: their
+// numbers and recommenders' numbers kept in one block of bytes, found by
+// number through an open-addressed table (exact bytes, whatever order the
+// server's collation gives them).
+class Tree
+{
+public:
+    void add(QByteArrayView no, QByteArrayView parent)
+    {
+        m_no.push_back(keep(no));
+        m_parent.push_back(keep(parent));
+    }
+    int size() const { return int(m_no.size()); }
+    // After the last add(): the table of numbers.
+    void index()
+    {
+        size_t width = 1;
+        while (width < m_no.size() * 2 + 1)
+            width <<= 1;
+        m_mask = width - 1;
+        m_slots.assign(width, -1);
+        for (int i = 0; i < size(); ++i) {
+            size_t h = qHash(no(i)) & m_mask;
+            while (m_slots[h] >= 0)
+                h = (h + 1) & m_mask;
+            m_slots[h] = i;
+        }
+    }
+    int find(QByteArrayView no) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (size_t h = qHash(no) & m_mask; m_slots[h] >= 0; h = (h + 1) & m_mask)
+            if (this->no(m_slots[h]) == no)
+                return m_slots[h];
+        return -1;
+    }
+    int parentOf(int i) const { return find(view(m_parent[i])); }
+
+private:
+    struct Span
+    {
+        qsizetype at, size;
+    };
+    Span keep(QByteArrayView v)
+    {
+        const Span s{m_bytes.size(), v.size()};
+        m_bytes.append(v);
+        return s;
+    }
+    QByteArrayView view(Span s) const { return QByteArrayView(m_bytes.constData() + s.at, s.size); }
+    QByteArrayView no(int i) const { return view(m_no[i]); }
+
+    QByteArray m_bytes;
+    std::vector<Span> m_no, m_parent;
+    std::vector<int> m_slots;
+    size_t m_mask = 0;
 };
 
 } // namespace
@@ -153,99 +226,141 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     }
     if (legOf.isEmpty())
         return rows;
-    // the large walk's members as indexes in the order of their numbers'
-    // bytes (sorted here: the server's collation may order them otherwise),
-    // their legs by index
-    struct Member
-    {
-        QByteArray no, parent;
-    };
-    std::vector<Member> members;
-    std::vector<int> leg;
-    const auto indexOf = [&members](const QByteArray &no) {
-        const auto it = std::lower_bound(members.begin(), members.end(), no, [](const Member &m, const QByteArray &k) { return m.no < k; });
-        return it != members.end() && it->no == no ? int(it - members.begin()) : -1;
-    };
+    Tree tree;              // a large walk's members
+    std::vector<int> leg;   // their legs' heads, by index
     const bool small = legOf.size() <= kSmall;
-    std::unique_ptr<Rows> s;
-    if (small) {
-        // a downline of its own size: its members' sales by their numbers
-        s = std::make_unique<Rows>(c, sums + QStringLiteral(" AND B.O_DNO IN (") + downline + QStringLiteral("SELECT D_NO FROM T) GROUP BY B.O_DNO"), p);
-    } else {
-        // a large part of the tree: the whole tree walked here (members as
-        // dense indexes, children in one array), and the period's sales of
-        // everyone by the settlement date
-        {
-            Rows q(c, QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU"), {});
-            while (q.next())
-                members.push_back({q.text(0), q.text(1)});
-        }
-        std::sort(members.begin(), members.end(), [](const Member &a, const Member &b) { return a.no < b.no; });
-        const int n = int(members.size());
-        std::vector<int> parent(n, -1), first(n + 1, 0), child(n);
-        for (int i = 0; i < n; ++i) {
-            parent[i] = indexOf(members[i].parent);
-            if (parent[i] >= 0)
-                ++first[parent[i] + 1];
-        }
-        for (int i = 0; i < n; ++i)
-            first[i + 1] += first[i];
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (int i = 0; i < n; ++i)
-            if (parent[i] >= 0)
-                child[fill[parent[i]]++] = i;
-        const int root = indexOf(member.toUtf8());
-        leg.assign(n, -1);
-        std::vector<int> next;
-        if (root >= 0)
-            for (int k = first[root]; k < first[root + 1]; ++k)
-                if (child[k] != root) {
-                    leg[child[k]] = child[k];
-                    next.push_back(child[k]);
-                }
-        while (!next.empty()) {
-            const int no = next.back();
-            next.pop_back();
-            for (int k = first[no]; k < first[no + 1]; ++k)
-                if (child[k] != root && leg[child[k]] < 0) {
-                    leg[child[k]] = leg[no];
-                    next.push_back(child[k]);
-                }
-        }
-        s = std::make_unique<Rows>(c, sums + QStringLiteral(" GROUP BY B.O_DNO"), p);
-    }
     struct Sums
     {
         double ownAmount = 0, ownPv = 0, amount = 0, pv = 0;
     };
-    QHash<QString, Sums> byLeg;       // a small downline's, by the head's number
-    std::vector<Sums> byHead(members.size()); // a large one's, by the head's index
-    while (s->next()) {
-        Sums *sum = nullptr;
-        bool own = false;
-        if (small) {
-            const QString no = s->value(0).toString();
+    QHash<QString, Sums> byLeg;               // a small downline's, by the head's number
+    std::vector<Sums> byHead;                 // a large one's, by the head's index
+    if (small) {
+        // a downline of its own size: its members' sales by their numbers
+        Rows s(c, sums + QStringLiteral(" AND B.O_DNO IN (") + downline + QStringLiteral("SELECT D_NO FROM T) GROUP BY B.O_DNO"), p);
+        while (s.next()) {
+            const QString no = s.value(0).toString();
             const QString head = legOf.value(no);
             if (head.isEmpty())
                 continue;
-            sum = &byLeg[head];
-            own = no == head;
-        } else {
-            const int i = indexOf(s->text(0));
-            if (i < 0 || leg[i] < 0)
-                continue;
-            sum = &byHead[leg[i]];
-            own = leg[i] == i;
+            Sums &sum = byLeg[head];
+            const double amount = s.value(1).toDouble(), pv = s.value(2).toDouble();
+            sum.amount += amount;
+            sum.pv += pv;
+            if (no == head) {
+                sum.ownAmount += amount;
+                sum.ownPv += pv;
+            }
         }
-        const double amount = s->value(1).toDouble(), pv = s->value(2).toDouble();
-        sum->amount += amount;
-        sum->pv += pv;
-        if (own) {
-            sum->ownAmount += amount;
-            sum->ownPv += pv;
+    } else {
+        // A large part of the tree: the whole tree read and walked here
+        // (members as dense indexes, children in one array) while the
+        // period's sales of everyone by the settlement date are read.
+        {
+            Rows q(c, QStringLiteral("SELECT D_NO, P_NO FROM DISTRIBU"), {}, true);
+            while (q.next())
+                tree.add(q.text(0), q.text(1));
         }
+        // the sales as they are read, handed over a batch at a time
+        struct Sale
+        {
+            QByteArray no;
+            double amount, pv;
+        };
+        std::mutex handover;
+        std::condition_variable arrived;
+        std::vector<Sale> pending;
+        bool ended = false;
+        const QByteArray rootNo = member.toUtf8();
+        auto walk = std::async(std::launch::async, [&, rootNo] {
+            tree.index();
+            const int n = tree.size();
+            std::vector<int> parent(n, -1), first(n + 1, 0), child(n);
+            for (int i = 0; i < n; ++i) {
+                parent[i] = tree.parentOf(i);
+                if (parent[i] >= 0)
+                    ++first[parent[i] + 1];
+            }
+            for (int i = 0; i < n; ++i)
+                first[i + 1] += first[i];
+            std::vector<int> fill(first.begin(), first.end() - 1);
+            for (int i = 0; i < n; ++i)
+                if (parent[i] >= 0)
+                    child[fill[parent[i]]++] = i;
+            const int root = tree.find(rootNo);
+            leg.assign(n, -1);
+            std::vector<int> next;
+            if (root >= 0)
+                for (int k = first[root]; k < first[root + 1]; ++k)
+                    if (child[k] != root) {
+                        leg[child[k]] = child[k];
+                        next.push_back(child[k]);
+                    }
+            while (!next.empty()) {
+                const int no = next.back();
+                next.pop_back();
+                for (int k = first[no]; k < first[no + 1]; ++k)
+                    if (child[k] != root && leg[child[k]] < 0) {
+                        leg[child[k]] = leg[no];
+                        next.push_back(child[k]);
+                    }
+            }
+            // each sale added to its leg's head
+            byHead.resize(n);
+            std::vector<Sale> batch;
+            for (;;) {
+                bool last;
+                {
+                    std::unique_lock lock(handover);
+                    arrived.wait(lock, [&] { return !pending.empty() || ended; });
+                    batch.swap(pending);
+                    last = ended;
+                }
+                for (const Sale &sale : batch) {
+                    const int i = tree.find(sale.no);
+                    if (i < 0 || leg[i] < 0)
+                        continue;
+                    Sums &sum = byHead[leg[i]];
+                    sum.amount += sale.amount;
+                    sum.pv += sale.pv;
+                    if (leg[i] == i) {
+                        sum.ownAmount += sale.amount;
+                        sum.ownPv += sale.pv;
+                    }
+                }
+                batch.clear();
+                if (last)
+                    break;
+            }
+        });
+        const auto hand = [&](std::vector<Sale> &read, bool end) {
+            {
+                std::lock_guard lock(handover);
+                if (pending.empty())
+                    pending.swap(read);
+                else
+                    std::move(read.begin(), read.end(), std::back_inserter(pending));
+                ended = end;
+            }
+            read.clear();
+            arrived.notify_one();
+        };
+        std::vector<Sale> read;
+        try {
+            Rows s(c, sums + QStringLiteral(" GROUP BY B.O_DNO"), p, true);
+            while (s.next()) {
+                read.push_back({s.text(0).toByteArray(), s.value(1).toDouble(), s.value(2).toDouble()});
+                if (read.size() == 4096)
+                    hand(read, false);
+            }
+            hand(read, true);
+        } catch (...) {
+            hand(read, true); // the walk uses what this frame holds
+            walk.wait();
+            throw;
+        }
+        walk.get();
     }
-    s.reset(); // the connection is free for the next statement
     QSqlQuery h = c.exec(QStringLiteral("SELECT D_NO, D_GUBUN, D_JICCODE, D_JICNAME, D_NAME_H, D_CENTER, D_CENAME FROM DISTRIBU "
                                         "WHERE P_NO = :M AND D_NO <> :M ORDER BY D_NO"),
                          {{QStringLiteral(":M"), member}});
@@ -253,7 +368,7 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         Sums sum;
         if (small) {
             sum = byLeg.value(h.value(0).toString());
-        } else if (const int i = indexOf(h.value(0).toString().toUtf8()); i >= 0) {
+        } else if (const int i = tree.find(h.value(0).toString().toUtf8()); i >= 0) {
             sum = byHead[i];
         }
         if (sum.amount == 0 && sum.pv == 0)

@@ -200,6 +200,41 @@ private slots:
         r.close();
     }
 
+    // A result read whole walks like a stream: every row in order with its
+    // values, nothing before the first next(), an empty result, a failing
+    // statement reported with the connection free for the next one, and a
+    // stream started over a half-read one.
+    void wholeResultReadsLikeAStream()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a PostgreSQL reader");
+        PgStream s;
+        s.startWhole(c, QStringLiteral("SELECT K, NAME FROM L WHERE K <= :MAX ORDER BY K"), {{QStringLiteral(":MAX"), 300}});
+        QCOMPARE(s.fieldNames(), (QStringList{QStringLiteral("k"), QStringLiteral("name")}));
+        QVERIFY(!s.value(0).isValid());
+        int n = 0;
+        while (s.next()) {
+            ++n;
+            QCOMPARE(s.value(0).toInt(), n);
+            QCOMPARE(s.text(1), QStringLiteral("이름%1").arg(n).toUtf8());
+        }
+        QCOMPARE(n, 300);
+        QVERIFY(!s.next());
+
+        s.startWhole(c, QStringLiteral("SELECT K FROM L WHERE K < 0"), {});
+        QVERIFY(!s.next());
+
+        QVERIFY_THROWS_EXCEPTION(DbError, s.startWhole(c, QStringLiteral("SELECT NOPE FROM L"), {}));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM L")).toInt(), 1000);
+
+        s.startWhole(c, QStringLiteral("SELECT K FROM L ORDER BY K"), {});
+        QVERIFY(s.next());
+        s.start(c, QStringLiteral("SELECT K FROM L WHERE K = 5"), {});
+        QVERIFY(s.next());
+        QCOMPARE(s.value(0).toInt(), 5);
+        QVERIFY(!s.next());
+    }
+
     void captionsAndAnEmptyResult()
     {
         LazyQueryModel m;
