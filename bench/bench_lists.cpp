@@ -261,7 +261,8 @@ void BM_Lookup(benchmark::State &state, int which, const QString &typed)
 
 // 회원정보: a member loaded (particulars, sales of the period with the
 // focused sale's lines, recommended members, the legs' group sales with the
-// focused leg's lines) until every grid is painted.
+// focused leg's lines) until every grid is painted; group_ms: until the
+// legs' group sales, which follow, are painted too.
 void BM_MemberInfo(benchmark::State &state, const QString &member)
 {
     std::unique_ptr<QWidget> w(ScreenRegistry::create(u"FRMDIST03"_s, nullptr));
@@ -273,6 +274,7 @@ void BM_MemberInfo(benchmark::State &state, const QString &member)
     w->resize(1366, 720);
     w->show();
     QApplication::processEvents();
+    double groupMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -281,7 +283,14 @@ void BM_MemberInfo(benchmark::State &state, const QString &member)
             if (g)
                 g->view()->viewport()->repaint();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        // the legs' group sales, worked out off the screen's thread
+        while (info->groupGrid()->footerPending() && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        for (DataGrid *g : {info->groupGrid(), info->groupLinesGrid()})
+            g->view()->viewport()->repaint();
+        groupMs = t.nsecsElapsed() / 1e6;
     }
+    state.counters["group_ms"] = groupMs;
     state.counters["sales"] = info->grid()->rowCount();
     state.counters["legs"] = info->groupGrid()->rowCount();
     state.counters["recommended"] = info->recommendedGrid()->rowCount();

@@ -52,16 +52,23 @@ TotalsService &TotalsService::instance()
 TotalsService::Ticket TotalsService::start(const ConnectionSettings &settings, const QString &sql, const Params &params,
                                            const QStringList &sumFields, QObject *context, Done done)
 {
+    return run(
+        settings, [sql, params, sumFields](const Connection &c) { return QVariant::fromValue(computeTotals(c, sql, params, sumFields)); }, context,
+        [done = std::move(done)](const QVariant &result, const QString &error) { done(result.value<Totals>(), error); });
+}
+
+TotalsService::Ticket TotalsService::run(const ConnectionSettings &settings, Job job, QObject *context, JobDone done)
+{
     auto ticket = std::make_shared<std::atomic<bool>>(false);
     if (d->stopped)
         return ticket;
     Impl *impl = d.get();
     QMetaObject::invokeMethod(
         d->worker,
-        [impl, settings, sql, params, sumFields, ticket, context = QPointer<QObject>(context), done = std::move(done)] {
+        [impl, settings, ticket, job = std::move(job), context = QPointer<QObject>(context), done = std::move(done)] {
             if (ticket->load())
                 return;
-            Totals totals;
+            QVariant result;
             QString error;
             try {
                 const ConnectionSettings &have = impl->connection.settings();
@@ -76,7 +83,7 @@ TotalsService::Ticket TotalsService::start(const ConnectionSettings &settings, c
                     impl->running = ticket;
                     impl->interrupt = impl->connection.interrupter();
                 }
-                totals = computeTotals(impl->connection, sql, params, sumFields);
+                result = job(impl->connection);
             } catch (const DbError &e) {
                 error = e.text();
             }
@@ -89,9 +96,9 @@ TotalsService::Ticket TotalsService::start(const ConnectionSettings &settings, c
                 return;
             QMetaObject::invokeMethod(
                 context.data(),
-                [ticket, done, totals, error] {
+                [ticket, done, result, error] {
                     if (!ticket->load())
-                        done(totals, error);
+                        done(result, error);
                 },
                 Qt::QueuedConnection);
         },

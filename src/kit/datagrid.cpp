@@ -840,6 +840,14 @@ void DataGrid::refreshFooter()
     m_footer->update();
 }
 
+void DataGrid::setRowsPending()
+{
+    m_sums.clear();
+    m_count = 0;
+    m_footerPending = true;
+    m_footer->update();
+}
+
 void DataGrid::ensureFooter()
 {
     if (!m_query || !m_footerPending)

@@ -142,6 +142,9 @@ public:
     // A list's totals arrive later; until then the footer shows "…".
     void refreshFooter();
     bool footerPending() const { return m_footerPending; }
+    // Rows the screen is still working out off the user's thread: the
+    // footer shows "…" until they are in (refreshFooter() ends it).
+    void setRowsPending();
     // The footer adds up the rows themselves (every row read) instead of
     // asking the database again: for short results such as summaries, whose
     // grouping would otherwise run twice.

@@ -173,7 +173,7 @@ MemberInfo::MemberInfo(QWidget *parent) : ListScreen(u"FRMDIST03"_s, u"회원정
         m_group, u"P_DNO"_s, true);
 }
 
-MemberInfo::~MemberInfo() = default;
+MemberInfo::~MemberInfo() { TotalsService::instance().cancel(m_groupJob); }
 
 void MemberInfo::fixScope()
 {
@@ -243,12 +243,32 @@ void MemberInfo::loadMember(const QString &no)
 
 void MemberInfo::loadGroup()
 {
+    TotalsService::instance().cancel(m_groupJob);
     auto *model = static_cast<QStandardItemModel *>(m_group->unboundModel());
     model->removeRows(0, model->rowCount());
+    reloadDetailsOf(m_group);
+    if (m_member.isEmpty()) {
+        m_group->refreshFooter();
+        return;
+    }
+    // A downline of thousands takes the server a moment: the rest of the
+    // member shows meanwhile.
+    const CriteriaValues v = criteria()->values();
+    const QString from = v.value(u"edt_SDate1"_s).toString(), to = v.value(u"edt_SDate2"_s).toString();
+    m_group->setRowsPending();
+    m_groupJob = TotalsService::instance().run(
+        Db::main().settings(),
+        [workstation = AppContext().LocalIp, from, to, member = m_member](const Connection &c) {
+            return QVariant::fromValue(Procedures::MAKE_GRPAMT(c, workstation, from, to, member));
+        },
+        this, [this](const QVariant &result, const QString &error) { showGroup(result.value<QList<QVariantMap>>(), error); });
+}
+
+void MemberInfo::showGroup(const QList<QVariantMap> &rows, const QString &error)
+{
     runGuarded(caption(), [&] {
-        const CriteriaValues v = criteria()->values();
-        const QList<QVariantMap> rows = Procedures::MAKE_GRPAMT(Db::main(), AppContext().LocalIp, v.value(u"edt_SDate1"_s).toString(),
-                                                                 v.value(u"edt_SDate2"_s).toString(), m_member);
+        if (!error.isEmpty())
+            throw DbError(error);
         for (const QVariantMap &r : rows) {
             QVariantList values;
             for (const GridColumn &c : m_group->columns())

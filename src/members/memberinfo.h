@@ -1,4 +1,5 @@
 #pragma once
+#include "core/totals.h"
 #include "kit/screen.h"
 
 class QLabel;
@@ -23,7 +24,9 @@ public:
 
     // 검색: the member look-up with the typed text, then the member found.
     void find();
-    // Loads a member with the period as it stands.
+    // Loads a member with the period as it stands. The group sales of the
+    // downline are worked out off the user's thread and follow when ready
+    // (the group grid's footer shows "…" until then).
     void loadMember(const QString &no);
     void newMember();
     void modifyMember();
@@ -37,6 +40,7 @@ protected:
 private:
     void showMember(const Record &r);
     void loadGroup();
+    void showGroup(const QList<QVariantMap> &rows, const QString &error);
 
     QString m_member;
     QWidget *m_panel;
@@ -44,4 +48,5 @@ private:
     QLabel *m_withdrawn;
     DataGrid *m_recommended, *m_lines, *m_group, *m_groupLines;
     std::unique_ptr<SaleCommands> m_commands;
+    TotalsService::Ticket m_groupJob;
 };

@@ -71,6 +71,9 @@ private slots:
         const QString ono = w.grid()->value(0, u"O_ONO"_s).toString();
         QCOMPARE(w.linesGrid()->rowCount(), count(u"SELECT COUNT(*) FROM SSODT WHERE D_ONO = :O"_s, {{u":O"_s, ono}}));
         QCOMPARE(w.recommendedGrid()->rowCount(), count(u"SELECT COUNT(*) FROM DISTRIBU WHERE P_NO = '10001'"_s));
+        // the legs follow: the rest of the member is there meanwhile
+        QCOMPARE(w.groupGrid()->footerText(2), u"…"_s);
+        QTRY_VERIFY(!w.groupGrid()->footerPending());
         const auto legs = Procedures::MAKE_GRPAMT(c(), QString(), u"20000101"_s, QDate::currentDate().toString(u"yyyyMMdd"_s), u"10001"_s);
         QCOMPARE(w.groupGrid()->rowCount(), legs.size());
         QVERIFY(w.groupGrid()->rowCount() > 0);
@@ -91,11 +94,34 @@ private slots:
         // a period whose start is after its end: no sales, no group sales
         w.criteria()->setValue(u"edt_SDate1"_s, u"2030/01/01"_s);
         QTest::mouseClick(w.findChild<QPushButton *>(u"btn_Reload"_s), Qt::LeftButton);
+        QTRY_VERIFY(!w.groupGrid()->footerPending());
         QCOMPARE(w.grid()->rowCount(), 0);
         QCOMPARE(w.linesGrid()->rowCount(), 0);
         QCOMPARE(w.groupGrid()->rowCount(), 0);
         QCOMPARE(w.groupLinesGrid()->rowCount(), 0);
         QVERIFY(cap.messages.isEmpty());
+    }
+
+    // A member loaded while the legs of the one before are still worked
+    // out: only the new member's legs show, with its first leg's lines.
+    void anotherMemberBeforeTheLegs()
+    {
+        MemberInfo w;
+        open(w);
+        w.loadMember(u"10001"_s);
+        w.loadMember(u"10002"_s);
+        QTRY_VERIFY(!w.groupGrid()->footerPending());
+        QTest::qWait(50); // nothing of 10001's arrives later
+        const auto legs = Procedures::MAKE_GRPAMT(c(), QString(), Helpers::MonthStartBack(3, QDate::currentDate()).toString(u"yyyyMMdd"_s),
+                                                  QDate::currentDate().toString(u"yyyyMMdd"_s), u"10002"_s);
+        QStringList want, got;
+        for (const QVariantMap &r : legs)
+            want << r.value(u"P_DNO"_s).toString();
+        QVERIFY(!want.isEmpty());
+        for (int r = 0; r < w.groupGrid()->rowCount(); ++r)
+            got << w.groupGrid()->value(r, u"P_DNO"_s).toString();
+        QCOMPARE(got, want);
+        QCOMPARE(w.groupGrid()->currentRow(), 0);
     }
 
     // A withdrawn member is marked; a party that is no member clears the
@@ -112,6 +138,7 @@ private slots:
         c().exec(u"UPDATE DISTRIBU SET D_DELETE = 'N' WHERE D_NO = '10010'"_s);
         c().exec(u"INSERT INTO DISTRIBU (D_NO, D_GUBUN, D_NAME_H, P_NO) VALUES ('39999', '1', '협력업체', '10001')"_s);
         w.loadMember(u"39999"_s); // a party that is no member
+        QTRY_VERIFY(!w.groupGrid()->footerPending());
         QVERIFY(w.member().isEmpty());
         QCOMPARE(field(w, "D_NAME_H"), QString());
         QVERIFY(!w.findChild<QLabel *>(u"L_Delete"_s)->isVisible());
@@ -188,6 +215,7 @@ private slots:
         MemberInfo w;
         open(w);
         w.loadMember(u"10001"_s);
+        QTRY_VERIFY(!w.groupGrid()->footerPending());
         const QList<QPair<DataGrid *, QString>> grids{{w.recommendedGrid(), u"회원No"_s}, {w.groupGrid(), u"회원No"_s},
                                                       {w.groupLinesGrid(), u"정산일"_s}, {w.linesGrid(), u"No"_s}};
         for (const auto &[g, first] : grids) {
