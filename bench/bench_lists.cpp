@@ -101,6 +101,9 @@ QList<Case> casesOf(ListScreen *page)
     QList<Case> cases{{u"default"_s, [](ListScreen *) {}}};
     if (!dateEdits(page).isEmpty())
         cases << Case{u"no dates"_s, [](ListScreen *p) {
+                          // emptied with the focus elsewhere: a date field
+                          // left empty would be given today
+                          p->grid()->view()->setFocus();
                           for (QLineEdit *e : dateEdits(p))
                               e->clear();
                       }};
