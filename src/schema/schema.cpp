@@ -301,6 +301,45 @@ void ensureTextIndexes(Connection &c, Report &r)
     });
 }
 
+// Filters whose share of the rows the planner cannot guess from the columns
+// alone (it takes a third): the stock still waiting for receipt is a few
+// rows of a center's thousands. PostgreSQL keeps statistics on the
+// expression itself (version 14 and later); SQLite samples indexes only.
+struct ExpressionStatistics
+{
+    const char *name, *table, *expression;
+};
+constexpr ExpressionStatistics kExpressionStatistics[] = {
+    {"TSTOCK_REMAIN_ST", "TSTOCK", "S_QTY - S_IQTY"},
+};
+
+QString pgStatistics(const ExpressionStatistics &x)
+{
+    return QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1 ON (%2) FROM %3")
+        .arg(QLatin1String(x.name), QLatin1String(x.expression), QLatin1String(x.table));
+}
+
+void ensureExpressionStatistics(Connection &c, Report &r)
+{
+    if (!c.dialect().isPostgres() || c.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() < 140000)
+        return;
+    for (const ExpressionStatistics &x : kExpressionStatistics) {
+        const bool have = c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_statistic_ext s JOIN pg_namespace n ON n.oid = s.stxnamespace "
+                                                  "WHERE n.nspname = current_schema() AND s.stxname = lower(:N)"),
+                                   {{QStringLiteral(":N"), QLatin1String(x.name)}})
+                              .toInt()
+                          > 0;
+        if (have)
+            continue;
+        inTransaction(c, [&] {
+            c.execRaw(pgStatistics(x));
+            // counted now, not when the server next gets round to the table
+            c.execRaw(QStringLiteral("ANALYZE %1").arg(QLatin1String(x.table)));
+        });
+        r.notes << QStringLiteral("statistics %1 made").arg(QLatin1String(x.name));
+    }
+}
+
 } // namespace
 
 QStringList createTextIndexStatements(const Dialect &d)
@@ -327,6 +366,9 @@ QStringList createStatements(const Dialect &d)
         out << createIndexes(t);
     }
     out << createTextIndexStatements(d);
+    if (d.isPostgres())
+        for (const ExpressionStatistics &x : kExpressionStatistics)
+            out << pgStatistics(x);
     return out;
 }
 
@@ -444,6 +486,7 @@ Report ensure(Connection &c)
         return r;
     });
     ensureTextIndexes(c, report);
+    ensureExpressionStatistics(c, report);
     return report;
 }
 

@@ -2,6 +2,9 @@
 #include "schema/schema.h"
 #include "testdb.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -93,6 +96,28 @@ private slots:
         if (c.dialect().isPostgres() && c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt())
             QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'distribu_d_name_h_tx' "
                                              "AND schemaname = current_schema()")).toInt(), 1);
+    }
+
+    // Stock waiting for receipt is a few rows of many: PostgreSQL's planner
+    // knows it (a third, its guess without statistics, would send a short
+    // list through a cursor and a hash of every release line).
+    void plannerKnowsHowMuchStockWaits()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("the planner's statistics of PostgreSQL");
+        if (c.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() < 140000)
+            QSKIP("statistics on an expression need PostgreSQL 14");
+        Schema::ensure(c);
+        c.execRaw(QStringLiteral("INSERT INTO TSTOCK (S_ONO, S_SERIALNO, S_CENTER, S_QTY, S_IQTY) "
+                                 "SELECT 'S' || g, 1, '0001', 5, CASE WHEN g % 100 = 0 THEN 0 ELSE 5 END FROM generate_series(1, 3000) g"));
+        c.execRaw(QStringLiteral("ANALYZE TSTOCK"));
+        QSqlQuery explain(c.db()); // EXPLAIN cannot be prepared
+        QVERIFY(explain.exec(QStringLiteral("EXPLAIN (FORMAT JSON) SELECT * FROM TSTOCK WHERE S_QTY - S_IQTY > 0")) && explain.next());
+        const QString plan = explain.value(0).toString();
+        const double rows = QJsonDocument::fromJson(plan.toUtf8()).array().at(0)[u"Plan"_qs][u"Plan Rows"_qs].toDouble();
+        QVERIFY2(rows > 0 && rows < 300, qPrintable(plan)); // 30 wait; without the statistics 1,000
+        // made once: a second run finds it
+        QVERIFY(!Schema::ensure(c).notes.join(u' ').contains(u"TSTOCK_REMAIN_ST"_qs));
     }
 
     void failedCreationLeavesNothing()
