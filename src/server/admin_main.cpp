@@ -1,6 +1,7 @@
 // nuri-admin: sets up the program's database from the command line.
 #include "core/database.h"
 #include "core/settings.h"
+#include "backup.h"
 #include "demodata.h"
 #include "schema/schema.h"
 #include "setup.h"
@@ -42,9 +43,14 @@ int main(int argc, char **argv)
         "  check        report differences between the database and the program\n"
         "  generate     add a large data set for benchmarks (see --members, --customers, --lines)\n"
         "  catalogue    add a large catalogue for benchmarks (see --products, --centers, --prices)\n"
-        "  ddl          print the CREATE statements for the chosen engine"));
+        "  ddl          print the CREATE statements for the chosen engine\n"
+        "  backup FILE  copy the embedded database into FILE (safe while the program runs)\n"
+        "  restore FILE replace the embedded database's content with the copy in FILE\n"
+        "               (checked first; a damaged copy changes nothing)\n\n"
+        "A server's database is copied with pg_dump (see the README)."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl | backup | restore"));
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("backup, restore: the copy"), QStringLiteral("[file]"));
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
         {QStringLiteral("sqlite"), QStringLiteral("use this SQLite database file"), QStringLiteral("file")},
@@ -62,7 +68,8 @@ int main(int argc, char **argv)
     });
     p.process(app);
     const QStringList args = p.positionalArguments();
-    if (args.size() != 1) {
+    const bool withFile = !args.isEmpty() && (args.first() == QLatin1String("backup") || args.first() == QLatin1String("restore"));
+    if (args.size() != (withFile ? 2 : 1)) {
         err() << p.helpText();
         return 2;
     }
@@ -96,6 +103,27 @@ int main(int argc, char **argv)
         const Dialect d(cs.profile == QLatin1String("postgres") ? Dialect::Kind::PostgreSQL : Dialect::Kind::SQLite);
         for (const QString &s : Schema::createStatements(d))
             out() << s << ";\n";
+        return 0;
+    }
+
+    if (withFile) {
+        if (cs.profile != QLatin1String("sqlite")) {
+            err() << "error: " << cmd << " is for the embedded database; copy a server's with pg_dump (see the README)\n";
+            return 2;
+        }
+        const QString file = QFileInfo(args.at(1)).absoluteFilePath();
+        try {
+            if (cmd == QLatin1String("backup")) {
+                Backup::save(cs.sqlitePath, file);
+                out() << "copied " << cs.sqlitePath << " to " << file << " (checked)\n";
+            } else {
+                Backup::restore(file, cs.sqlitePath);
+                out() << "restored " << cs.sqlitePath << " from " << file << "\n";
+            }
+        } catch (const DbError &e) {
+            err() << "error: " << e.text() << "\n";
+            return 1;
+        }
         return 0;
     }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAdminTool : public QObject
@@ -103,6 +104,35 @@ private slots:
             QCOMPARE(run({QStringLiteral("--pg-host"), QStringLiteral("127.0.0.1"), QStringLiteral("--pg-port"), QStringLiteral("1"), QStringLiteral("init")}, &out), 1);
         }
         QVERIFY2(out.contains(QStringLiteral("error:")), qPrintable(out));
+    }
+
+    // backup and restore from the command line: a copy that puts back what
+    // was there; on a server both are refused, pointing at pg_dump.
+    void backupAndRestore()
+    {
+        TestDb db;
+        QString out;
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        if (TestDb::engine() != QLatin1String("sqlite")) {
+            QCOMPARE(run(target(db) << QStringLiteral("backup") << copy, &out), 2);
+            QVERIFY2(out.contains(QStringLiteral("pg_dump")), qPrintable(out));
+            QVERIFY(!QFileInfo::exists(copy));
+            return;
+        }
+        QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("backup"), &out), 2); // no file named
+        QCOMPARE(run(target(db) << QStringLiteral("backup") << copy, &out), 0);
+        Connection c = db.open();
+        const int members = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
+        c.exec(QStringLiteral("DELETE FROM DISTRIBU"));
+        c.close();
+        QCOMPARE(run(target(db) << QStringLiteral("restore") << dir.filePath(QStringLiteral("none.db")), &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("백업 파일이 없습니다")), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("restore") << copy, &out), 0);
+        c = db.open();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt(), members);
+        c.close();
     }
 
     void embeddedDatabaseAppearsOnlyWhenComplete()
