@@ -48,7 +48,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const FtpSettings ftp = AppSettings(settingsPath).ftp();
+    const AppSettings settings(settingsPath);
+    const FtpSettings ftp = settings.ftp();
+    // the embedded file's place, read while the program's name still names its folder
+    const ConnectionSettings backups = settings.connection();
+    const int backupDays = settings.value(QStringLiteral("backup/days"), QStringLiteral("7")).toInt();
+    const int backupMonths = settings.value(QStringLiteral("backup/months"), QStringLiteral("12")).toInt();
     // Titles are exactly the screens' captions: nothing is added to them, and
     // an empty caption stays empty (the toolkit would put the program's name
     // there). The settings' places were settled above with the name.
@@ -59,6 +64,8 @@ int main(int argc, char **argv)
 
     // 3 to 5: main window, working notice window, the edition.
     MainWindow w(ftp);
+    if (backups.profile == QLatin1String("sqlite"))
+        w.startDailyBackups(backups.sqlitePath, backupDays, backupMonths);
     QObject::connect(&w, &MainWindow::firstLoginCancelled, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     FormShowMsg::instance()->hide();
     AppContext().LoginMode = QStringLiteral("1");

@@ -11,6 +11,7 @@
 #include "core/menutree.h"
 #include "kit/msgbox.h"
 #include "app/screenregistry.h"
+#include "server/backup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -290,6 +293,53 @@ void MainWindow::tile()
 }
 
 QLabel *MainWindow::statusPanel(int n) const { return m_panels.value(n - 1); }
+
+void MainWindow::startDailyBackups(const QString &database, int days, int months)
+{
+    m_backupDatabase = database;
+    m_backupDays = days;
+    m_backupMonths = months;
+    runDailyBackup();
+    auto *hourly = new QTimer(this);
+    hourly->setInterval(60 * 60 * 1000);
+    connect(hourly, &QTimer::timeout, this, &MainWindow::runDailyBackup);
+    hourly->start();
+}
+
+void MainWindow::runDailyBackup()
+{
+    const QDate today = QDate::currentDate();
+    if (m_backupRunning || m_backupDatabase.isEmpty() || m_backupDay == today)
+        return;
+    m_backupDay = today;
+    m_backupRunning = true;
+    QThread *worker = QThread::create([database = m_backupDatabase, today, days = m_backupDays, months = m_backupMonths,
+                                       window = QPointer<MainWindow>(this)] {
+        QString failure;
+        Backup::Daily result;
+        try {
+            result = Backup::daily(database, Backup::dailyFolder(database), today, days, months);
+        } catch (const DbError &e) {
+            failure = e.text();
+            const QList<QDate> have = Backup::dailyCopies(Backup::dailyFolder(database));
+            result.newest = have.isEmpty() ? QDate() : have.last();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, result, failure, today] {
+                if (!window)
+                    return;
+                window->m_backupRunning = false;
+                QLabel *panel = window->m_panels.value(5);
+                panel->setText(Backup::statusText(result.newest, failure, today));
+                panel->setToolTip(failure.isEmpty() ? result.made : failure);
+            },
+            Qt::QueuedConnection);
+    });
+    worker->setObjectName(QStringLiteral("backup"));
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
 
 QList<QWidget *> MainWindow::screens() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ftp.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <functional>
 
@@ -34,6 +35,12 @@ public:
     int tabIndex(const QString &windowName) const;
     const FtpSettings &ftpSettings() const { return m_ftp; }
 
+    // The embedded database copied at the first start of each day (and at
+    // the first hour of a new day while the program runs), off the user's
+    // thread; the status bar's sixth panel says when the copy failed or the
+    // newest is more than two days old.
+    void startDailyBackups(const QString &database, int days, int months);
+
     // Tests replace the first-showing steps that need a user.
     static void setSkipFirstShowing(bool skip);
 
@@ -66,4 +73,10 @@ private:
     QTimer *m_clock;
     FtpSettings m_ftp;
     bool m_firstShown = false;
+    // daily backups
+    void runDailyBackup();
+    QString m_backupDatabase;
+    int m_backupDays = 7, m_backupMonths = 12;
+    QDate m_backupDay;     // the day last run for
+    bool m_backupRunning = false;
 };

@@ -173,6 +173,18 @@ QList<QDate> kept(const QList<QDate> &have, const QDate &today, int days, int mo
     return out;
 }
 
+QString dailyFolder(const QString &database) { return QFileInfo(database).absoluteDir().filePath(u"backups"_s); }
+
+QString statusText(const QDate &newest, const QString &failure, const QDate &today)
+{
+    const QString last = newest.isValid() ? u"마지막 백업 %1"_s.arg(newest.toString(u"yyyy/MM/dd"_s)) : u"백업 없음"_s;
+    if (!failure.isEmpty())
+        return u"백업 실패 (%1)"_s.arg(last);
+    if (!newest.isValid() || newest.daysTo(today) > 2)
+        return last;
+    return {};
+}
+
 QString dailyName(const QDate &day) { return u"nuri-%1.db"_s.arg(day.toString(u"yyyyMMdd"_s)); }
 
 QList<QDate> dailyCopies(const QString &folder)
@@ -198,7 +210,8 @@ Daily daily(const QString &database, const QString &folder, const QDate &today, 
         r.made = file;
     }
     const QList<QDate> have = dailyCopies(folder);
-    const QList<QDate> keep = kept(have, today, days, months);
+    // today's copy always stays, whatever the settings say
+    const QList<QDate> keep = kept(have, today, qMax(1, days), qMax(0, months));
     for (const QDate &d : have)
         if (!keep.contains(d) && QFile::remove(QDir(folder).filePath(dailyName(d))))
             r.removed << dailyName(d);

@@ -40,5 +40,11 @@ Daily daily(const QString &database, const QString &folder, const QDate &today, 
 // The day a daily copy in `folder` was made for, by its name (invalid: none).
 QList<QDate> dailyCopies(const QString &folder);
 QString dailyName(const QDate &day);
+// Where the daily copies of `database` go: backups/ beside it.
+QString dailyFolder(const QString &database);
+
+// What the status bar says of the daily copies (empty: nothing to say) —
+// the last run failed, or the newest copy is more than two days old.
+QString statusText(const QDate &newest, const QString &failure, const QDate &today);
 
 } // namespace Backup

@@ -12,6 +12,7 @@
 #include "schema/schema.h"
 #include "server/demodata.h"
 #include "capture.h"
+#include "server/backup.h"
 #include "testdb.h"
 
 #include <QMdiArea>
@@ -21,6 +22,11 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QtTest>
 
 using LoginLogic::Result;
@@ -288,6 +294,36 @@ private slots:
     }
 
     // ---- main window ----
+
+    // The embedded database is copied once a day without holding the window;
+    // a copy that cannot be made is said in the status bar.
+    void dailyBackupAndItsFailure()
+    {
+        if (TestDb::engine() != QLatin1String("sqlite"))
+            QSKIP("copies of the embedded database file");
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("nuri.db"));
+        QVERIFY(QFile::copy(db->settings.sqlitePath, database));
+        {
+            MainWindow w;
+            w.startDailyBackups(database, 7, 12);
+            const QString made = QDir(dir.filePath(QStringLiteral("backups"))).filePath(Backup::dailyName(QDate::currentDate()));
+            QTRY_VERIFY(QFileInfo::exists(made) && w.statusPanel(6)->toolTip() == made);
+            QCOMPARE(w.statusPanel(6)->text(), QString());
+            QCOMPARE(Backup::problem(made), QString());
+        }
+        // a file where the folder should be
+        QTemporaryDir other;
+        const QString blocked = other.filePath(QStringLiteral("nuri.db"));
+        QVERIFY(QFile::copy(db->settings.sqlitePath, blocked));
+        QFile in(other.filePath(QStringLiteral("backups")));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.close();
+        MainWindow w;
+        w.startDailyBackups(blocked, 7, 12);
+        QTRY_COMPARE(w.statusPanel(6)->text(), QStringLiteral("백업 실패 (백업 없음)"));
+        QVERIFY(w.statusPanel(6)->toolTip().contains(QStringLiteral("백업 폴더")));
+    }
 
     void menuFollowsTheRegistry()
     {

@@ -48,7 +48,7 @@ private slots:
     {
         TESTDB_REQUIRE();
         if (TestDb::engine() != QLatin1String("sqlite"))
-            QSKIP("copies of the embedded database file; the server's are pg_dump's");
+            return; // the rules below run anyway; the copies are the embedded file's
         db = std::make_unique<TestDb>();
         Connection c = db->open(u"setup"_s);
         Schema::ensure(c);
@@ -61,6 +61,8 @@ private slots:
     // back into another database gives exactly its rows.
     void copyWhileWritingRestoresTheSame()
     {
+        if (!db)
+            QSKIP("copies of the embedded database file; a server's are pg_dump's");
         std::atomic<bool> stop = false;
         std::atomic<int> written = 0;
         std::thread writer([&] {
@@ -116,6 +118,8 @@ private slots:
     }
     void damagedCopyIsRefused()
     {
+        if (!db)
+            QSKIP("copies of the embedded database file; a server's are pg_dump's");
         QFETCH(QString, damage);
         QFETCH(QString, reason);
         Connection live = db->open(u"live"_s);
@@ -205,10 +209,34 @@ private slots:
         QCOMPARE(got, kept);
     }
 
+    // The status bar says nothing while the newest copy is at most two days
+    // old and the last run went well.
+    void statusText_data()
+    {
+        QTest::addColumn<QString>("newest");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("today") << u"2026-12-14"_s << QString() << QString();
+        QTest::newRow("two days old") << u"2026-12-12"_s << QString() << QString();
+        QTest::newRow("three days old") << u"2026-12-11"_s << QString() << u"마지막 백업 2026/12/11"_s;
+        QTest::newRow("none yet") << QString() << QString() << u"백업 없음"_s;
+        QTest::newRow("failed today") << u"2026-12-13"_s << u"disk full"_s << u"백업 실패 (마지막 백업 2026/12/13)"_s;
+        QTest::newRow("failed, none yet") << QString() << u"disk full"_s << u"백업 실패 (백업 없음)"_s;
+    }
+    void statusText()
+    {
+        QFETCH(QString, newest);
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        QCOMPARE(Backup::statusText(QDate::fromString(newest, Qt::ISODate), failure, QDate(2026, 12, 14)), text);
+    }
+
     // The day's copy is made once a day; older copies go by the rule; other
     // files in the folder are left alone.
     void dailyCopies()
     {
+        if (!db)
+            QSKIP("copies of the embedded database file; a server's are pg_dump's");
         const QString folder = dir.filePath(u"backups"_s);
         QDir().mkpath(folder);
         for (const char *day : {"20251101", "20261001", "20261002", "20261205", "20261206"})
