@@ -70,9 +70,11 @@ void copy(const Handle &from, const Handle &to)
                                                              : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-QString integrity(const Handle &h)
+// The library's check of a database: every page and record (`quick`), or
+// also every index against its table (ten times longer on a large file).
+QString integrity(const Handle &h, bool quick = false)
 {
-    const QStringList result = h.column("PRAGMA integrity_check");
+    const QStringList result = h.column(quick ? "PRAGMA quick_check" : "PRAGMA integrity_check");
     return result == QStringList{u"ok"_s} ? QString() : result.mid(0, 5).join(u"; "_s);
 }
 
@@ -97,7 +99,8 @@ void save(const QString &database, const QString &file)
             copy(from, to);
             // a copy stands alone: no journal beside it
             to.column("PRAGMA journal_mode = DELETE");
-            if (const QString why = integrity(to); !why.isEmpty())
+            // pages copied as they are: what a copy can lose is a page or a record
+            if (const QString why = integrity(to, true); !why.isEmpty())
                 throw DbError(u"백업 파일을 확인하지 못했습니다: %1"_s.arg(why));
         }
         QFile::remove(file);
