@@ -5,7 +5,9 @@
 #include "core/appcontext.h"
 #include "app/login.h"
 #include "core/loginlogic.h"
+#include "admin/backupdialog.h"
 #include "app/mainwindow.h"
+#include "server/backup.h"
 #include "app/screenregistry.h"
 #include "core/startup.h"
 #include "kit/controls.h"
@@ -468,6 +470,14 @@ int main(int argc, char **argv)
             c.setup(DialogMode::Modify, QStringLiteral("0001"));
             c.show();
             shoot(out.filePath(QStringLiteral("center-dialog.png")));
+        } else if (a == QLatin1String("backup")) {
+            // 백업/복원 with a copy made today
+            const QString database = Db::main().settings().sqlitePath;
+            QDir().mkpath(Backup::dailyFolder(database));
+            Backup::save(database, QDir(Backup::dailyFolder(database)).filePath(Backup::dailyName(QDate::currentDate())));
+            BackupDialog d(database, {}, &w);
+            d.show();
+            shoot(out.filePath(QStringLiteral("FRMCDBACKUP.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

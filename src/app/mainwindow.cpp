@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "app/login.h"
 #include "core/menutree.h"
+#include "kit/commands.h"
 #include "kit/msgbox.h"
 #include "app/screenregistry.h"
 #include "server/backup.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -473,6 +475,28 @@ void MainWindow::ReLogin()
         m_mdi->closeAllSubWindows();
     }
     LogIn();
+}
+
+bool MainWindow::restoreDatabase(const QString &database, const QString &file)
+{
+    const QString caption = QStringLiteral("백업/복원");
+    if (!MsgBox::confirm(QStringLiteral("%1 의 자료로 되돌립니다.\r그 뒤에 저장한 자료는 없어지고 모든 화면을 닫습니다. 계속 하시겠습니까?")
+                             .arg(QFileInfo(file).fileName()),
+                         caption))
+        return false;
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty())
+        return false;
+    try {
+        WaitCursor wait;
+        Backup::restore(file, database);
+    } catch (const DbError &e) {
+        MsgBox::error(QStringLiteral("복원 실패\r\n\r\n") + e.text(), caption);
+        return false;
+    }
+    MsgBox::info(QStringLiteral("복원했습니다. 다시 로그인 하십시오."), caption);
+    QTimer::singleShot(0, this, [this] { LogIn(); });
+    return true;
 }
 
 void MainWindow::ChangePassword()

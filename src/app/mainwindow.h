@@ -41,6 +41,11 @@ public:
     // newest is more than two days old.
     void startDailyBackups(const QString &database, int days, int months);
 
+    // Puts the embedded database back from a checked copy: asks, closes every
+    // screen (a screen that stays open stops it), restores, and starts the
+    // session again with the login. True when restored.
+    bool restoreDatabase(const QString &database, const QString &file);
+
     // Tests replace the first-showing steps that need a user.
     static void setSkipFirstShowing(bool skip);
 

@@ -28,7 +28,10 @@
 #include "settlement/settlementprints.h"
 #include "stock/adjust.h"
 #include "stock/memberout.h"
+#include "admin/backupdialog.h"
+#include "app/mainwindow.h"
 #include "app/screenregistry.h"
+#include "kit/msgbox.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>
@@ -91,6 +94,17 @@ void registerAllScreens()
     FindDialog::setRegistrar(Lookup::Kind::Center, QStringLiteral("FRMCENT01"),
                              [](QWidget *parent) -> EditDialog * { return new CenterDialog(parent); });
     addMenuCommand(QStringLiteral("N_CENTINFO"), [](QWidget *main) { CenterDialog::openOwnCenter(main); });
+    addMenuCommand(QStringLiteral("N_CDBACKUP"), [](QWidget *main) {
+        const ConnectionSettings s = Db::main().settings();
+        if (s.profile != QLatin1String("sqlite")) {
+            MsgBox::info(QStringLiteral("서버의 데이터베이스는 서버에서 pg_dump로 백업합니다."), QStringLiteral("백업/복원"));
+            return;
+        }
+        auto *window = qobject_cast<MainWindow *>(main);
+        BackupDialog d(
+            s.sqlitePath, [window, path = s.sqlitePath](const QString &file) { return window && window->restoreDatabase(path, file); }, main);
+        d.exec();
+    });
     FindDialog::setRegistrar(Lookup::Kind::Address, QStringLiteral("FRMCDADDR"),
                              [](QWidget *parent) -> EditDialog * { return new PostalCodeDialog(parent); });
 }

@@ -107,6 +107,7 @@ const QList<MenuEntry> &menuTree()
         {2, QStringLiteral("N_CD08"), QStringLiteral("사용권한등록"), false, -1, QStringLiteral("")},
         {2, QStringLiteral("N_CD09"), QStringLiteral("직원등록"), false, -1, QStringLiteral("")},
         {2, QStringLiteral("N_CENTINFO"), QStringLiteral("센터정보"), true, 10, QStringLiteral("")},
+        {2, QStringLiteral("N_CDBACKUP"), QStringLiteral("백업/복원"), true, 10, QStringLiteral("")},
     };
     return tree;
 }

@@ -13,6 +13,8 @@
 #include "server/demodata.h"
 #include "capture.h"
 #include "server/backup.h"
+#include "admin/backupdialog.h"
+#include "modal.h"
 #include "testdb.h"
 
 #include <QMdiArea>
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QAction>
 #include <QtTest>
 
 using LoginLogic::Result;
@@ -336,6 +339,59 @@ private slots:
         QVERIFY(!cent21->isEnabled()); // screen not built: disabled, never a stub
         QVERIFY(!cent25->isVisible());
         QVERIFY(!w.findChild<QAction *>(QStringLiteral("N_CUST"))->isVisible());
+    }
+
+    // 시스템관리 > 백업/복원: a copy made now lists first; a damaged copy is
+    // refused before anything closes; a good one, once confirmed, closes the
+    // screens, puts the rows back and asks for the login again. On a server
+    // the command points at pg_dump.
+    void backupAndRestoreFromTheMenu()
+    {
+        registerEveryScreen();
+        MainWindow w;
+        w.show();
+        QAction *menu = w.findChild<QAction *>(QStringLiteral("N_CDBACKUP"));
+        QVERIFY(menu && menu->isEnabled());
+        if (TestDb::engine() != QLatin1String("sqlite")) {
+            menu->trigger();
+            QCOMPARE(cap.texts(), QStringList{QStringLiteral("서버의 데이터베이스는 서버에서 pg_dump로 백업합니다.")});
+            return;
+        }
+        const QString folder = Backup::dailyFolder(db->settings.sqlitePath);
+        const QString today = QDir(folder).filePath(Backup::dailyName(QDate::currentDate()));
+        QFile::remove(today);
+        w.OpenScreen(QStringLiteral("FRMDIST01"));
+        bool loginAsked = false;
+        onModal(QStringLiteral("FRMCDBACKUP"), [&](QDialog *d) {
+            auto *b = static_cast<BackupDialog *>(d);
+            QTest::keyClick(d, Qt::Key_F2);
+            QTRY_VERIFY(!b->backingUp());
+            QCOMPARE(b->copies()->value(0, QStringLiteral("B_FILE")).toString(), Backup::dailyName(QDate::currentDate()));
+            QCOMPARE(Backup::problem(today), QString());
+            Db::main().exec(QStringLiteral("INSERT INTO BANK (B_CODE, B_NAME) VALUES ('ZZ', '백업 뒤')"));
+            // a damaged copy: said, nothing closed
+            const QString damaged = QDir(folder).filePath(QStringLiteral("damaged.db"));
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+            f.close();
+            b->restoreFrom(damaged);
+            QVERIFY(cap.texts().last().startsWith(QStringLiteral("복원 실패")));
+            QCOMPARE(w.screens().size(), 1);
+            // the copy made now
+            onModal(QStringLiteral("FormPassWord"), [&](QDialog *login) {
+                loginAsked = true;
+                login->reject();
+            });
+            b->copies()->setCurrentRow(0);
+            QTest::keyClick(d, Qt::Key_F4);
+        });
+        menu->trigger();
+        QTRY_VERIFY(loginAsked);
+        QVERIFY(w.screens().isEmpty());
+        QCOMPARE(Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM BANK WHERE B_CODE = 'ZZ'")).toInt(), 0);
+        QVERIFY(cap.texts().contains(QStringLiteral("복원했습니다. 다시 로그인 하십시오.")));
+        QFile::remove(today);
     }
 
     void openingTwiceGivesOneWindowAndOneTab()
