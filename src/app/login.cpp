@@ -98,8 +98,9 @@ void LoginDialog::keyPressEvent(QKeyEvent *e)
 void LoginDialog::tryLogin()
 {
     LoginLogic::Result r = LoginLogic::Result::NoId;
+    int minutesLeft = 0;
     try {
-        r = LoginLogic::login(edUserID->text(), edPassWord->text());
+        r = LoginLogic::login(edUserID->text(), edPassWord->text(), &minutesLeft);
     } catch (const DbError &e) {
         MsgBox::error(e.text(), m_caption);
         return;
@@ -117,6 +118,11 @@ void LoginDialog::tryLogin()
         MsgBox::info(QStringLiteral("비밀번호가 틀립니다."), m_caption);
         edPassWord->selectAll();
         edPassWord->setFocus();
+        return;
+    case LoginLogic::Result::Locked:
+        MsgBox::info(LoginLogic::lockedMessage(minutesLeft), m_caption);
+        edUserID->selectAll();
+        edUserID->setFocus();
         return;
     }
 }

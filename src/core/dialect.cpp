@@ -20,6 +20,11 @@ QString Dialect::now() const
                       : QStringLiteral("LOCALTIMESTAMP");
 }
 
+QString Dialect::epochSeconds() const
+{
+    return isSQLite() ? QStringLiteral("CAST(strftime('%s','now') AS INTEGER)") : QStringLiteral("FLOOR(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP))");
+}
+
 QString Dialect::timeKey17() const
 {
     return isSQLite() ? QStringLiteral("replace(strftime('%Y%m%d%H%M%f','now','localtime'),'.','')")

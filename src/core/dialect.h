@@ -24,6 +24,7 @@ public:
     QString today() const;      // today as 'YYYYMMDD'
     QString now() const;        // current date-time (the stamp of _IDATE/_UDATE columns)
     QString timeKey17() const;  // 'yyyymmddhhmmssmmm', 17 digits
+    QString epochSeconds() const; // the database's clock in whole seconds since 1970 (UTC)
     QString isNumeric(const QString &expr) const; // true when expr is a non-empty run of digits
     QString likeOp() const;     // LIKE that ignores ASCII case on both engines
     // A PV total as points: rounded half away from zero to thousands, then

@@ -5,6 +5,7 @@
 #include "core/password.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 namespace LoginLogic {
 
@@ -17,19 +18,62 @@ QString editionFilter(const QString &loginMode)
     return QStringLiteral(" D_GUBUN = '2' AND D_JICCODE = '10' ");
 }
 
-Result login(const QString &id, const QString &password)
+namespace {
+
+// One more failure of `id` at `now`: a count older than the window starts
+// again; the last allowed failure locks the ID. One transaction, so that
+// workstations failing together count each failure once.
+void noteFailure(Connection &c, const QString &id, double now)
+{
+    inTransaction(c, [&] {
+        c.exec(QStringLiteral("INSERT INTO LOGIN_FAIL (L_UID, L_COUNT, L_FIRST, L_UNTIL) VALUES (:ID, 0, :NOW, 0) ON CONFLICT (L_UID) DO NOTHING"),
+               {{QStringLiteral(":ID"), id}, {QStringLiteral(":NOW"), now}});
+        const double windowStart = now - kWindowMinutes * 60;
+        c.exec(QStringLiteral("UPDATE LOGIN_FAIL SET L_COUNT = CASE WHEN L_FIRST < :START THEN 1 ELSE L_COUNT + 1 END, "
+                              "L_FIRST = CASE WHEN L_FIRST < :START THEN :NOW ELSE L_FIRST END WHERE L_UID = :ID"),
+               {{QStringLiteral(":ID"), id}, {QStringLiteral(":START"), windowStart}, {QStringLiteral(":NOW"), now}});
+        c.exec(QStringLiteral("UPDATE LOGIN_FAIL SET L_UNTIL = :UNTIL WHERE L_UID = :ID AND L_COUNT >= :TRIES"),
+               {{QStringLiteral(":ID"), id}, {QStringLiteral(":UNTIL"), now + kLockMinutes * 60}, {QStringLiteral(":TRIES"), kTries}});
+    });
+}
+
+} // namespace
+
+QString lockedMessage(int minutesLeft)
+{
+    return QStringLiteral("로그인에 %1번 실패하여 이 아이디는 %2분 동안 로그인할 수 없습니다.\r%3분 뒤에 다시 하십시오.")
+        .arg(kTries)
+        .arg(kLockMinutes)
+        .arg(minutesLeft);
+}
+
+Result login(const QString &id, const QString &password, int *minutesLeft)
 {
     Connection &c = Db::main();
     AppContextData &ctx = AppContext();
+    // the database's clock: every workstation counts on the same one
+    const double now = c.scalar(QStringLiteral("SELECT ") + c.dialect().epochSeconds()).toDouble();
+    const double until = c.scalar(QStringLiteral("SELECT L_UNTIL FROM LOGIN_FAIL WHERE L_UID = :ID"), {{QStringLiteral(":ID"), id}}).toDouble();
+    if (until > now) {
+        if (minutesLeft)
+            *minutesLeft = int(std::ceil((until - now) / 60));
+        return Result::Locked;
+    }
     QSqlQuery q = c.exec(QStringLiteral("SELECT A.* FROM DISTRIBU A WHERE D_DELETE = 'N' AND D_USEYN = 'Y' AND A.D_UID = :CD AND ")
                              + editionFilter(ctx.LoginMode),
                          {{QStringLiteral(":CD"), id}});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
+        noteFailure(c, id, now);
         return Result::NoId;
+    }
     const QString stored = q.value(QStringLiteral("D_PASS")).toString();
     bool upgrade = false;
-    if (!Password::verify(password, stored, &upgrade))
+    if (!Password::verify(password, stored, &upgrade)) {
+        q.finish();
+        noteFailure(c, id, now);
         return Result::WrongPassword;
+    }
     const QString no = q.value(QStringLiteral("D_NO")).toString();
     ctx.UserNo = no;
     ctx.UserId = q.value(QStringLiteral("D_UID")).toString();
@@ -45,6 +89,7 @@ Result login(const QString &id, const QString &password)
     if (upgrade)
         c.exec(QStringLiteral("UPDATE DISTRIBU SET D_PASS = :H WHERE D_NO = :NO AND D_PASS = :OLD"),
                {{QStringLiteral(":H"), Password::hash(password)}, {QStringLiteral(":NO"), no}, {QStringLiteral(":OLD"), stored}});
+    c.exec(QStringLiteral("DELETE FROM LOGIN_FAIL WHERE L_UID = :ID"), {{QStringLiteral(":ID"), id}});
     return Result::Ok;
 }
 

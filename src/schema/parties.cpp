@@ -61,6 +61,9 @@ void addPartyTables(QList<Table> &out)
                   QStringLiteral("R_CODE:10 P_CODE:20 P_RYN:1 P_IYN:1 P_MYN:1 P_DYN:1 P_PYN:1 P_EYN:1"),
                   {QStringLiteral("R_CODE"), QStringLiteral("P_CODE")});
 
+    // failed logins per ID, shared by every workstation (seconds of the database's clock)
+    out << define(QStringLiteral("LOGIN_FAIL"), f, QStringLiteral("L_UID:20 L_COUNT:i=0 L_FIRST:f=0 L_UNTIL:f=0"), {QStringLiteral("L_UID")});
+
     out << define(QStringLiteral("BM_NOTICE"), f,
                   QStringLiteral("G_KEY:id G_TITLE:80 G_MEMO:m G_DATE1:8 G_DATE2:8 G_VIEWYN:1 G_GUBUN:1"),
                   {QStringLiteral("G_KEY")}, {{QStringLiteral("G_DATE1"), QStringLiteral("G_DATE2")}});

@@ -118,6 +118,7 @@ private slots:
     void init()
     {
         cap.reset();
+        Db::main().exec(QStringLiteral("DELETE FROM LOGIN_FAIL")); // each test's failed logins its own
         AppContext().LoginMode = QStringLiteral("1");
         AppContext().CompanyName = QStringLiteral("누리");
         AppContext().UserId = QStringLiteral("center01");
@@ -194,6 +195,39 @@ private slots:
             QCOMPARE(AppContext().UserNo, before.UserNo);
             QCOMPARE(AppContext().CompanyName, before.CompanyName);
         }
+    }
+
+    // Five failures of one ID within ten minutes refuse it for ten minutes,
+    // right password or not; a success before that starts the count again;
+    // other IDs are untouched; failures further apart never lock.
+    void loginThrottling()
+    {
+        const auto login = [](const QString &id, const QString &pw, int *left = nullptr) { return LoginLogic::login(id, pw, left); };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("bad")), Result::WrongPassword);
+        QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("nuri0004")), Result::Ok);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("bad")), Result::WrongPassword);
+        int left = 0;
+        QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("nuri0004"), &left), Result::Locked);
+        QCOMPARE(left, 10);
+        QCOMPARE(LoginLogic::lockedMessage(left), QStringLiteral("로그인에 5번 실패하여 이 아이디는 10분 동안 로그인할 수 없습니다.\r10분 뒤에 다시 하십시오."));
+        QCOMPARE(login(QStringLiteral("center02"), QStringLiteral("nuri0002")), Result::Ok);
+        // an ID that does not exist is counted the same way
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(QStringLiteral("nobody"), QStringLiteral("x")), Result::NoId);
+        QCOMPARE(login(QStringLiteral("nobody"), QStringLiteral("x")), Result::Locked);
+        // ten minutes on (the stored times moved back as the clock moves on)
+        Connection &c = Db::main();
+        c.exec(QStringLiteral("UPDATE LOGIN_FAIL SET L_UNTIL = L_UNTIL - 601, L_FIRST = L_FIRST - 601"));
+        QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("nuri0004")), Result::Ok);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAIL WHERE L_UID = 'center04'")).toInt(), 0);
+        // failures more than ten minutes apart
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("bad")), Result::WrongPassword);
+            c.exec(QStringLiteral("UPDATE LOGIN_FAIL SET L_FIRST = L_FIRST - 601 WHERE L_UID = 'center04'"));
+        }
+        QCOMPARE(login(QStringLiteral("center04"), QStringLiteral("nuri0004")), Result::Ok);
     }
 
     void successfulLoginFillsTheContext()

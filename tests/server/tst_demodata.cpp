@@ -41,7 +41,8 @@ private slots:
     {
         // Work tables are filled by procedures and emptied again.
         const QSet<QString> work = {QStringLiteral("TEMP_CHULGO"), QStringLiteral("PRN_BUFFER"), QStringLiteral("DT_DIARY_PRN"), QStringLiteral("ORDER_GRPAMT"), QStringLiteral("TDAECHAIH"),
-                                    QStringLiteral("TDAECHAI2"), QStringLiteral("TCHULGOD2"), QStringLiteral("ORDER_DADDR")};
+                                    QStringLiteral("TDAECHAI2"), QStringLiteral("TCHULGOD2"), QStringLiteral("ORDER_DADDR"),
+                                    QStringLiteral("LOGIN_FAIL")}; // failed logins, cleared by a success
         for (const Schema::Table &t : Schema::tables()) {
             if (work.contains(t.name))
                 continue;
