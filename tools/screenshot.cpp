@@ -473,8 +473,7 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("backup")) {
             // 백업/복원 with a copy made today
             const QString database = Db::main().settings().sqlitePath;
-            QDir().mkpath(Backup::dailyFolder(database));
-            Backup::save(database, QDir(Backup::dailyFolder(database)).filePath(Backup::dailyName(QDate::currentDate())));
+            Backup::saveDaily(database, Backup::dailyFolder(database), QDate::currentDate());
             BackupDialog d(database, {}, &w);
             d.show();
             shoot(out.filePath(QStringLiteral("FRMCDBACKUP.png")));

@@ -109,13 +109,10 @@ void BackupDialog::backupNow()
     for (QPushButton *b : std::as_const(m_buttons))
         b->setEnabled(b->objectName() == u"btn_Close"_s);
     m_state->setText(u"백업하고 있습니다..."_s);
-    const QString file = QDir(m_folder).filePath(Backup::dailyName(QDate::currentDate()));
-    QThread *worker = QThread::create([database = m_database, folder = m_folder, file, dialog = QPointer<BackupDialog>(this)] {
-        QString failure;
+    QThread *worker = QThread::create([database = m_database, folder = m_folder, dialog = QPointer<BackupDialog>(this)] {
+        QString failure, file;
         try {
-            if (!QDir().mkpath(folder))
-                throw DbError(u"백업 폴더를 만들 수 없습니다: %1"_s.arg(QDir::toNativeSeparators(folder)));
-            Backup::save(database, file);
+            file = Backup::saveDaily(database, folder, QDate::currentDate());
         } catch (const DbError &e) {
             failure = e.text();
         }
@@ -150,11 +147,6 @@ void BackupDialog::restoreFrom(const QString &given)
             return;
         }
         file = QDir(m_folder).filePath(m_copies->value(r, u"B_FILE"_s).toString());
-    }
-    // a copy that cannot be put back is said before anything closes
-    if (const QString why = Backup::problem(file); !why.isEmpty()) {
-        MsgBox::error(u"복원 실패\r\n\r\n"_s + why, windowTitle());
-        return;
     }
     if (m_restore && m_restore(file))
         accept();

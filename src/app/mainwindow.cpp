@@ -480,6 +480,11 @@ void MainWindow::ReLogin()
 bool MainWindow::restoreDatabase(const QString &database, const QString &file)
 {
     const QString caption = QStringLiteral("백업/복원");
+    // a copy that cannot be put back is said before anything closes
+    if (const QString why = Backup::problem(file); !why.isEmpty()) {
+        MsgBox::error(QStringLiteral("복원 실패\r\n\r\n") + why, caption);
+        return false;
+    }
     if (!MsgBox::confirm(QStringLiteral("%1 의 자료로 되돌립니다.\r그 뒤에 저장한 자료는 없어지고 모든 화면을 닫습니다. 계속 하시겠습니까?")
                              .arg(QFileInfo(file).fileName()),
                          caption))
@@ -489,7 +494,7 @@ bool MainWindow::restoreDatabase(const QString &database, const QString &file)
         return false;
     try {
         WaitCursor wait;
-        Backup::restore(file, database);
+        Backup::restore(file, database, true);
     } catch (const DbError &e) {
         MsgBox::error(QStringLiteral("복원 실패\r\n\r\n") + e.text(), caption);
         return false;

@@ -139,9 +139,9 @@ QString problem(const QString &file)
     return {};
 }
 
-void restore(const QString &file, const QString &database)
+void restore(const QString &file, const QString &database, bool checked)
 {
-    if (const QString why = problem(file); !why.isEmpty())
+    if (const QString why = checked ? QString() : problem(file); !why.isEmpty())
         throw DbError(why);
     const Handle from(file, SQLITE_OPEN_READONLY);
     const Handle to(database, SQLITE_OPEN_READWRITE);
@@ -202,16 +202,20 @@ QList<QDate> dailyCopies(const QString &folder)
     return out;
 }
 
+QString saveDaily(const QString &database, const QString &folder, const QDate &day)
+{
+    if (!QDir().mkpath(folder))
+        throw DbError(u"백업 폴더를 만들 수 없습니다: %1"_s.arg(QDir::toNativeSeparators(folder)));
+    const QString file = QDir(folder).filePath(dailyName(day));
+    save(database, file);
+    return file;
+}
+
 Daily daily(const QString &database, const QString &folder, const QDate &today, int days, int months)
 {
     Daily r;
-    if (!QDir().mkpath(folder))
-        throw DbError(u"백업 폴더를 만들 수 없습니다: %1"_s.arg(QDir::toNativeSeparators(folder)));
-    const QString file = QDir(folder).filePath(dailyName(today));
-    if (!QFileInfo::exists(file)) {
-        save(database, file);
-        r.made = file;
-    }
+    if (!QFileInfo::exists(QDir(folder).filePath(dailyName(today))))
+        r.made = saveDaily(database, folder, today);
     const QList<QDate> have = dailyCopies(folder);
     // today's copy always stays, whatever the settings say
     const QList<QDate> keep = kept(have, today, qMax(1, days), qMax(0, months));

@@ -20,8 +20,10 @@ QString problem(const QString &file);
 // Replaces the content of `database` with the copy in `file`, in one
 // transaction of the database itself (connections of other programs see the
 // old state or the new, never a mixture). A copy with a problem is refused
-// before anything is touched. Throws DbError.
-void restore(const QString &file, const QString &database);
+// before anything is touched; `checked`: the caller has just had
+// problem() say nothing of it (the full check of a large file takes long).
+// Throws DbError.
+void restore(const QString &file, const QString &database, bool checked = false);
 
 // Of the days that have a daily copy, those kept: the last `days` copies and
 // the first copy of each of the last `months` months (this month included).
@@ -33,6 +35,10 @@ struct Daily
     QDate newest;        // the newest copy after the run (invalid: none)
     QStringList removed; // copies dropped by the keeping rule
 };
+// The day's copy into `folder` (nuri-yyyyMMdd.db), made now whether or not
+// there is one; the folder is made when missing. The copy's path. Throws DbError.
+QString saveDaily(const QString &database, const QString &folder, const QDate &day);
+
 // Today's copy into `folder` (nuri-yyyyMMdd.db) unless there is one, then
 // the copies the keeping rule drops are removed. Throws DbError.
 Daily daily(const QString &database, const QString &folder, const QDate &today, int days = 7, int months = 12);
