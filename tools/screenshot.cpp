@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 #include "kit/msgbox.h"
 #include "members/memberdialog.h"
+#include "members/downline.h"
 #include "members/memberinfo.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
@@ -172,6 +173,26 @@ int main(int argc, char **argv)
                 summary->search();
                 shoot(out.filePath(QString::fromLatin1(screen) + QStringLiteral(".png")));
             }
+        } else if (a == QLatin1String("downline")) {
+            auto *tree = static_cast<DownlineScreen *>(w.OpenScreen(QStringLiteral("FRMDIST60")));
+            tree->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+            tree->criteria()->edit(QStringLiteral("edt_DNo"))->setText(QStringLiteral("10001"));
+            tree->load();
+            // three levels down along the first members that have members below
+            QStringList way;
+            QString at = QStringLiteral("10001");
+            for (int i = 0; i < 3; ++i) {
+                at = Db::main()
+                         .scalar(QStringLiteral("SELECT MIN(C.D_NO) FROM DISTRIBU C WHERE C.P_NO = :M AND EXISTS "
+                                                "(SELECT 1 FROM DISTRIBU G WHERE G.P_NO = C.D_NO)"),
+                                 {{QStringLiteral(":M"), at}})
+                         .toString();
+                way << at;
+            }
+            const int row = tree->tree()->openPath(way);
+            tree->tree()->open(row);
+            tree->grid()->setCurrentRow(row);
+            shoot(out.filePath(QStringLiteral("FRMDIST60.png")));
         } else if (a == QLatin1String("customers")) {
             auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMACCT01")));
             list->search();

@@ -10,6 +10,7 @@
 #include "kit/finddialog.h"
 #include "members/diary.h"
 #include "members/memberdialog.h"
+#include "members/downline.h"
 #include "members/memberinfo.h"
 #include "members/memberlist.h"
 #include "products/categorydialog.h"
@@ -53,6 +54,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMPAY90"), [](QWidget *parent) { return new SettlementPrintScreen(parent); });
     add(QStringLiteral("FRMPAY11"), [](QWidget *parent) { return new SettlementDetailList(parent); });
     add(QStringLiteral("FRMDIST03"), [](QWidget *parent) { return new MemberInfo(parent); });
+    add(QStringLiteral("FRMDIST60"), [](QWidget *parent) { return new DownlineScreen(parent); });
     add(QStringLiteral("FRMACCT01"), [](QWidget *parent) { return new CustomerList(parent); });
     add(QStringLiteral("FRMACCT02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Customer, parent); });
     add(QStringLiteral("FRMDIST02"), [](QWidget *parent) { return new PartySummaryScreen(PartySummary::Party::Member, parent); });

@@ -14,6 +14,7 @@ const QList<MenuEntry> &menuTree()
         {2, QStringLiteral("MN_DIST03"), QStringLiteral("회원(HM)정보"), true, 1, QStringLiteral("FRMDIST03")},
         {2, QStringLiteral("MN_DIST01"), QStringLiteral("회원(HM)등록"), true, 3, QStringLiteral("FRMDIST01")},
         {2, QStringLiteral("MN_DIST02"), QStringLiteral("회원(HM)집계"), true, 2, QStringLiteral("FRMDIST02")},
+        {2, QStringLiteral("MN_DIST60"), QStringLiteral("추천계보"), true, 1, QStringLiteral("FRMDIST60")},
         {2, QStringLiteral(""), QStringLiteral(""), true, -1, QStringLiteral("")},
         {2, QStringLiteral("MN_DIST50"), QStringLiteral("회원일정등록"), true, 3, QStringLiteral("FRMDIST50")},
 

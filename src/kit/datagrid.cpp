@@ -647,6 +647,11 @@ void DataGrid::setQueryModel(LazyQueryModel *model)
 QStandardItemModel *DataGrid::unboundModel()
 {
     if (!m_unbound) {
+        // a grid that was given a search shows the screen's rows from now on
+        if (m_query) {
+            disconnect(m_query, nullptr, this, nullptr);
+            m_query = nullptr;
+        }
         m_unbound = new QStandardItemModel(0, int(m_columns.size()), this);
         for (int i = 0; i < m_columns.size(); ++i)
             m_unbound->setHeaderData(i, Qt::Horizontal, m_columns.at(i).field, Qt::UserRole);

@@ -202,6 +202,15 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     Q_UNUSED(kind);
     Q_UNUSED(scope);
     Q_UNUSED(country);
+    QList<QVariantMap> rows = downlineLegs(c, from, to, member);
+    rows.removeIf([](const QVariantMap &r) { return r.value(QStringLiteral("P_GRPSAMT")).toDouble() == 0 && r.value(QStringLiteral("P_GRPSPV")).toDouble() == 0; });
+    for (QVariantMap &r : rows)
+        r.remove(QStringLiteral("CYCLE"));
+    return rows;
+}
+
+QList<QVariantMap> downlineLegs(const Connection &c, const QString &from, const QString &to, const QString &member, const QStringList &above)
+{
     QList<QVariantMap> rows;
     // never P_NO = '': that would list the roots of the tree
     if (member.trimmed().isEmpty() || from > to)
@@ -209,18 +218,31 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     // The downline with the leg each member belongs to. A member has one
     // recommender, so whatever is reached from `member` leads back up to it:
     // leaving `member` out of the walk ends every cycle, and each member is
-    // reached once.
+    // reached once. The members above it in a tree are not walked into
+    // either: a leg that is one of them keeps its own sales only.
+    QSet<QString> stops(above.cbegin(), above.cend());
+    stops.remove(member);
+    Params p{{QStringLiteral(":M"), member}, {QStringLiteral(":F"), from}, {QStringLiteral(":T"), to}};
+    QString notAbove;
+    for (const QString &no : std::as_const(stops)) {
+        const QString name = QStringLiteral(":X%1").arg(p.size());
+        notAbove += QLatin1Char(',') + name;
+        p.insert(name, no);
+    }
+    Params walkParams = p;
+    walkParams.remove(QStringLiteral(":F"));
+    walkParams.remove(QStringLiteral(":T"));
     const QString downline = QStringLiteral("WITH RECURSIVE T(D_NO, LEG) AS ("
                                             " SELECT D_NO, D_NO FROM DISTRIBU WHERE P_NO = :M AND D_NO <> :M"
                                             " UNION ALL"
-                                            " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO <> :M) ");
+                                            " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO NOT IN (:M%1)%2) ")
+                                 .arg(notAbove, notAbove.isEmpty() ? QString() : QStringLiteral(" AND T.D_NO NOT IN (%1)").arg(notAbove.mid(1)));
     const QString sums = QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
                                         "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T");
-    const Params p{{QStringLiteral(":M"), member}, {QStringLiteral(":F"), from}, {QStringLiteral(":T"), to}};
     constexpr int kSmall = 5000;
     QHash<QString, QString> legOf;
     {
-        QSqlQuery q = c.exec(downline + QStringLiteral("SELECT D_NO, LEG FROM T LIMIT %1").arg(kSmall + 1), {{QStringLiteral(":M"), member}});
+        QSqlQuery q = c.exec(downline + QStringLiteral("SELECT D_NO, LEG FROM T LIMIT %1").arg(kSmall + 1), walkParams);
         while (q.next())
             legOf.insert(q.value(0).toString(), q.value(1).toString());
     }
@@ -272,6 +294,9 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         std::vector<Sale> pending;
         bool ended = false;
         const QByteArray rootNo = member.toUtf8();
+        std::vector<QByteArray> stopNos;
+        for (const QString &no : std::as_const(stops))
+            stopNos.push_back(no.toUtf8());
         auto walk = std::async(std::launch::async, [&, rootNo] {
             tree.index();
             const int n = tree.size();
@@ -289,18 +314,23 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
                     child[fill[parent[i]]++] = i;
             const int root = tree.find(rootNo);
             leg.assign(n, -1);
+            std::vector<char> stop(n, 0);
+            for (const QByteArray &no : stopNos)
+                if (const int i = tree.find(no); i >= 0)
+                    stop[i] = 1;
             std::vector<int> next;
             if (root >= 0)
                 for (int k = first[root]; k < first[root + 1]; ++k)
                     if (child[k] != root) {
                         leg[child[k]] = child[k];
-                        next.push_back(child[k]);
+                        if (!stop[child[k]])
+                            next.push_back(child[k]);
                     }
             while (!next.empty()) {
                 const int no = next.back();
                 next.pop_back();
                 for (int k = first[no]; k < first[no + 1]; ++k)
-                    if (child[k] != root && leg[child[k]] < 0) {
+                    if (child[k] != root && !stop[child[k]] && leg[child[k]] < 0) {
                         leg[child[k]] = leg[no];
                         next.push_back(child[k]);
                     }
@@ -371,9 +401,8 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
         } else if (const int i = tree.find(h.value(0).toString().toUtf8()); i >= 0) {
             sum = byHead[i];
         }
-        if (sum.amount == 0 && sum.pv == 0)
-            continue;
         QVariantMap r;
+        r.insert(QStringLiteral("CYCLE"), stops.contains(h.value(0).toString()));
         r.insert(QStringLiteral("P_DNO"), h.value(0).toString());
         r.insert(QStringLiteral("P_SNO"), member);
         r.insert(QStringLiteral("D_GUBUN"), h.value(1).toString());

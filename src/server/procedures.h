@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class Connection;
@@ -37,6 +38,13 @@ int SALE_CHECK(const Connection &c, const QString &ono, const QString &type);
 QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, const QString &from, const QString &to,
                                const QString &member, const QString &kind = QStringLiteral("1"), const QString &scope = QStringLiteral("1"),
                                const QString &country = QStringLiteral("01"));
+
+// Every first-level leg of `member` (zero sums too) with the sums of
+// MAKE_GRPAMT, by number. `above`: the members above `member` in a tree
+// being shown; they are not walked into, so a leg that is one of them (a
+// cycle in stored data) has its own sales only and CYCLE true.
+QList<QVariantMap> downlineLegs(const Connection &c, const QString &from, const QString &to, const QString &member,
+                                const QStringList &above = {});
 
 // After a center order is saved; reads only. 0 when the order is sound,
 // else the first broken rule: 1 no header; 2 the header's totals (O_AMOUNT,
