@@ -173,6 +173,19 @@ int main(int argc, char **argv)
                 summary->search();
                 shoot(out.filePath(QString::fromLatin1(screen) + QStringLiteral(".png")));
             }
+        } else if (a == QLatin1String("salechart")) {
+            auto *summary = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMSALE02")));
+            summary->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));
+            summary->criteria()->setValue(QStringLiteral("cb_Type"), QStringLiteral("2"));
+            summary->search();
+            summary->showChart(true);
+            shoot(out.filePath(QStringLiteral("FRMSALE02-chart-month.png")));
+            summary->criteria()->setValue(QStringLiteral("cb_Type"), QStringLiteral("5"));
+            summary->search();
+            shoot(out.filePath(QStringLiteral("FRMSALE02-chart-member.png")));
+            summary->criteria()->setValue(QStringLiteral("cb_Type"), QStringLiteral("1"));
+            summary->search();
+            shoot(out.filePath(QStringLiteral("FRMSALE02-chart-day.png")));
         } else if (a == QLatin1String("downline")) {
             auto *tree = static_cast<DownlineScreen *>(w.OpenScreen(QStringLiteral("FRMDIST60")));
             tree->criteria()->setValue(QStringLiteral("edt_SDate1"), QStringLiteral("2025/01/01"));

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
+#include "kit/summarychart.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -27,7 +28,9 @@ PartySummaryScreen::PartySummaryScreen(PartySummary::Party party, QWidget *paren
         F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({u"회원No"_s, u"회원명"_s}, {u"1"_s, u"2"_s}); }),
     });
     setFirstInput(criteria()->widget(u"edt_SName"_s));
-    commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    commands({Command::Search});
+    setChart([] { return ChartSpec::summary(false); });
+    commands({Command::Excel, Command::Print, Command::Close});
     withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     QList<GridColumn> columns{

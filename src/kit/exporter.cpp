@@ -409,6 +409,12 @@ QString doneMessage()
 }
 QString lastFile() { return g_lastFile; }
 
+bool openExported(const QString &file)
+{
+    openFile(file, QString());
+    return g_unopened.isEmpty();
+}
+
 bool ExportGridToExcel(DataGrid *grid, const QString &progressText, const QString &caption)
 {
     LazyQueryModel *m = grid ? grid->queryModel() : nullptr;

@@ -20,6 +20,9 @@ QString exportFolder();
 void setOpener(std::function<bool(const QString &file)> opener);
 // The file the last successful export wrote.
 QString lastFile();
+// Opens a finished file of another kind (a picture) as an export is opened;
+// false when nothing could open it.
+bool openExported(const QString &file);
 // An export starts: nothing said about it yet.
 void beginExport();
 // The one message of a finished export ("엑셀로 변환되었습니다.", with the

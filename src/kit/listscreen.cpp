@@ -1,4 +1,5 @@
 #include "kit/screen.h"
+#include "kit/summarychart.h"
 
 #include "core/appcontext.h"
 #include "kit/controls.h"
@@ -156,6 +157,30 @@ void ListScreen::search()
         w->setFocus();
     }
     afterSearch();
+    if (m_chart && m_chart->isVisible())
+        m_chart->rebuild();
+}
+
+SummaryChart *ListScreen::setChart(std::function<ChartSpec()> spec)
+{
+    m_chart = new SummaryChart(m_grid, std::move(spec), this);
+    m_chart->hide();
+    addPanel(m_chart, true);
+    m_chartButton = addCommand("btn_Chart", QStringLiteral("차트(F7)"), Qt::Key_F7, std::nullopt, [this] { showChart(!m_chart->isVisible()); });
+    m_chartButton->setCheckable(true);
+    return m_chart;
+}
+
+void ListScreen::showChart(bool on)
+{
+    if (!m_chart)
+        return;
+    m_chart->setVisible(on);
+    m_chartButton->setChecked(on);
+    if (on) {
+        m_row->setSizes({width() * 3 / 5, width() * 2 / 5});
+        m_chart->rebuild();
+    }
 }
 
 void ListScreen::setRowsModel(RowsModel *rows)
@@ -513,6 +538,11 @@ void ListScreen::printShown(const QStringList &heading)
         x += w;
     }
     l.groupFooter.elements << Report::Element::line({0, 0.3}, {usable, 0.3}, 0.3);
+    if (m_chart && m_chart->isVisible()) {
+        // the chart as shown, under the rows
+        l.summary.height = 110;
+        l.summary.elements << Report::Element::image({0, 5, usable, 100}, m_chart->picture(QSize(1140, 600)));
+    }
     QList<Report::Row> rows;
     rows.reserve(m_grid->rowCount());
     for (int r = 0; r < m_grid->rowCount(); ++r) {

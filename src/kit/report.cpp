@@ -47,6 +47,15 @@ Element Element::expression(const QRectF &r, std::function<QString(const Row &)>
     return e;
 }
 
+Element Element::image(const QRectF &r, const QImage &picture)
+{
+    Element e;
+    e.kind = Kind::Picture;
+    e.rect = r;
+    e.picture = picture;
+    return e;
+}
+
 Element Element::box(const QRectF &r, qreal pen)
 {
     Element e;
@@ -393,6 +402,14 @@ private:
             m_p.setPen(pen);
             m_p.drawLine(px(e.rect).topLeft(), px(e.rect).bottomRight());
             return;
+        case Element::Kind::Picture: {
+            if (e.picture.isNull())
+                return;
+            const QRectF r = px(e.rect);
+            QSizeF fit = QSizeF(e.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            m_p.drawImage(QRectF(QPointF(r.x() + (r.width() - fit.width()) / 2, r.y()), fit), e.picture);
+            return;
+        }
         default:
             break;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include "core/database.h"
 
 #include <QFont>
@@ -23,7 +24,7 @@ using Row = QVariantMap; // field name (upper case) -> value
 
 struct Element
 {
-    enum class Kind { Text, Field, Expr, PageNumber, PrintDate, Box, Line, VerticalText, Sum, Cells };
+    enum class Kind { Text, Field, Expr, PageNumber, PrintDate, Box, Line, VerticalText, Sum, Cells, Picture };
     Kind kind = Kind::Text;
     QRectF rect;                 // mm, relative to the band
     QString text;                // Text and VerticalText: the words; Field: the field name
@@ -35,6 +36,7 @@ struct Element
     qreal pen = 0.2;             // mm, boxes and lines
     bool wrap = false;           // Field/Expr: word-wrapped; the band grows (across pages) to hold it
     int cells = 0;               // Cells: how many cells the rect holds
+    QImage picture;              // Picture: drawn into the rect, its proportions kept
 
     static Element label(const QRectF &r, const QString &text, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter);
     static Element field(const QRectF &r, const QString &name, const QString &mask = {},
@@ -42,6 +44,7 @@ struct Element
     static Element expression(const QRectF &r, std::function<QString(const Row &)> fn,
                               Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter);
     static Element box(const QRectF &r, qreal pen = 0.2);
+    static Element image(const QRectF &r, const QImage &picture);
     static Element line(const QPointF &from, const QPointF &to, qreal pen = 0.2);
     static Element vertical(const QRectF &r, const QString &text);
     static Element pageNumber(const QRectF &r, const QString &format = QStringLiteral("- %1 -"));

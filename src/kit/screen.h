@@ -158,6 +158,14 @@ public:
     // before one of them was entered.
     void exportOnly(const QList<DataGrid *> &grids) { m_exportable = grids; }
 
+    // A chart of the list's rows beside the grid (a summary's), shown and
+    // hidden by "차트(F7)" (added to the row of buttons here), drawn again
+    // after every search while shown and printed under the rows by
+    // printShown() while shown.
+    class SummaryChart *setChart(std::function<struct ChartSpec()> spec);
+    class SummaryChart *chart() const { return m_chart; }
+    void showChart(bool on);
+
     // The rows of a search are read whole into `rows` (their cells open to
     // the user where the model allows) instead of as the view scrolls.
     void setRowsModel(RowsModel *rows);
@@ -262,6 +270,8 @@ private:
     QPointer<DataGrid> m_lastGrid;
     QList<DataGrid *> m_exportable;
     QPointer<QWidget> m_emptyFocus;
+    class SummaryChart *m_chart = nullptr;
+    QPushButton *m_chartButton = nullptr;
 };
 
 // A screen of pages under one title: each page is a list screen of its own

@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "kit/controls.h"
 #include "kit/datagrid.h"
+#include "kit/summarychart.h"
 #include "kit/msgbox.h"
 #include "orders/orderlogic.h"
 
@@ -81,7 +82,11 @@ OrderSummaryScreen::OrderSummaryScreen(QWidget *parent) : ListScreen(u"FRMCENT23
         F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return CodeList::fixed({"이름순", "코드순"}, {"1", "2"}); }),
     });
     setFirstInput(criteria()->widget(u"edt_Own"_s));
-    commands({Command::Search, Command::Excel, Command::Print});
+    commands({Command::Search});
+    setChart([this] {
+        return ChartSpec::summary(m_shownType == QLatin1String("1") || m_shownType == QLatin1String("2"), u"합계금액"_s, u"합계PV"_s);
+    });
+    commands({Command::Excel, Command::Print});
     addCommand("btn_Products", u"집계상품"_s, 0, std::nullopt, [this] { editProducts(); });
     commands({Command::Close});
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
@@ -98,9 +103,15 @@ void OrderSummaryScreen::typeChosen()
     model()->clear();
     grid()->setColumns(orderColumns(criteria()->combo(u"cb_Type"_s)->GetItemKey() == QLatin1String("3")));
     grid()->refreshFooter();
+    if (chart() && chart()->isVisible())
+        chart()->rebuild();
 }
 
-Statement OrderSummaryScreen::buildSearch() { return OrderSummary::orders(criteriaValues(), Db::main().dialect(), UserScope::current()); }
+Statement OrderSummaryScreen::buildSearch()
+{
+    m_shownType = criteriaValues().value(u"cb_Type"_s).toString();
+    return OrderSummary::orders(criteriaValues(), Db::main().dialect(), UserScope::current());
+}
 
 void OrderSummaryScreen::fixScope()
 {
@@ -317,7 +328,10 @@ CenterSummaryScreen::CenterSummaryScreen(OrderSummary::CenterSummary kind, QWidg
         fields << F::combo(u"cb_Sales"_s, u"매출유무"_s, [] { return CodeList::fixed({"0.전체", "1.매출자", "2.미매출자"}, {"", "1", "2"}); });
     setCriteria(fields);
     setFirstInput(criteria()->widget(u"edt_Own"_s));
-    commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    commands({Command::Search});
+    if (sales)
+        setChart([] { return ChartSpec::summary(false); });
+    commands({Command::Excel, Command::Print, Command::Close});
     withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     if (sales)

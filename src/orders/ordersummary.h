@@ -19,6 +19,7 @@ protected:
 
 private:
     void typeChosen();
+    QString m_shownType; // the grouping of the rows shown
 };
 
 // FRMCENT23A "집계상품 등록": the products 집계상품 주문집계 counts.

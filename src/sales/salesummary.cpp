@@ -7,6 +7,7 @@
 #include "kit/datagrid.h"
 #include "kit/msgbox.h"
 #include "kit/report.h"
+#include "kit/summarychart.h"
 #include "sales/salesummarylogic.h"
 
 #include <QDate>
@@ -48,7 +49,10 @@ SaleSummaryScreen::SaleSummaryScreen(QWidget *parent) : ListScreen(u"FRMSALE02"_
         F::combo(u"cb_Sort"_s, u"정렬방법"_s, [] { return fixed({"코드순", "이름순"}, {"1", "2"}); }),
     });
     setFirstInput(criteria()->widget(u"edt_SName"_s));
-    commands({Command::Search, Command::Excel, Command::Print, Command::Close});
+    commands({Command::Search});
+    // days and months over time; centers, products and members by size
+    setChart([this] { return ChartSpec::summary(m_shownType == QLatin1String("1") || m_shownType == QLatin1String("2")); });
+    commands({Command::Excel, Command::Print, Command::Close});
     withoutKey(Command::Print);
     criteria()->setEnterAction(u"cb_Sort"_s, [this] { button(Command::Search)->setFocus(); });
     grid()->setColumns({
@@ -65,6 +69,7 @@ SaleSummaryScreen::SaleSummaryScreen(QWidget *parent) : ListScreen(u"FRMSALE02"_
 
 Statement SaleSummaryScreen::buildSearch()
 {
+    m_shownType = criteriaValues().value(u"cb_Type"_s).toString();
     return SaleSummary::statement(criteriaValues(), Db::main().dialect(), UserScope::current());
 }
 

@@ -13,4 +13,7 @@ protected:
     Statement buildSearch() override;
     void fixScope() override;
     void print() override;
+
+private:
+    QString m_shownType; // the grouping of the rows shown
 };

@@ -8,6 +8,7 @@
 #include "kit/datagrid.h"
 #include "kit/exporter.h"
 #include "kit/report.h"
+#include "kit/summarychart.h"
 #include "sales/salesummary.h"
 #include "screensuite.h"
 
@@ -102,6 +103,107 @@ private slots:
         QCOMPARE(sheet.text(1, 3), u"판매수량"_s);
         QCOMPARE(sheet.text(2, 1), w.grid()->value(0, u"CODE"_s).toString());
         QCOMPARE(sheet.rows.size(), w.grid()->rowCount() + 2);
+    }
+
+    // 차트(F7): the rows shown, drawn from the grid's own numbers; by month a
+    // column per month in the grid's order with the PV beside; by member the
+    // 20 largest and the rest as 기타; every search drawn again; printed
+    // under the rows; saved as a picture.
+    void chart()
+    {
+        SaleSummaryScreen w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.chart());
+        QVERIFY(!w.chart()->isVisible());
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2025/01/01"_s);
+        w.criteria()->setValue(u"cb_Type"_s, u"2"_s);
+        w.search();
+        QVERIFY(w.grid()->rowCount() > 2);
+        QTest::keyClick(w.grid()->view(), Qt::Key_F7);
+        QVERIFY(w.chart()->isVisible());
+        QVERIFY(w.chart()->byTime());
+        QStringList months;
+        QList<double> amounts, pvs;
+        for (int r = 0; r < w.grid()->rowCount(); ++r) {
+            months << w.grid()->displayText(r, u"CODE"_s);
+            amounts << w.grid()->value(r, u"D_AMOUNT"_s).toDouble();
+            pvs << w.grid()->value(r, u"D_PV"_s).toDouble();
+        }
+        QCOMPARE(w.chart()->labels(), months);
+        QCOMPARE(w.chart()->amounts(), amounts);
+        QCOMPARE(w.chart()->pvs(), pvs);
+
+        // by member: the largest first, the rest together
+        w.criteria()->setValue(u"cb_Type"_s, u"5"_s);
+        w.search();
+        const int n = w.grid()->rowCount();
+        QVERIFY2(n > SummaryChart::kTop + 1, qPrintable(QString::number(n)));
+        QVERIFY(!w.chart()->byTime());
+        QList<QPair<double, QString>> members;
+        double total = 0;
+        for (int r = 0; r < n; ++r) {
+            members << qMakePair(w.grid()->value(r, u"D_AMOUNT"_s).toDouble(), w.grid()->displayText(r, u"NAME"_s));
+            total += members.last().first;
+        }
+        std::stable_sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QCOMPARE(w.chart()->labels().size(), SummaryChart::kTop + 1);
+        QCOMPARE(w.chart()->labels().last(), u"기타"_s);
+        double rest = 0;
+        for (int i = SummaryChart::kTop; i < n; ++i)
+            rest += members.at(i).first;
+        for (int i = 0; i < SummaryChart::kTop; ++i) {
+            QCOMPARE(w.chart()->amounts().at(i), members.at(i).first);
+            QCOMPARE(w.chart()->labels().at(i), members.at(i).second);
+        }
+        QCOMPARE(w.chart()->amounts().last(), rest);
+        double drawn = 0;
+        for (double a : w.chart()->amounts())
+            drawn += a;
+        QCOMPARE(drawn, total);
+
+        // a search that finds nothing leaves nothing drawn
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2001/01/01"_s);
+        w.criteria()->setValue(u"edt_SDate2"_s, u"2001/01/31"_s);
+        w.search();
+        QCOMPARE(w.grid()->rowCount(), 0);
+        QVERIFY(w.chart()->labels().isEmpty());
+        w.criteria()->setValue(u"edt_SDate1"_s, u"2025/01/01"_s);
+        w.criteria()->setValue(u"edt_SDate2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
+        w.search();
+
+        // 출력 with the chart shown: its picture after the rows
+        Report::Layout layout;
+        Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &) { layout = l; });
+        w.button(Command::Print)->click();
+        bool picture = false;
+        for (const Report::Element &e : layout.summary.elements)
+            picture = picture || (e.kind == Report::Element::Kind::Picture && !e.picture.isNull());
+        QVERIFY(picture);
+        // hidden: the rows only
+        QTest::keyClick(w.grid()->view(), Qt::Key_F7);
+        QVERIFY(!w.chart()->isVisible());
+        layout = {};
+        w.button(Command::Print)->click();
+        Report::setPreviewHandler({});
+        QVERIFY(layout.summary.elements.isEmpty());
+
+        // 그림저장: a PNG of the chart in the export folder, opened
+        QTest::keyClick(w.grid()->view(), Qt::Key_F7);
+        QTemporaryDir dir;
+        Exporter::setExportFolder(dir.path());
+        QStringList opened;
+        Exporter::setOpener([&](const QString &f) {
+            opened << f;
+            return true;
+        });
+        w.findChild<QPushButton *>(u"btn_ChartPng"_s)->click();
+        Exporter::setOpener({});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.first().endsWith(u".png"_s));
+        QImage png(opened.first());
+        QCOMPARE(png.size(), QSize(1200, 700));
+        QVERIFY(cap.texts().isEmpty());
     }
 };
 
