@@ -178,7 +178,8 @@ void ListScreen::showChart(bool on)
     m_chart->setVisible(on);
     m_chartButton->setChecked(on);
     if (on) {
-        m_row->setSizes({width() * 3 / 5, width() * 2 / 5});
+        if (auto *row = qobject_cast<QSplitter *>(m_chart->parentWidget()))
+            row->setSizes({width() * 3 / 5, width() * 2 / 5});
         m_chart->rebuild();
     }
 }

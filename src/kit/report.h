@@ -1,8 +1,8 @@
 #pragma once
-#include <QImage>
 #include "core/database.h"
 
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>

@@ -122,8 +122,10 @@ void SummaryChart::rebuild()
 
     QChart *chart = m_view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *a : chart->axes())
-        chart->removeAxis(a), delete a;
+    for (QAbstractAxis *a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
     if (items.isEmpty())
         return;
     const double low = *std::min_element(m_amounts.cbegin(), m_amounts.cend());

@@ -15,23 +15,17 @@ constexpr int kIndent = 3; // spaces per level
 } // namespace
 
 TreeRows::TreeRows(DataGrid *grid, const QString &treeField, Loader load, QObject *parent)
-    : QObject(parent ? parent : grid), m_grid(grid), m_field(treeField), m_load(std::move(load))
+    : QObject(parent ? parent : grid), m_grid(grid), m_column(0), m_load(std::move(load))
 {
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns().at(c).field == treeField)
+            m_column = c;
     m_grid->unboundModel();
     m_grid->view()->installEventFilter(this);
     connect(m_grid, &DataGrid::activated, this, [this](int row) { toggle(row); });
 }
 
-namespace {
-QStandardItem *treeItem(DataGrid *g, const QString &field, int row)
-{
-    auto *m = g->unboundModel();
-    for (int c = 0; c < g->columns().size(); ++c)
-        if (g->columns().at(c).field == field)
-            return m->item(row, c);
-    return nullptr;
-}
-} // namespace
+QStandardItem *TreeRows::item(int row) const { return m_grid->unboundModel()->item(row, m_column); }
 
 void TreeRows::clear()
 {
@@ -63,7 +57,7 @@ void TreeRows::insertRows(int at, int baseDepth, const QList<Row> &rows)
         QList<QStandardItem *> items;
         for (int c = 0; c < cols.size(); ++c) {
             auto *it = new QStandardItem;
-            if (cols.at(c).field == m_field) {
+            if (c == m_column) {
                 it->setData(baseDepth + r.depth, Depth);
                 it->setData(r.key, Key);
             } else {
@@ -85,7 +79,7 @@ void TreeRows::insertRows(int at, int baseDepth, const QList<Row> &rows)
 
 void TreeRows::setState(int row, int state)
 {
-    QStandardItem *it = treeItem(m_grid, m_field, row);
+    QStandardItem *it = item(row);
     if (!it)
         return;
     it->setData(state, State);
@@ -99,31 +93,31 @@ void TreeRows::setState(int row, int state)
 
 int TreeRows::depth(int row) const
 {
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     return it ? it->data(Depth).toInt() : -1;
 }
 
 QString TreeRows::key(int row) const
 {
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     return it ? it->data(Key).toString() : QString();
 }
 
 bool TreeRows::isOpen(int row) const
 {
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     return it && it->data(State).toInt() == Open;
 }
 
 bool TreeRows::canOpen(int row) const
 {
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     return it && it->data(State).toInt() == Closed;
 }
 
 bool TreeRows::isMarked(int row) const
 {
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     return it && it->data(State).toInt() == Marked;
 }
 
@@ -190,7 +184,7 @@ bool TreeRows::openAll(int row)
 {
     if (!m_loadAll || row < 0 || row >= m_grid->rowCount() || isMarked(row) || depth(row) < 0)
         return false;
-    const QStandardItem *it = treeItem(m_grid, m_field, row);
+    const QStandardItem *it = item(row);
     if (it->data(State).toInt() == Leaf)
         return false;
     const std::optional<QList<Row>> rows = m_loadAll(path(row));

@@ -6,6 +6,7 @@
 #include <optional>
 
 class DataGrid;
+class QStandardItem;
 
 // The rows of an unbound grid shown as a tree. The tree column holds each
 // row's indentation, its mark (▶ closed, ▼ open, · nothing below, ※ met
@@ -71,8 +72,10 @@ private:
     void setState(int row, int state);
     int endOfBranch(int row) const;
 
+    QStandardItem *item(int row) const;
+
     DataGrid *m_grid;
-    QString m_field;
+    int m_column; // the tree column's place in the grid's model
     Loader m_load;
     AllLoader m_loadAll;
 };

@@ -6,8 +6,8 @@
 #include "server/procedures.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +18,8 @@ namespace {
 // A member's own PV of the period, by the rules of MAKE_GRPAMT.
 double ownPv(const Connection &c, const QString &no, const QString &from, const QString &to)
 {
-    return c.scalar(u"SELECT SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
-                    u"WHERE B.O_USE = '1' AND B.O_DNO = :M AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T"_s,
-                    {{u":M"_s, no}, {u":F"_s, from}, {u":T"_s, to}})
-        .toDouble();
+    QSqlQuery q = c.exec(Procedures::memberSalesSql() + u" AND B.O_DNO = :M GROUP BY B.O_DNO"_s, {{u":M"_s, no}, {u":F"_s, from}, {u":T"_s, to}});
+    return q.next() ? q.value(2).toDouble() : 0;
 }
 
 } // namespace
@@ -176,13 +174,10 @@ QList<Placed> everythingBelow(const Connection &c, const QStringList &path, cons
         Params sp = p;
         sp.insert(u":F"_s, from);
         sp.insert(u":T"_s, to);
-        QSqlQuery q = c.exec(walk + u"SELECT B.O_DNO, SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
-                                    u"WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T AND B.O_DNO IN (SELECT D_NO FROM T) "
-                                    u"GROUP BY B.O_DNO"_s,
-                             sp);
+        QSqlQuery q = c.exec(walk + Procedures::memberSalesSql() + u" AND B.O_DNO IN (SELECT D_NO FROM T) GROUP BY B.O_DNO"_s, sp);
         while (q.next())
             if (const auto it = at.constFind(Helpers::VarToText(q.value(0))); it != at.cend())
-                members[*it].node.ownPv = q.value(1).toDouble();
+                members[*it].node.ownPv = q.value(2).toDouble();
     }
     // children by number under their parents
     QList<int> tops;

@@ -209,6 +209,12 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
     return rows;
 }
 
+QString memberSalesSql()
+{
+    return QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
+                          "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T");
+}
+
 QList<QVariantMap> downlineLegs(const Connection &c, const QString &from, const QString &to, const QString &member, const QStringList &above)
 {
     QList<QVariantMap> rows;
@@ -237,8 +243,7 @@ QList<QVariantMap> downlineLegs(const Connection &c, const QString &from, const 
                                             " UNION ALL"
                                             " SELECT C.D_NO, T.LEG FROM DISTRIBU C JOIN T ON (C.P_NO = T.D_NO) WHERE C.D_NO NOT IN (:M%1)%2) ")
                                  .arg(notAbove, notAbove.isEmpty() ? QString() : QStringLiteral(" AND T.D_NO NOT IN (%1)").arg(notAbove.mid(1)));
-    const QString sums = QStringLiteral("SELECT B.O_DNO, SUM(A.D_AMOUNT), SUM(A.D_QTY * A.D_PV) FROM SSOMT B JOIN SSODT A ON (A.D_ONO = B.O_ONO) "
-                                        "WHERE B.O_USE = '1' AND B.O_JUNGDATE >= :F AND B.O_JUNGDATE <= :T");
+    const QString sums = memberSalesSql();
     constexpr int kSmall = 5000;
     QHash<QString, QString> legOf;
     {

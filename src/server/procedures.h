@@ -39,6 +39,11 @@ QList<QVariantMap> MAKE_GRPAMT(const Connection &c, const QString &workstation, 
                                const QString &member, const QString &kind = QStringLiteral("1"), const QString &scope = QStringLiteral("1"),
                                const QString &country = QStringLiteral("01"));
 
+// The approved sales of a settlement period [:F, :T] by member, as
+// MAKE_GRPAMT counts them: B.O_DNO, Σ D_AMOUNT, Σ D_QTY × D_PV. The caller
+// adds its own " AND …" conditions, then " GROUP BY B.O_DNO".
+QString memberSalesSql();
+
 // Every first-level leg of `member` (zero sums too) with the sums of
 // MAKE_GRPAMT, by number. `above`: the members above `member` in a tree
 // being shown; they are not walked into, so a leg that is one of them (a
