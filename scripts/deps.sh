@@ -8,7 +8,8 @@ PKGS=(
   libminizip-dev libcurl4-openssl-dev libbenchmark-dev
   postgresql postgresql-client
   fonts-nanum fonts-nanum-coding
-  xvfb xauth poppler-utils python3-pyftpdlib
+  xvfb xauth x11-utils poppler-utils python3-pyftpdlib
+  dpkg-dev appstream desktop-file-utils man-db
 )
 missing=()
 for p in "${PKGS[@]}"; do

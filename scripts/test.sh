@@ -29,5 +29,7 @@ PGPORT=55432
 
 export NURI_PG_HOST="$PGTMP" NURI_PG_PORT=$PGPORT NURI_PG_USER=nuri NURI_PG_DATABASE=nuri_test NURI_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure -j"$(nproc)" "$@"
+(cd build && ctest --output-on-failure -j"$(nproc)" "$@")
+# the Debian package, installed, started and removed (only for a full run)
+[ $# -eq 0 ] && ./scripts/package-test.sh
+exit 0

@@ -107,4 +107,34 @@ QString leftBytes(const QString &text, int width)
     return out;
 }
 
+Meter::Meter()
+    : m_enc(kCodec, QStringEncoder::Flag::Stateless)
+{
+}
+
+int Meter::bytes(QStringView text)
+{
+    int n = 0;
+    bool other = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            ++n;
+        else if (u >= 0xAC00 && u <= 0xD7A3)
+            n += 2; // every syllable has a two-byte code
+        else {
+            other = true;
+            break;
+        }
+    }
+    if (!other)
+        return n;
+    const QByteArray b = m_enc.encode(text);
+    if (m_enc.hasError()) {
+        m_enc.resetState();
+        return -1;
+    }
+    return int(b.size());
+}
+
 } // namespace Cp949

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringEncoder>
 
 // Every text column is sized in CP949 bytes (a Hangul syllable takes two).
 // Screens check a value here before saving so that an over-long or
@@ -24,5 +25,19 @@ QString fitMessage(const QString &fieldCaption, const QString &text, int width);
 // Longest leading part of `text` that fits in `width` bytes (never splits a
 // character), for work keys and printed columns that are cut to a width.
 QString leftBytes(const QString &text, int width);
+
+// Measures many texts one after another (an import's every value): ASCII
+// and Hangul syllables are counted without the converter, which is opened
+// once for the rest.
+class Meter
+{
+public:
+    Meter();
+    // As byteLength.
+    int bytes(QStringView text);
+
+private:
+    QStringEncoder m_enc;
+};
 
 } // namespace Cp949

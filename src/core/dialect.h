@@ -45,6 +45,10 @@ public:
     QString dateTimeType() const;
     QString longTextType() const;
     QString identityPrimaryKey() const; // integer key numbered by the database
+    // After rows were written with their own numbers in a numbered column:
+    // the statement that makes the next number follow the largest stored
+    // one, or empty where the database follows by itself (SQLite).
+    QString identityFollowMax(const QString &table, const QString &column) const;
 
     // "INSERT ... ON CONFLICT (keys) DO UPDATE SET col = table.col + 1 RETURNING col":
     // one atomic statement that creates the counter row at `start` or advances

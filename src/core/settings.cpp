@@ -20,11 +20,19 @@ bool AppSettings::ensureExists(const QString &path, const QString &programDir)
     if (QFileInfo::exists(path))
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString defaults = QDir(programDir).filePath(QStringLiteral("nurisales-defaults.ini"));
+    // beside the program (a build, a Windows folder), else where a package
+    // puts shared files (../share/nurisales, or the system's data folders)
+    QStringList places{QDir(programDir).filePath(QStringLiteral("nurisales-defaults.ini")),
+                       QDir(programDir).filePath(QStringLiteral("../share/nurisales/nurisales-defaults.ini"))};
+    places << QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("nurisales/nurisales-defaults.ini"));
     QByteArray content = "[database]\nprofile=sqlite\n";
-    QFile in(defaults);
-    if (in.open(QIODevice::ReadOnly))
-        content = in.readAll();
+    for (const QString &defaults : std::as_const(places)) {
+        QFile in(defaults);
+        if (!defaults.isEmpty() && in.open(QIODevice::ReadOnly)) {
+            content = in.readAll();
+            break;
+        }
+    }
     // Owner-only from the first byte on.
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))

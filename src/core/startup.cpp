@@ -2,13 +2,13 @@
 
 #include "core/appcontext.h"
 #include "core/helpers.h"
+#include "core/platform.h"
 #include "server/setup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <ctime>
 
 namespace Startup {
 
@@ -54,9 +54,7 @@ bool setClockFrom(const QDateTime &server)
 {
     if (!server.isValid() || qAbs(server.secsTo(QDateTime::currentDateTime())) <= 1)
         return false;
-    timespec ts{};
-    ts.tv_sec = server.toSecsSinceEpoch();
-    return clock_settime(CLOCK_REALTIME, &ts) == 0;
+    return Platform::setSystemClock(server);
 }
 
 QString prepare(const QString &settingsPath, const QString &programDir, Options &o)

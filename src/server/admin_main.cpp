@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/settings.h"
 #include "backup.h"
+#include "dataimport.h"
 #include "demodata.h"
 #include "schema/schema.h"
 #include "setup.h"
@@ -46,11 +47,14 @@ int main(int argc, char **argv)
         "  ddl          print the CREATE statements for the chosen engine\n"
         "  backup FILE  copy the embedded database into FILE (safe while the program runs)\n"
         "  restore FILE replace the embedded database's content with the copy in FILE\n"
-        "               (checked first; a damaged copy changes nothing)\n\n"
+        "               (checked first; a damaged copy changes nothing)\n"
+        "  import DIR   load the old server's tables from DIR/TABLE.csv into empty tables\n"
+        "               (UTF-8, UTF-16 or CP949; every row checked, all or nothing)\n"
+        "  export DIR   write every table that has rows as DIR/TABLE.csv (UTF-8)\n\n"
         "A server's database is copied with pg_dump (see the README)."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl | backup | restore"));
-    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("backup, restore: the copy"), QStringLiteral("[file]"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl | backup | restore | import | export"));
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("backup, restore: the copy; import, export: the folder"), QStringLiteral("[file]"));
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
         {QStringLiteral("sqlite"), QStringLiteral("use this SQLite database file"), QStringLiteral("file")},
@@ -69,7 +73,8 @@ int main(int argc, char **argv)
     p.process(app);
     const QStringList args = p.positionalArguments();
     const bool withFile = !args.isEmpty() && (args.first() == QLatin1String("backup") || args.first() == QLatin1String("restore"));
-    if (args.size() != (withFile ? 2 : 1)) {
+    const bool withFolder = !args.isEmpty() && (args.first() == QLatin1String("import") || args.first() == QLatin1String("export"));
+    if (args.size() != (withFile || withFolder ? 2 : 1)) {
         err() << p.helpText();
         return 2;
     }
@@ -144,6 +149,15 @@ int main(int argc, char **argv)
             if (problems.isEmpty())
                 out() << "schema version " << Schema::currentVersion() << ": complete\n";
             return problems.isEmpty() ? 0 : 1;
+        } else if (cmd == QLatin1String("import")) {
+            const DataImport::Report r = DataImport::importFolder(c, QFileInfo(args.at(1)).absoluteFilePath());
+            (r.loaded ? out() : err()) << r.text() << "\n";
+            if (!r.loaded)
+                return 1;
+        } else if (cmd == QLatin1String("export")) {
+            const QString dir = QFileInfo(args.at(1)).absoluteFilePath();
+            for (const QString &t : DataImport::exportFolder(c, dir))
+                out() << dir << "/" << t << ".csv\n";
         } else if (cmd == QLatin1String("generate")) {
             DemoData::Scale s;
             s.members = p.value(QStringLiteral("members")).toInt();

@@ -181,6 +181,26 @@ private slots:
         c.close();
     }
 
+    // export writes the tables that have rows; import loads them into an
+    // empty database once (exit 0), and a second time refuses (exit 1) with
+    // the reason.
+    void exportThenImport()
+    {
+        TestDb from, to;
+        QTemporaryDir dir;
+        QString out;
+        QCOMPARE(run(target(from) << QStringLiteral("init"), &out), 0);
+        QCOMPARE(run(target(from) << QStringLiteral("demo"), &out), 0);
+        QCOMPARE(run(target(from) << QStringLiteral("export") << dir.path(), &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("SSODT.csv")), qPrintable(out));
+        QCOMPARE(run(target(to) << QStringLiteral("init"), &out), 0);
+        QCOMPARE(run(target(to) << QStringLiteral("import") << dir.path(), &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("모두 넣었습니다")), qPrintable(out));
+        QCOMPARE(run(target(to) << QStringLiteral("import") << dir.path(), &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("이미 자료가 있습니다")), qPrintable(out));
+        QCOMPARE(run(target(to) << QStringLiteral("import"), &out), 2); // no folder
+    }
+
     void serverDatabaseWithoutSchemaIsRefused()
     {
         TestDb db;
