@@ -135,18 +135,22 @@ CsvReader::Parse CsvReader::parse(QStringList &fields, qsizetype &pos, qint64 &l
     const QChar *s = m_buf.constData();
     const qsizetype n = m_buf.size();
     qsizetype i = pos;
-    // a blank line is no record
-    if (i < n && (s[i] == u'\n' || s[i] == u'\r')) {
-        if (s[i] == u'\r') {
-            if (i + 1 >= n && !m_atEnd)
-                return Parse::NeedMore;
-            if (i + 1 < n && s[i + 1] == u'\n')
-                ++i;
+    // past the line end at `at` (CRLF, LF or CR alone); false while a CR
+    // ends what is read so far and the next piece may bring its LF
+    auto passLineEnd = [&](qsizetype at) {
+        if (s[at] == u'\r') {
+            if (at + 1 >= n && !m_atEnd)
+                return false;
+            if (at + 1 < n && s[at + 1] == u'\n')
+                ++at;
         }
-        pos = i + 1;
+        pos = at + 1;
         ++lines;
-        return Parse::Blank;
-    }
+        return true;
+    };
+    // a blank line is no record
+    if (i < n && (s[i] == u'\n' || s[i] == u'\r'))
+        return passLineEnd(i) ? Parse::Blank : Parse::NeedMore;
     QString field;
     for (;;) {
         field.clear();
@@ -196,15 +200,7 @@ CsvReader::Parse CsvReader::parse(QStringList &fields, qsizetype &pos, qint64 &l
             ++i;
             continue;
         }
-        if (s[i] == u'\r') {
-            if (i + 1 >= n && !m_atEnd)
-                return Parse::NeedMore;
-            if (i + 1 < n && s[i + 1] == u'\n')
-                ++i;
-        }
-        pos = i + 1;
-        ++lines;
-        return Parse::Record;
+        return passLineEnd(i) ? Parse::Record : Parse::NeedMore;
     }
 }
 
