@@ -46,9 +46,10 @@ dpkg-query -W -f='${Status}\n' nurisales | grep -q 'install ok installed'
 man -w nuri-admin >/dev/null 2>&1 || test -f /usr/share/man/man1/nuri-admin.1.gz
 
 # the first start makes the embedded demo database, then asks for the login
+# (on the X display of its own, whatever platform the tests ran on)
 shot="$PWD/build/installed-login.png"
 rm -f "$shot"
-env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" \
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM HOME="$home" \
   xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     /usr/bin/nurisales & pid=$!
     "$1" 로그인 "$2" 180; rc=$?
