@@ -19,15 +19,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-PGPORT=55432
+PGPORT=55439
 "${as_pg[@]}" "$PGBIN/initdb" -D "$PGTMP/data" -A trust -U nuri -E UTF8 --locale=C.UTF-8 >"$PGTMP/initdb.log" 2>&1 \
   || { cat "$PGTMP/initdb.log"; exit 1; }
+# TLS on the loopback address: a certificate authority made for the run, the
+# server's certificate for "localhost" signed by it, and an unrelated
+# authority that must not be trusted
+tls="$PGTMP/tls"
+mkdir -p "$tls"
+ossl() { openssl "$@" >/dev/null 2>&1; }
+ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=nuri test CA" -keyout "$tls/ca.key" -out "$tls/ca.crt"
+ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=other CA" -keyout "$tls/other.key" -out "$tls/other.crt"
+ossl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout "$tls/server.key" -out "$tls/server.csr"
+printf 'subjectAltName=DNS:localhost\n' >"$tls/san.ext"
+ossl x509 -req -in "$tls/server.csr" -CA "$tls/ca.crt" -CAkey "$tls/ca.key" -CAcreateserial -days 2 \
+  -extfile "$tls/san.ext" -out "$tls/server.crt"
+chmod 600 "$tls/server.key"
+[ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$tls"
 "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/data" -l "$PGTMP/server.log" -w \
-  -o "-c listen_addresses='' -k $PGTMP -p $PGPORT -c fsync=off -c synchronous_commit=off -c max_connections=200" start >/dev/null \
+  -o "-c listen_addresses=127.0.0.1 -k $PGTMP -p $PGPORT -c fsync=off -c synchronous_commit=off -c max_connections=200 \
+      -c ssl=on -c ssl_cert_file=$tls/server.crt -c ssl_key_file=$tls/server.key" start >/dev/null \
   || { cat "$PGTMP/server.log"; exit 1; }
 "$PGBIN/createdb" -h "$PGTMP" -p $PGPORT -U nuri nuri_test
 
 export NURI_PG_HOST="$PGTMP" NURI_PG_PORT=$PGPORT NURI_PG_USER=nuri NURI_PG_DATABASE=nuri_test NURI_PG_REQUIRED=1
+export NURI_PG_TLS_CA="$tls/ca.crt" NURI_PG_TLS_OTHER_CA="$tls/other.crt"
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$(nproc)" "$@")
 # the Debian package, installed, started and removed (only for a full run)

@@ -161,6 +161,32 @@ void configureSqliteOnce()
 }
 } // namespace
 
+namespace {
+
+// The driver's options: the settings' values checked, a file name quoted
+// as libpq reads it (the driver turns every ";" into a separator).
+QString pgConnectOptions(const ConnectionSettings &s, const QString &mode)
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!modes.contains(mode))
+        throw DbError(QStringLiteral("[postgres] sslmode는 disable, prefer, require, verify-full 가운데 하나입니다: %1").arg(s.sslMode));
+    QStringList opts{QStringLiteral("connect_timeout=15"), QStringLiteral("application_name=nurisales"), QStringLiteral("sslmode=") + mode};
+    if (!s.sslRootCert.isEmpty()) {
+        const QFileInfo ca(s.sslRootCert);
+        if (!ca.isFile())
+            throw DbError(QStringLiteral("[postgres] sslrootcert의 인증서 파일이 없습니다: %1").arg(QDir::toNativeSeparators(s.sslRootCert)));
+        QString path = ca.absoluteFilePath();
+        if (path.contains(QLatin1Char(';')))
+            throw DbError(QStringLiteral("[postgres] sslrootcert의 경로에 ';'를 쓸 수 없습니다: %1").arg(path));
+        path.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        opts << QStringLiteral("sslrootcert='%1'").arg(path);
+    }
+    return opts.join(QLatin1Char(';'));
+}
+
+} // namespace
+
 Connection Connection::open(const ConnectionSettings &s, const QString &name)
 {
     configureSqliteOnce();
@@ -177,9 +203,12 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
         db.setDatabaseName(s.database);
         db.setUserName(s.user);
         db.setPassword(s.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=nurisales"));
+        const QString mode = s.sslMode.trimmed().isEmpty() ? QStringLiteral("prefer") : s.sslMode.trimmed().toLower();
+        db.setConnectOptions(pgConnectOptions(s, mode));
         if (!db.open()) {
-            const QString err = errorText(db.lastError());
+            QString err = errorText(db.lastError());
+            if (mode != QLatin1String("disable") && (err.contains(QLatin1String("SSL")) || err.contains(QLatin1String("certificate"))))
+                err = QStringLiteral("서버와 보안 연결(sslmode=%1)을 맺지 못했습니다.\r\n").arg(mode) + err;
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             throw DbError(err);

@@ -38,6 +38,11 @@ struct ConnectionSettings
     QString user = QStringLiteral("nuri");
     QString password;
     QString schema;          // optional search_path (one schema per test run)
+    // TLS: disable, allow, prefer (default), require, verify-ca, verify-full;
+    // the certificate of the authority that signed the server's (optional;
+    // else libpq's ~/.postgresql/root.crt)
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;
     int statementTimeoutSec = 300;
 };
 

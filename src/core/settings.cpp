@@ -88,6 +88,8 @@ ConnectionSettings AppSettings::connection() const
     c.user = m_s->value(QStringLiteral("postgres/user"), c.user).toString();
     c.password = m_s->value(QStringLiteral("postgres/password")).toString();
     c.schema = m_s->value(QStringLiteral("postgres/schema")).toString();
+    c.sslMode = m_s->value(QStringLiteral("postgres/sslmode"), c.sslMode).toString();
+    c.sslRootCert = m_s->value(QStringLiteral("postgres/sslrootcert")).toString();
     return c;
 }
 

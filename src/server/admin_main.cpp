@@ -63,6 +63,8 @@ int main(int argc, char **argv)
         {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"), QStringLiteral("name"), QStringLiteral("nuri")},
         {QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user"), QStringLiteral("nuri")},
         {QStringLiteral("pg-schema"), QStringLiteral("PostgreSQL schema (search path)"), QStringLiteral("schema")},
+        {QStringLiteral("pg-sslmode"), QStringLiteral("PostgreSQL TLS: disable, prefer, require, verify-full"), QStringLiteral("mode"), QStringLiteral("prefer")},
+        {QStringLiteral("pg-sslrootcert"), QStringLiteral("certificate of the authority that signed the server's"), QStringLiteral("file")},
         {QStringLiteral("members"), QStringLiteral("generate: members"), QStringLiteral("n"), QStringLiteral("200000")},
         {QStringLiteral("customers"), QStringLiteral("generate: customers"), QStringLiteral("n"), QStringLiteral("50000")},
         {QStringLiteral("lines"), QStringLiteral("generate: sale lines"), QStringLiteral("n"), QStringLiteral("2000000")},
@@ -91,6 +93,8 @@ int main(int argc, char **argv)
         cs.database = p.value(QStringLiteral("pg-database"));
         cs.user = p.value(QStringLiteral("pg-user"));
         cs.schema = p.value(QStringLiteral("pg-schema"));
+        cs.sslMode = p.value(QStringLiteral("pg-sslmode"));
+        cs.sslRootCert = p.value(QStringLiteral("pg-sslrootcert"));
         // The password never goes on the command line.
         cs.password = qEnvironmentVariable("NURI_PG_PASSWORD");
     } else {
