@@ -215,4 +215,14 @@ bool ShellOpen(const QString &target)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+QString MaskResidentNo(const QString &number)
+{
+    QString out = number;
+    int digits = 0;
+    for (QChar &c : out)
+        if (c.isDigit() && ++digits > 7)
+            c = QLatin1Char('*');
+    return out;
+}
+
 } // namespace Helpers

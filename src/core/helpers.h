@@ -25,6 +25,11 @@ namespace Helpers {
 // zeros; a negative number keeps its sign after the zeros: -5, 4 -> "00-5").
 QString ZeroPad(qint64 n, int width);
 
+// A resident registration number as lists, exports and printouts show it:
+// every digit after the seventh hidden ("901203-2123456" -> "901203-2******"),
+// separators kept; a text with seven digits or fewer as it is.
+QString MaskResidentNo(const QString &number);
+
 // Keeps the digits, "-" and "." of text (at most 40 characters) and reads a
 // decimal number; empty gives 0; nothing numeric or misplaced signs throw.
 double ParseAmount(const QString &text);

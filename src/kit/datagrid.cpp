@@ -50,12 +50,21 @@ GridColumn GridColumn::date(const QString &caption, const QString &field, int wi
     return c;
 }
 
+GridColumn GridColumn::residentNo(const QString &caption, const QString &field, int width)
+{
+    GridColumn c = text(caption, field, width);
+    c.format = QString::fromLatin1(kResidentNo);
+    return c;
+}
+
 QString formatCell(const QVariant &value, const QString &format)
 {
     if (value.isNull())
         return {};
     if (format.isEmpty())
         return value.toString();
+    if (format == QLatin1String(GridColumn::kResidentNo))
+        return Helpers::MaskResidentNo(value.toString());
     static const QRegularExpression numeric(QStringLiteral("[#0][#0,]*(\\.(0+))?"));
     const auto m = numeric.match(format);
     if (m.hasMatch() && (format.contains(QLatin1Char('#')) || format.startsWith(QLatin1Char('0')))) {

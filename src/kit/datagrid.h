@@ -33,6 +33,10 @@ struct GridColumn
     static GridColumn number(const QString &caption, const QString &field, int width = 90,
                              const QString &format = QStringLiteral("#,##0"));
     static GridColumn date(const QString &caption, const QString &field, int width = 90);
+    // A resident registration number: shown, printed and exported with the
+    // digits after the seventh hidden.
+    static GridColumn residentNo(const QString &caption, const QString &field, int width = 110);
+    static constexpr const char *kResidentNo = "resident-no"; // its format
     GridColumn &hidden() { visible = false; return *this; }
     GridColumn &centered() { align = Qt::AlignCenter; return *this; }
     GridColumn &formatted(const QString &f) { format = f; return *this; }

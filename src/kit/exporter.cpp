@@ -112,6 +112,7 @@ public:
     {
         QString caption;
         bool number = false;
+        bool residentNo = false;
         lxw_format *header = nullptr;
         lxw_format *content = nullptr;
         int width = 4;
@@ -141,9 +142,11 @@ public:
     lxw_workbook *workbook() const { return m_wb; }
     lxw_worksheet *sheet() const { return m_ws; }
 
-    void addColumn(const QString &caption, bool number, const QByteArray &numFormat, Qt::Alignment align)
+    // `residentNo`: its digits after the seventh are hidden in every row
+    void addColumn(const QString &caption, bool number, const QByteArray &numFormat, Qt::Alignment align, bool residentNo = false)
     {
         Col c;
+        c.residentNo = residentNo;
         c.caption = caption;
         c.number = number;
         c.header = format(QByteArray(), Qt::AlignCenter, true);
@@ -175,7 +178,7 @@ public:
                 return;
             }
         }
-        const QByteArray u = v.toString().toUtf8();
+        const QByteArray u = (c.residentNo ? Helpers::MaskResidentNo(v.toString()) : v.toString()).toUtf8();
         if (u.isEmpty()) {
             worksheet_write_blank(m_ws, row, lxw_col_t(col), c.content);
             return;
@@ -344,7 +347,7 @@ QList<int> declareColumns(SheetWriter &w, DataGrid *grid, bool plainThousands)
         const GridColumn &c = grid->columns().at(i);
         const bool number = isNumberFormat(c.format);
         const QByteArray format = !number ? QByteArray("@") : plainThousands ? QByteArray("#,##0") : excelFormat(c.format);
-        w.addColumn(c.caption, number, format, c.align);
+        w.addColumn(c.caption, number, format, c.align, c.format == QLatin1String(GridColumn::kResidentNo));
     }
     return cols;
 }
@@ -497,7 +500,9 @@ bool ExportQueryToExcel(const Connection &c, const QString &sql, const Params &p
             || t == QMetaType::ULongLong;
         // text columns keep leading zeros; floating-point ones show their decimals
         const QByteArray format = floating ? QByteArray("#,##0.00") : number ? QByteArray() : QByteArray("@");
-        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, format, number ? Qt::AlignRight : Qt::AlignLeft);
+        // a statement written out whole still hides the members' resident numbers
+        const bool residentNo = rec.fieldName(i).compare(QLatin1String("D_IDNO"), Qt::CaseInsensitive) == 0;
+        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, format, number ? Qt::AlignRight : Qt::AlignLeft, residentNo);
     }
     w->writeHeader(0);
     Progress progress(progressText, total);

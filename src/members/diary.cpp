@@ -370,7 +370,7 @@ DiaryScreen::DiaryScreen(QWidget *parent) : ListScreen(u"FRMDIST50"_s, u"회원�
                         GridColumn::text(u"회원명"_s, u"D_NAME_H"_s, 80).footerCount(), GridColumn::text(u"전화번호"_s, u"D_TEL"_s, 100),
                         GridColumn::text(u"핸드폰"_s, u"D_HP"_s, 100), GridColumn::text(u"추천No"_s, u"P_NO"_s, 70),
                         GridColumn::text(u"추천인명"_s, u"P_NAME_H"_s, 80), GridColumn::text(u"센터명"_s, u"D_CENAME"_s, 90),
-                        GridColumn::date(u"등록일"_s, u"D_DATE"_s, 84), GridColumn::text(u"주민번호"_s, u"D_IDNO"_s, 110),
+                        GridColumn::date(u"등록일"_s, u"D_DATE"_s, 84), GridColumn::residentNo(u"주민번호"_s, u"D_IDNO"_s, 110),
                         GridColumn::text(u"주소1"_s, u"D_ADDR1"_s, 200), GridColumn::text(u"주소2"_s, u"D_ADDR2"_s, 150),
                         GridColumn::text(u"로그인ID"_s, u"D_UID"_s, 80), GridColumn::text(u"E-mail"_s, u"D_EMAIL"_s, 140),
                         GridColumn::text(u"비고"_s, u"D_REM"_s, 150), GridColumn::text(u"직급코드"_s, u"D_JICCODE"_s).hidden(),

@@ -39,7 +39,7 @@ QList<GridColumn> recommendedColumns()
         GridColumn::text(u"추천No"_s, u"P_NO"_s, 70),
         GridColumn::text(u"추천인명"_s, u"P_NAME_H"_s, 80),
         GridColumn::date(u"등록일"_s, u"D_DATE"_s),
-        GridColumn::text(u"주민번호"_s, u"D_IDNO"_s, 120),
+        GridColumn::residentNo(u"주민번호"_s, u"D_IDNO"_s, 120),
         GridColumn::text(u"주소1"_s, u"D_ADDR1"_s, 200),
         GridColumn::text(u"주소2"_s, u"D_ADDR2"_s, 120),
         GridColumn::text(u"로그인ID"_s, u"D_UID"_s, 90),
@@ -213,7 +213,7 @@ void MemberInfo::find()
 void MemberInfo::showMember(const Record &r)
 {
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        it.value()->setText(text(r, it.key()));
+        it.value()->setText(it.key() == u"D_IDNO"_s ? Helpers::MaskResidentNo(text(r, it.key())) : text(r, it.key()));
     m_withdrawn->setVisible(text(r, u"D_DELETE"_s) == QLatin1String("Y"));
     m_member = text(r, u"D_NO"_s);
 }

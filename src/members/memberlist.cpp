@@ -45,7 +45,7 @@ MemberList::MemberList(QWidget *parent)
         GridColumn::text(QStringLiteral("센터코드"), QStringLiteral("D_CENTER")).hidden(),
         GridColumn::text(QStringLiteral("센터명"), QStringLiteral("D_CENAME"), 90),
         GridColumn::date(QStringLiteral("등록일"), QStringLiteral("D_DATE")),
-        GridColumn::text(QStringLiteral("주민번호"), QStringLiteral("D_IDNO"), 120),
+        GridColumn::residentNo(QStringLiteral("주민번호"), QStringLiteral("D_IDNO"), 120),
         GridColumn::text(QStringLiteral("주소1"), QStringLiteral("D_ADDR1"), 200),
         GridColumn::text(QStringLiteral("주소2"), QStringLiteral("D_ADDR2"), 120),
         GridColumn::text(QStringLiteral("권한"), QStringLiteral("D_USEYN"), 40).centered(),

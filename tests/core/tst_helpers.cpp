@@ -30,6 +30,25 @@ private slots:
         QCOMPARE(ZeroPad(n, width), text);
     }
 
+    // Lists show a resident number with every digit after the seventh hidden.
+    void maskResidentNo_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with the hyphen") << QStringLiteral("901203-2123456") << QStringLiteral("901203-2******");
+        QTest::newRow("digits alone") << QStringLiteral("9012032123456") << QStringLiteral("9012032******");
+        QTest::newRow("seven digits: nothing to hide") << QStringLiteral("901203-2") << QStringLiteral("901203-2");
+        QTest::newRow("the blank form") << QStringLiteral("      -       ") << QStringLiteral("      -       ");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("separators anywhere") << QStringLiteral("90 12 03-21 23") << QStringLiteral("90 12 03-2* **");
+    }
+    void maskResidentNo()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(MaskResidentNo(stored), shown);
+    }
+
     void parseAmount_data()
     {
         QTest::addColumn<QString>("text");

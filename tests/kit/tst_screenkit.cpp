@@ -530,6 +530,9 @@ private slots:
         QTest::newRow("blank-zero format, a value") << QVariant(1200) << QStringLiteral("#,###") << QStringLiteral("1,200");
         QTest::newRow("zero shown") << QVariant(0.0) << QStringLiteral("#,##0") << QStringLiteral("0");
         QTest::newRow("dashed date") << QVariant(QStringLiteral("20261212")) << QStringLiteral("9999-99-99") << QStringLiteral("2026-12-12");
+        // the grid's cells and a printed listing's column alike
+        QTest::newRow("resident number") << QVariant(QStringLiteral("901203-2123456")) << GridColumn::residentNo(QString(), QString()).format
+                                         << QStringLiteral("901203-2******");
     }
     void formats()
     {

@@ -7,6 +7,9 @@
 #include "kit/msgbox.h"
 #include "core/password.h"
 #include "core/querymodel.h"
+#include "core/helpers.h"
+#include "core/sheetreader.h"
+#include "kit/exporter.h"
 #include "app/screenregistry.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
@@ -26,6 +29,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -127,6 +131,51 @@ private slots:
         w.search();
         QVERIFY(w.grid()->rowCount() >= 1);
         QCOMPARE(w.grid()->value(0, QStringLiteral("D_DATE")).toString(), day);
+    }
+
+    // 회원(HM)등록 shows and exports every resident number with the digits
+    // after the seventh hidden; the stored numbers stay whole.
+    void residentNumbersMasked()
+    {
+        MemberList w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.search();
+        QTRY_VERIFY(w.grid()->rowCount() > 0);
+        int whole = 0;
+        for (int r = 0; r < w.grid()->rowCount(); ++r) {
+            const QString stored = value(QStringLiteral("SELECT D_IDNO FROM DISTRIBU WHERE D_NO = :N"),
+                                         {{QStringLiteral(":N"), w.grid()->value(r, QStringLiteral("D_NO"))}});
+            QCOMPARE(w.grid()->value(r, QStringLiteral("D_IDNO")).toString(), stored);
+            const QString shown = w.grid()->displayText(r, QStringLiteral("D_IDNO"));
+            if (QRegularExpression(QStringLiteral("^\\d{6}-\\d{7}$")).match(stored).hasMatch()) {
+                ++whole;
+                QCOMPARE(shown, stored.left(8) + QStringLiteral("******"));
+            }
+        }
+        QVERIFY(whole > 0);
+        const QString first = w.grid()->value(0, QStringLiteral("D_IDNO")).toString();
+
+        // 엑셀: read back, no whole number in it
+        QTemporaryDir dir;
+        Exporter::setExportFolder(dir.path());
+        QStringList opened;
+        Exporter::setOpener([&](const QString &f) {
+            opened << f;
+            return true;
+        });
+        w.button(Command::Excel)->click();
+        Exporter::setOpener({});
+        QCOMPARE(opened.size(), 1);
+        const Sheet sheet = SheetReader::read(opened.first());
+        int at = -1;
+        for (int c = 1; c <= sheet.rows.first().size(); ++c)
+            if (sheet.text(1, c) == QStringLiteral("주민번호"))
+                at = c;
+        QVERIFY(at > 0);
+        QCOMPARE(sheet.text(2, at), Helpers::MaskResidentNo(first));
+        for (int r = 2; r < sheet.rows.size(); ++r)
+            QVERIFY2(!QRegularExpression(QStringLiteral("\\d{6}-?\\d{7}")).match(sheet.text(r, at)).hasMatch(), qPrintable(sheet.text(r, at)));
     }
 
     void hostileCriteriaFindNothing()
