@@ -131,8 +131,31 @@ MemberDialog::MemberDialog(QWidget *parent) : EditDialog(u"FRMDIST01A"_s, u"회�
 QString MemberDialog::value(const char *column) const { return text(m_form->collect(), QString::fromUtf8(column)); }
 void MemberDialog::set(const char *column, const QString &v) { m_form->setValue(QString::fromUtf8(column), v); }
 
+void MemberDialog::showResidentNo(const QString &stored)
+{
+    // whole only to those who may change members
+    m_storedIdNo = stored;
+    m_idMasked = Services::AccessRights(AppContext().UserNo, u"FRMDIST01"_s).mid(2, 1) != QLatin1String("Y");
+    auto *e = m_form->control<TMaskEditQel>(u"D_IDNO"_s);
+    if (m_idMasked) {
+        e->setInputMask(QString());
+        e->setText(Helpers::MaskResidentNo(stored));
+    } else if (e->inputMask().isEmpty()) {
+        e->setMask(u"999999-9999999"_s);
+        e->setText(stored);
+    }
+    e->setReadOnly(m_idMasked);
+}
+
 void MemberDialog::clearInputs()
 {
+    if (m_idMasked) {
+        auto *e = m_form->control<TMaskEditQel>(u"D_IDNO"_s);
+        e->setMask(u"999999-9999999"_s);
+        e->setReadOnly(false);
+        m_idMasked = false;
+    }
+    m_storedIdNo.clear();
     EditDialog::clearInputs();
     auto *center = m_form->control<TComboBoxQel>(u"D_CENTER"_s);
     center->setCurrentIndex(-1);
@@ -172,6 +195,7 @@ bool MemberDialog::loadRecord(const QString &key)
     if (r.isEmpty())
         return false;
     m_form->load(r);
+    showResidentNo(text(r, u"D_IDNO"_s));
     // never shown; an empty field keeps the stored password
     m_form->control<QLineEdit>(u"D_PASS"_s)->setPlaceholderText(u"(변경할 때만 입력)"_s);
     m_withdrawn = text(r, u"D_DELETE"_s) == QLatin1String("Y");
@@ -202,7 +226,7 @@ void MemberDialog::checkResidentNo()
 {
     runGuarded(messageCaption(), [&] {
         const QString masked = value("D_IDNO");
-        if (!MemberLogic::residentNoGiven(masked)) {
+        if (m_idMasked || !MemberLogic::residentNoGiven(masked)) {
             m_form->focus(u"D_DATE"_s);
             return;
         }
@@ -243,6 +267,8 @@ bool MemberDialog::validate()
     if (m_withdrawn)
         return false;
     m_record = m_form->collect();
+    if (m_idMasked)
+        m_record.insert(u"D_IDNO"_s, m_storedIdNo);
     const Checks checks = MemberLogic::check(Db::main(), m_record, dialogMode());
     if (!runChecks(checks, [this](const QString &column) { m_form->focus(column); }))
         return false;

@@ -40,4 +40,9 @@ private:
     Record m_record;          // what the save writes (after the checks)
     QString m_saved, m_savedName;
     bool m_withdrawn = false;
+    // The resident number shown masked (no modify right on members): the
+    // stored one stands in for it in every check and save.
+    bool m_idMasked = false;
+    QString m_storedIdNo;
+    void showResidentNo(const QString &stored);
 };

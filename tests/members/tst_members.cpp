@@ -178,6 +178,33 @@ private slots:
             QVERIFY2(!QRegularExpression(QStringLiteral("\\d{6}-?\\d{7}")).match(sheet.text(r, at)).hasMatch(), qPrintable(sheet.text(r, at)));
     }
 
+    // The member dialog shows the number whole only with the modify right on
+    // members; without it the masked form is read-only, and the stored
+    // number is what every check sees.
+    void dialogShowsTheNumberWholeOnlyWithTheModifyRight()
+    {
+        const QString stored = value(QStringLiteral("SELECT D_IDNO FROM DISTRIBU WHERE D_NO = '10010'"));
+        QVERIFY(stored.size() == 14);
+        for (const char *modify : {"Y", "N"}) {
+            actAsHeadOffice({QStringLiteral("FRMDIST01")});
+            c().exec(QStringLiteral("UPDATE TAUTHOR SET P_MYN = :M WHERE R_CODE = '10000' AND P_CODE = 'FRMDIST01'"),
+                     {{QStringLiteral(":M"), QString::fromLatin1(modify)}});
+            MemberDialog d;
+            d.setup(DialogMode::View, QStringLiteral("10010"));
+            d.show();
+            auto *e = d.findChild<QLineEdit *>(QStringLiteral("edt_IdNo"));
+            QVERIFY(e);
+            if (QByteArray(modify) == "Y") {
+                QCOMPARE(e->text(), stored);
+                QVERIFY(!e->isReadOnly());
+            } else {
+                QCOMPARE(e->text(), Helpers::MaskResidentNo(stored));
+                QVERIFY(e->isReadOnly());
+            }
+        }
+        actAsCenterHead();
+    }
+
     void hostileCriteriaFindNothing()
     {
         MemberList w;
