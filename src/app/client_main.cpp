@@ -7,7 +7,9 @@
 #include "kit/msgbox.h"
 #include "kit/showmsg.h"
 #include "core/startup.h"
+#include "server/roles.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,6 +68,14 @@ int main(int argc, char **argv)
     MainWindow w(ftp);
     if (backups.profile == QLatin1String("sqlite"))
         w.startDailyBackups(backups.sqlitePath, backupDays, backupMonths);
+    else
+        try {
+            // once: a workstation should connect as the client role
+            if (const QString warning = Roles::connectedAsWarning(Db::main()); !warning.isEmpty())
+                w.statusPanel(6)->setText(warning);
+        } catch (const DbError &) {
+            // the catalogue unreadable: nothing to say
+        }
     QObject::connect(&w, &MainWindow::firstLoginCancelled, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     FormShowMsg::instance()->hide();
     AppContext().LoginMode = QStringLiteral("1");

@@ -4,6 +4,7 @@
 #include "backup.h"
 #include "dataimport.h"
 #include "demodata.h"
+#include "roles.h"
 #include "schema/schema.h"
 #include "setup.h"
 
@@ -39,9 +40,13 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "Database set-up for 누리판매망.\n\n"
         "Commands:\n"
-        "  init         create the schema, or add what is missing (safe to run again)\n"
+        "  init         create the schema, or add what is missing (safe to run again);\n"
+        "               on a server also the client role and its grants (see grant)\n"
+        "  grant        give the client role (--client-role) exactly what workstations\n"
+        "               need on the schema: read and write rows, use its sequences\n"
         "  demo         load the demo data into an empty database\n"
-        "  check        report differences between the database and the program\n"
+        "  check        report differences between the database and the program,\n"
+        "               and a client role with more or fewer rights than it needs\n"
         "  generate     add a large data set for benchmarks (see --members, --customers, --lines)\n"
         "  catalogue    add a large catalogue for benchmarks (see --products, --centers, --prices)\n"
         "  ddl          print the CREATE statements for the chosen engine\n"
@@ -53,7 +58,7 @@ int main(int argc, char **argv)
         "  export DIR   write every table that has rows as DIR/TABLE.csv (UTF-8)\n\n"
         "A server's database is copied with pg_dump (see the README)."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | demo | check | generate | catalogue | ddl | backup | restore | import | export"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | grant | demo | check | generate | catalogue | ddl | backup | restore | import | export"));
     p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("backup, restore: the copy; import, export: the folder"), QStringLiteral("[file]"));
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
@@ -65,6 +70,7 @@ int main(int argc, char **argv)
         {QStringLiteral("pg-schema"), QStringLiteral("PostgreSQL schema (search path)"), QStringLiteral("schema")},
         {QStringLiteral("pg-sslmode"), QStringLiteral("PostgreSQL TLS: disable, prefer, require, verify-full"), QStringLiteral("mode"), QStringLiteral("prefer")},
         {QStringLiteral("pg-sslrootcert"), QStringLiteral("certificate of the authority that signed the server's"), QStringLiteral("file")},
+        {QStringLiteral("client-role"), QStringLiteral("the role workstations connect as (default: the settings' [postgres] clientRole, else nuri_client)"), QStringLiteral("role")},
         {QStringLiteral("members"), QStringLiteral("generate: members"), QStringLiteral("n"), QStringLiteral("200000")},
         {QStringLiteral("customers"), QStringLiteral("generate: customers"), QStringLiteral("n"), QStringLiteral("50000")},
         {QStringLiteral("lines"), QStringLiteral("generate: sale lines"), QStringLiteral("n"), QStringLiteral("2000000")},
@@ -83,6 +89,7 @@ int main(int argc, char **argv)
     const QString cmd = args.first();
 
     ConnectionSettings cs;
+    QString clientRole = p.value(QStringLiteral("client-role"));
     if (p.isSet(QStringLiteral("sqlite"))) {
         cs.profile = QStringLiteral("sqlite");
         cs.sqlitePath = QFileInfo(p.value(QStringLiteral("sqlite"))).absoluteFilePath();
@@ -106,7 +113,12 @@ int main(int argc, char **argv)
             return 1;
         }
         cs = settings.connection();
+        if (clientRole.isEmpty())
+            clientRole = settings.value(QStringLiteral("postgres/clientRole"), Roles::defaultClient());
     }
+    if (clientRole.isEmpty())
+        clientRole = Roles::defaultClient();
+    const bool server = cs.profile == QLatin1String("postgres");
 
     if (cmd == QLatin1String("ddl")) {
         const Dialect d(cs.profile == QLatin1String("postgres") ? Dialect::Kind::PostgreSQL : Dialect::Kind::SQLite);
@@ -142,12 +154,30 @@ int main(int argc, char **argv)
         t.start();
         if (cmd == QLatin1String("init")) {
             out() << Schema::ensure(c).summary() << "\n";
+            if (server) {
+                // a role the owner may not create is a note: an administrator makes it, then runs grant
+                try {
+                    for (const QString &s : Roles::grant(c, clientRole))
+                        out() << s << "\n";
+                } catch (const DbError &e) {
+                    out() << "note: client role " << clientRole << " not granted: " << e.text() << "\n";
+                }
+            }
+        } else if (cmd == QLatin1String("grant")) {
+            if (!server) {
+                err() << "error: grant is for a server's database; the embedded file has no roles\n";
+                return 2;
+            }
+            for (const QString &s : Roles::grant(c, clientRole))
+                out() << s << "\n";
         } else if (cmd == QLatin1String("demo")) {
             Schema::ensure(c);
             DemoData::load(c);
             out() << "demo data loaded\n";
         } else if (cmd == QLatin1String("check")) {
-            const QStringList problems = Schema::check(c);
+            QStringList problems = Schema::check(c);
+            if (server && problems.isEmpty())
+                problems << Roles::problems(c, clientRole);
             for (const QString &s : problems)
                 out() << s << "\n";
             if (problems.isEmpty())

@@ -1,0 +1,126 @@
+#include "roles.h"
+
+#include "core/database.h"
+#include "schema/schema.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Roles {
+
+QString defaultClient() { return u"nuri_client"_s; }
+
+bool validName(const QString &role)
+{
+    static const QRegularExpression re(u"^[a-z_][a-z0-9_]{0,62}$"_s);
+    return re.match(role).hasMatch();
+}
+
+namespace {
+
+void requireName(const QString &role)
+{
+    // a role is named in statements that cannot take it as a value
+    if (!validName(role))
+        throw DbError(u"역할 이름은 영문 소문자, 숫자와 _ 만 씁니다: %1"_s.arg(role));
+}
+
+QString schemaOf(const Connection &c) { return c.scalar(u"SELECT current_schema()"_s).toString(); }
+
+QString quoted(const QString &identifier)
+{
+    return u"\""_s + QString(identifier).replace(u"\""_s, u"\"\""_s) + u"\""_s;
+}
+
+} // namespace
+
+QStringList grant(Connection &c, const QString &client)
+{
+    requireName(client);
+    if (c.dialect().isSQLite())
+        throw DbError(u"역할은 PostgreSQL 서버에만 있습니다."_s);
+    QStringList done;
+    const QString schema = quoted(schemaOf(c));
+    inTransaction(c, [&] {
+        if (!c.scalar(u"SELECT 1 FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, client}}).isValid()) {
+            c.execRaw(u"CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE"_s.arg(client));
+            done << u"역할 %1을(를) 만들었습니다 (암호는 ALTER ROLE … PASSWORD로 정하십시오)."_s.arg(client);
+        }
+        if (c.scalar(u"SELECT rolname = current_user FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, client}}).toBool())
+            throw DbError(u"소유자가 아닌 역할에 권한을 줍니다: 지금 %1(으)로 접속해 있습니다."_s.arg(client));
+        for (const QString &s : {
+                 u"REVOKE ALL ON SCHEMA %1 FROM %2"_s, u"GRANT USAGE ON SCHEMA %1 TO %2"_s,
+                 u"REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2"_s,
+                 u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"_s,
+                 u"REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2"_s,
+                 u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2"_s,
+             })
+            c.execRaw(s.arg(schema, client));
+        done << u"%1: %2 스키마의 표 %3개에 읽기와 쓰기, 시퀀스 사용만 주었습니다."_s.arg(client, schemaOf(c))
+                    .arg(c.scalar(u"SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema()"_s).toInt());
+    });
+    return done;
+}
+
+QStringList problems(const Connection &c, const QString &client)
+{
+    if (c.dialect().isSQLite() || !validName(client))
+        return {};
+    QStringList out;
+    QSqlQuery r = c.exec(u"SELECT rolsuper, rolcreaterole, rolcreatedb, rolbypassrls FROM pg_roles WHERE rolname = :R"_s, {{u":R"_s, client}});
+    if (!r.next())
+        return {u"역할 %1이(가) 없습니다: nuri-admin grant"_s.arg(client)};
+    const char *attrs[] = {"SUPERUSER", "CREATEROLE", "CREATEDB", "BYPASSRLS"};
+    for (int i = 0; i < 4; ++i)
+        if (r.value(i).toBool())
+            out << u"역할 %1: %2 속성이 있습니다"_s.arg(client, QString::fromLatin1(attrs[i]));
+    const Params p{{u":R"_s, client}};
+    if (c.scalar(u"SELECT has_schema_privilege(:R, current_schema(), 'CREATE')"_s, p).toBool())
+        out << u"역할 %1: 스키마 %2에 CREATE 권한이 있습니다"_s.arg(client, schemaOf(c));
+    if (c.scalar(u"SELECT has_database_privilege(:R, current_database(), 'CREATE')"_s, p).toBool())
+        out << u"역할 %1: 데이터베이스에 CREATE 권한이 있습니다"_s.arg(client);
+    QSqlQuery t = c.exec(u"SELECT c.relname, k.p, pg_get_userbyid(c.relowner) = :R FROM pg_class c "
+                         "JOIN pg_namespace n ON (n.oid = c.relnamespace) "
+                         "CROSS JOIN (VALUES ('TRUNCATE'), ('REFERENCES'), ('TRIGGER')) k(p) "
+                         "WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+                         "AND (has_table_privilege(:R, c.oid, k.p) OR pg_get_userbyid(c.relowner) = :R) ORDER BY 1, 2"_s,
+                         p);
+    QStringList owned;
+    while (t.next()) {
+        const QString table = t.value(0).toString().toUpper();
+        if (t.value(2).toBool()) {
+            if (!owned.contains(table))
+                owned << table;
+            continue;
+        }
+        out << u"역할 %1: %2에 %3 권한이 있습니다"_s.arg(client, table, t.value(1).toString());
+    }
+    if (!owned.isEmpty())
+        out << u"역할 %1이(가) 표를 소유합니다: %2"_s.arg(client, owned.join(u", "_s));
+    QSqlQuery m = c.exec(u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON (n.oid = c.relnamespace) "
+                         "WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+                         "AND NOT (has_table_privilege(:R, c.oid, 'SELECT') AND has_table_privilege(:R, c.oid, 'INSERT') "
+                         "AND has_table_privilege(:R, c.oid, 'UPDATE') AND has_table_privilege(:R, c.oid, 'DELETE')) ORDER BY 1"_s,
+                         p);
+    QStringList lacking;
+    while (m.next())
+        lacking << m.value(0).toString().toUpper();
+    if (!lacking.isEmpty())
+        out << u"역할 %1이(가) 읽거나 쓸 수 없는 표: %2 (nuri-admin grant)"_s.arg(client, lacking.join(u", "_s));
+    return out;
+}
+
+QString connectedAsWarning(const Connection &c)
+{
+    if (c.dialect().isSQLite())
+        return {};
+    if (c.scalar(u"SELECT rolsuper FROM pg_roles WHERE rolname = current_user"_s).toBool())
+        return u"주의: 관리자(슈퍼유저)로 접속했습니다. 작업자는 %1(으)로 접속하십시오."_s.arg(defaultClient());
+    if (c.scalar(u"SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND tableowner = current_user"_s).toInt() > 0)
+        return u"주의: 표의 소유자로 접속했습니다. 작업자는 %1(으)로 접속하십시오."_s.arg(defaultClient());
+    return {};
+}
+
+} // namespace Roles
