@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -78,6 +79,8 @@ int main(int argc, char **argv)
         }
     QObject::connect(&w, &MainWindow::firstLoginCancelled, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     FormShowMsg::instance()->hide();
+    if (!o.secretsNotice.isEmpty())
+        w.statusBar()->showMessage(o.secretsNotice, 30000);
     AppContext().LoginMode = QStringLiteral("1");
 
     // 6. The message loop; the first showing logs in. The whole screen is

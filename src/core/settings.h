@@ -30,10 +30,20 @@ public:
     FtpSettings ftp() const;
     QString value(const QString &key, const QString &fallback = {}) const;
 
+    // Moves every password the file holds in the clear (database server,
+    // notice server, head-office server) into the system's credential store
+    // and blanks it in the file, which then only says where it went. Empty
+    // when nothing is left in the clear; else why (no store on this machine:
+    // the passwords stay in the file, which only its owner may read).
+    QString moveSecretsToStore();
+    // The name a setting's password has in the store.
+    QString storeKey(const QString &setting) const;
+
     // Default location of the embedded database file.
     static QString defaultSqlitePath();
 
 private:
+    QString password(const QString &setting) const;
     QString m_path;
     QSettings *m_s;
 };

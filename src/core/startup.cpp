@@ -60,9 +60,11 @@ bool setClockFrom(const QDateTime &server)
 QString prepare(const QString &settingsPath, const QString &programDir, Options &o)
 {
     const bool firstStart = AppSettings::ensureExists(settingsPath, programDir);
-    const AppSettings settings(settingsPath);
+    AppSettings settings(settingsPath);
     if (const QString problem = settings.problem(); !problem.isEmpty())
         return problem;
+    // no password stays in the clear where the machine has a store for it
+    o.secretsNotice = settings.moveSecretsToStore();
     o.connection = settings.connection();
     o.syncClock = settings.clockSyncFromServer();
     // The embedded demo database is made on the very first start only, at

@@ -21,6 +21,9 @@ struct Options
     bool createEmbedded = false;
     // Hears how far that creation is (0 to 100), for a progress window.
     std::function<void(int percent)> creating;
+    // Said once at start-up when passwords stay in the settings file (no
+    // credential store on this machine).
+    QString secretsNotice;
 };
 
 // Reads the settings file (creating it on the very first start) into the

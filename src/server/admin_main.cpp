@@ -107,11 +107,13 @@ int main(int argc, char **argv)
     } else {
         const QString path = AppSettings::filePath(p.value(QStringLiteral("config")));
         AppSettings::ensureExists(path, QCoreApplication::applicationDirPath());
-        const AppSettings settings(path);
+        AppSettings settings(path);
         if (const QString problem = settings.problem(); !problem.isEmpty()) {
             err() << "error: " << problem << "\n";
             return 1;
         }
+        if (const QString notice = settings.moveSecretsToStore(); !notice.isEmpty())
+            err() << "note: " << notice << "\n";
         cs = settings.connection();
         if (clientRole.isEmpty())
             clientRole = settings.value(QStringLiteral("postgres/clientRole"), Roles::defaultClient());
