@@ -13,31 +13,30 @@ constexpr const char *kService = "nurisales";
 // is not there.
 class Keychain : public Store
 {
-public:
-    std::optional<QString> read(const QString &key) override
+    static bool run(QKeychain::Job &job, const QString &key)
     {
-        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
         job.setAutoDelete(false);
         job.setKey(key);
         QEventLoop loop;
         QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
         job.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (job.error() != QKeychain::NoError)
+        return job.error() == QKeychain::NoError;
+    }
+
+public:
+    std::optional<QString> read(const QString &key) override
+    {
+        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
+        if (!run(job, key))
             return std::nullopt;
         return job.textData();
     }
     bool write(const QString &key, const QString &value) override
     {
         QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-        job.setAutoDelete(false);
-        job.setKey(key);
         job.setTextData(value);
-        QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        return job.error() == QKeychain::NoError;
+        return run(job, key);
     }
 };
 

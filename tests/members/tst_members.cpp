@@ -8,8 +8,6 @@
 #include "core/password.h"
 #include "core/querymodel.h"
 #include "core/helpers.h"
-#include "core/sheetreader.h"
-#include "kit/exporter.h"
 #include "app/screenregistry.h"
 #include "kit/finddialog.h"
 #include "members/memberdialog.h"
@@ -19,6 +17,7 @@
 #include "server/demodata.h"
 #include "server/procedures.h"
 #include "capture.h"
+#include "exported.h"
 #include "modal.h"
 #include "testdb.h"
 #include "workstations.h"
@@ -29,7 +28,6 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -157,17 +155,9 @@ private slots:
         const QString first = w.grid()->value(0, QStringLiteral("D_IDNO")).toString();
 
         // 엑셀: read back, no whole number in it
-        QTemporaryDir dir;
-        Exporter::setExportFolder(dir.path());
-        QStringList opened;
-        Exporter::setOpener([&](const QString &f) {
-            opened << f;
-            return true;
-        });
-        w.button(Command::Excel)->click();
-        Exporter::setOpener({});
-        QCOMPARE(opened.size(), 1);
-        const Sheet sheet = SheetReader::read(opened.first());
+        const QList<Sheet> sheets = exportedSheets([&] { w.button(Command::Excel)->click(); });
+        QCOMPARE(sheets.size(), 1);
+        const Sheet &sheet = sheets.first();
         int at = -1;
         for (int c = 1; c <= sheet.rows.first().size(); ++c)
             if (sheet.text(1, c) == QStringLiteral("주민번호"))

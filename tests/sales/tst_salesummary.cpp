@@ -10,6 +10,7 @@
 #include "kit/report.h"
 #include "kit/summarychart.h"
 #include "sales/salesummary.h"
+#include "exported.h"
 #include "screensuite.h"
 
 #include <QPushButton>
@@ -89,17 +90,9 @@ private slots:
         QVERIFY(footer);
 
         // 엑셀: rows and footer read back
-        QTemporaryDir dir;
-        Exporter::setExportFolder(dir.path());
-        QStringList opened;
-        Exporter::setOpener([&](const QString &f) {
-            opened << f;
-            return true;
-        });
-        w.button(Command::Excel)->click();
-        Exporter::setOpener({});
-        QCOMPARE(opened.size(), 1);
-        const Sheet sheet = SheetReader::read(opened.first());
+        const QList<Sheet> sheets = exportedSheets([&] { w.button(Command::Excel)->click(); });
+        QCOMPARE(sheets.size(), 1);
+        const Sheet &sheet = sheets.first();
         QCOMPARE(sheet.text(1, 3), u"판매수량"_s);
         QCOMPARE(sheet.text(2, 1), w.grid()->value(0, u"CODE"_s).toString());
         QCOMPARE(sheet.rows.size(), w.grid()->rowCount() + 2);
