@@ -47,11 +47,7 @@ int byteLength(const QString &text)
 {
     if (isAscii(text))
         return int(text.size());
-    QStringEncoder enc(kCodec, QStringEncoder::Flag::Stateless);
-    const QByteArray bytes = enc.encode(text);
-    if (enc.hasError())
-        return -1;
-    return int(bytes.size());
+    return Meter().bytes(text);
 }
 
 QString firstUnencodable(const QString &text)

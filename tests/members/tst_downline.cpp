@@ -10,6 +10,7 @@
 #include "members/downlinelogic.h"
 #include "server/procedures.h"
 #include "modal.h"
+#include "exported.h"
 #include "screensuite.h"
 
 #include <QTableView>
@@ -287,20 +288,13 @@ private slots:
     // 엑셀: the tree as shown, its shape kept by the indentation.
     void exportKeepsTheShape()
     {
-        QTemporaryDir dir;
-        Exporter::setExportFolder(dir.path());
-        QStringList opened;
-        Exporter::setOpener([&](const QString &f) {
-            opened << f;
-            return true;
-        });
-        const auto done = qScopeGuard([] { Exporter::setOpener({}); });
+        ExportCatch exported;
         DownlineScreen w;
         open(w, u"10001"_s);
         w.tree()->openPath(wayDown(u"10001"_s, 2));
         QTest::keyClick(w.grid()->view(), Qt::Key_F8);
-        QCOMPARE(opened.size(), 1);
-        const Sheet sheet = SheetReader::read(opened.last());
+        QCOMPARE(exported.opened.size(), 1);
+        const Sheet sheet = exported.sheet();
         QCOMPARE(sheet.text(1, 1), u"계보"_s);
         QCOMPARE(sheet.rows.size(), w.grid()->rowCount() + 2); // and the footer
         QCOMPARE(sheet.text(w.grid()->rowCount() + 2, 1), u"인원"_s);

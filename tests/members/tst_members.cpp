@@ -155,9 +155,10 @@ private slots:
         const QString first = w.grid()->value(0, QStringLiteral("D_IDNO")).toString();
 
         // 엑셀: read back, no whole number in it
-        const QList<Sheet> sheets = exportedSheets([&] { w.button(Command::Excel)->click(); });
-        QCOMPARE(sheets.size(), 1);
-        const Sheet &sheet = sheets.first();
+        ExportCatch exported;
+        w.button(Command::Excel)->click();
+        QCOMPARE(exported.opened.size(), 1);
+        const Sheet sheet = exported.sheet();
         int at = -1;
         for (int c = 1; c <= sheet.rows.first().size(); ++c)
             if (sheet.text(1, c) == QStringLiteral("주민번호"))

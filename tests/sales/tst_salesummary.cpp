@@ -90,9 +90,10 @@ private slots:
         QVERIFY(footer);
 
         // 엑셀: rows and footer read back
-        const QList<Sheet> sheets = exportedSheets([&] { w.button(Command::Excel)->click(); });
-        QCOMPARE(sheets.size(), 1);
-        const Sheet &sheet = sheets.first();
+        ExportCatch exported;
+        w.button(Command::Excel)->click();
+        QCOMPARE(exported.opened.size(), 1);
+        const Sheet sheet = exported.sheet();
         QCOMPARE(sheet.text(1, 3), u"판매수량"_s);
         QCOMPARE(sheet.text(2, 1), w.grid()->value(0, u"CODE"_s).toString());
         QCOMPARE(sheet.rows.size(), w.grid()->rowCount() + 2);
@@ -183,18 +184,11 @@ private slots:
 
         // 그림저장: a PNG of the chart in the export folder, opened
         QTest::keyClick(w.grid()->view(), Qt::Key_F7);
-        QTemporaryDir dir;
-        Exporter::setExportFolder(dir.path());
-        QStringList opened;
-        Exporter::setOpener([&](const QString &f) {
-            opened << f;
-            return true;
-        });
+        ExportCatch exported;
         w.findChild<QPushButton *>(u"btn_ChartPng"_s)->click();
-        Exporter::setOpener({});
-        QCOMPARE(opened.size(), 1);
-        QVERIFY(opened.first().endsWith(u".png"_s));
-        QImage png(opened.first());
+        QCOMPARE(exported.opened.size(), 1);
+        QVERIFY(exported.opened.first().endsWith(u".png"_s));
+        QImage png(exported.opened.first());
         QCOMPARE(png.size(), QSize(1200, 700));
         QVERIFY(cap.texts().isEmpty());
     }

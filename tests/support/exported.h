@@ -4,24 +4,26 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
-#include <functional>
 
-// The spreadsheets a command writes, read back: written into a folder of the
-// test's own and caught instead of opened. Empty when nothing was written.
-inline QList<Sheet> exportedSheets(const std::function<void()> &command)
+// Catches what commands export while it lives: the files are written into a
+// folder of its own and noted instead of opened.
+struct ExportCatch
 {
     QTemporaryDir dir;
-    Exporter::setExportFolder(dir.path());
     QStringList opened;
-    Exporter::setOpener([&](const QString &f) {
-        opened << f;
-        return true;
-    });
-    command();
-    Exporter::setOpener({});
-    QList<Sheet> out;
-    for (const QString &f : std::as_const(opened))
-        out << SheetReader::read(f);
-    return out;
-}
+
+    ExportCatch()
+    {
+        Exporter::setExportFolder(dir.path());
+        Exporter::setOpener([this](const QString &f) {
+            opened << f;
+            return true;
+        });
+    }
+    ~ExportCatch() { Exporter::setOpener({}); }
+    ExportCatch(const ExportCatch &) = delete;
+    ExportCatch &operator=(const ExportCatch &) = delete;
+
+    // The last spreadsheet written, read back.
+    Sheet sheet() const { return SheetReader::read(opened.last()); }
+};
