@@ -32,7 +32,7 @@ QString g_path;
 QByteArray g_pg;
 Sale g_sale;
 
-Sale makeSale()
+Sale makeSale(int lines = 20)
 {
     Sale sale;
     Record &h = sale.header;
@@ -42,7 +42,7 @@ Sale makeSale()
         {"O_OFF", "0"},      {"O_SELLGUBUN", "1"},     {"O_ACCCHECK", "1"},       {"O_PAYGUBUN", "1"},     {"O_RADDR1", "서울특별시 강남구"}};
     for (const auto &[k, v] : values)
         h.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < lines; ++i) {
         Line l = lineFromProduct(g_conn, QStringLiteral("100%1").arg(1 + i % 14, 2, 10, QLatin1Char('0')), QStringLiteral("1"));
         l.serial = i + 1;
         l.qty = 1 + i % 3;
@@ -62,13 +62,32 @@ Sale makeSale()
     return sale;
 }
 
-void BM_SaleLogicSave(benchmark::State &state)
+Sale g_bigSale;
+
+void saveAndCheck(benchmark::State &state, const Sale &sale)
 {
     for (auto _ : state) {
-        const QString ono = inTransaction(g_conn, [&] { return save(g_conn, g_sale, DialogMode::New, QStringLiteral("10001")); });
+        const QString ono = inTransaction(g_conn, [&] { return save(g_conn, sale, DialogMode::New, QStringLiteral("10001")); });
         const int r = inTransaction(g_conn, [&] { return Procedures::SALE_CHECK(g_conn, ono, QStringLiteral("0")); });
         benchmark::DoNotOptimize(r);
     }
+}
+
+void BM_SaleLogicSave(benchmark::State &state) { saveAndCheck(state, g_sale); }
+
+// The same without the change history, then a sale of 500 lines with and without it.
+void BM_SaleLogicSaveNoHistory(benchmark::State &state)
+{
+    const HistoryOff off(g_conn);
+    saveAndCheck(state, g_sale);
+}
+
+void BM_SaleLogicSave500(benchmark::State &state) { saveAndCheck(state, g_bigSale); }
+
+void BM_SaleLogicSave500NoHistory(benchmark::State &state)
+{
+    const HistoryOff off(g_conn);
+    saveAndCheck(state, g_bigSale);
 }
 
 // A customer registered as the dialog does: the checks, then the save in
@@ -276,6 +295,9 @@ void BM_LibpqSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaleLogicSave)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaleLogicSaveNoHistory)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaleLogicSave500)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaleLogicSave500NoHistory)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CustomerSave)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_EightWorkstations)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SqliteCSave)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -309,6 +331,7 @@ int main(int argc, char **argv)
     g_conn = Connection::open(s, QStringLiteral("bench"));
     Db::setMain(g_conn);
     g_sale = makeSale();
+    g_bigSale = makeSale(500);
     const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Sqlite|BM_Eight)"
                                 : "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Libpq|BM_Eight)";
     std::vector<char *> args(argv, argv + argc);

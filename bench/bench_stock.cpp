@@ -85,6 +85,8 @@ MoveLogic::Options options()
     return o;
 }
 
+void BM_ReleaseLogicNoHistory(benchmark::State &state);
+
 void BM_ReleaseLogic(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -93,6 +95,13 @@ void BM_ReleaseLogic(benchmark::State &state)
             state.SkipWithError(qPrintable(r.message));
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same without the change history.
+void BM_ReleaseLogicNoHistory(benchmark::State &state)
+{
+    const HistoryOff off(g_conn);
+    BM_ReleaseLogic(state);
 }
 
 // The same result written by hand: header, lines, bookings, stock.
@@ -314,6 +323,7 @@ BENCHMARK(BM_MovementLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->Min
 BENCHMARK(BM_MovementDriver)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_MovementBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_ReleaseLogic)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReleaseLogicNoHistory)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BareRelease)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CandidatesLogic)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_CandidatesBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database.h"
+#include "schema/schema.h"
 
 #include <QByteArray>
 
@@ -125,3 +126,23 @@ inline void runBenchmarks(int argc, char **argv, const char *filter)
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
 }
+
+// The change history's triggers taken away for as long as it lives (what
+// a save costs without the history), put back after.
+class HistoryOff
+{
+public:
+    explicit HistoryOff(Connection &c) : m_c(c)
+    {
+        for (const QString &s : Schema::dropAuditStatements(c.dialect()))
+            c.execRaw(s);
+    }
+    ~HistoryOff()
+    {
+        for (const QString &s : Schema::auditStatements(m_c.dialect()))
+            m_c.execRaw(s);
+    }
+
+private:
+    Connection &m_c;
+};

@@ -28,6 +28,7 @@
 #include "orders/orderdialog.h"
 #include "orders/orderlogic.h"
 #include "sales/saledialog.h"
+#include "sales/salelogic.h"
 #include "sales/salesubdialogs.h"
 #include "core/database.h"
 #include "kit/screen.h"
@@ -511,6 +512,31 @@ int main(int argc, char **argv)
             BackupDialog d(database, {}, &w);
             d.show();
             shoot(out.filePath(QStringLiteral("FRMCDBACKUP.png")));
+        } else if (a == QLatin1String("history")) {
+            // 변경이력 after a sale's quantity and a member's numbers changed
+            Connection &c = Db::main();
+            const QString ono = c.scalar(QStringLiteral(
+                                             "SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001' AND O_USE = '0' AND NOT EXISTS "
+                                             "(SELECT 1 FROM SSODT WHERE D_ONO = O_ONO AND (D_OQTY + D_GQTY + D_CQTY + D_DQTY + D_BQTY) > 0)"))
+                                    .toString();
+            SaleLogic::Sale sale = SaleLogic::load(c, ono);
+            if (!sale.lines.isEmpty() && !sale.payments.isEmpty()) {
+                sale.lines[0].qty += 1;
+                sale.payments[0].amount += SaleLogic::totals(sale).rest;
+                inTransaction(c, [&] { SaleLogic::save(c, sale, DialogMode::Modify, AppContext().UserNo); });
+            }
+            c.exec(QStringLiteral("UPDATE DISTRIBU SET D_HP = '010-2468-1357', D_IDNO = '880808-1234567', B_IDNO = '110-222-333444' "
+                                  "WHERE D_NO = '10010'"));
+            auto *list = static_cast<ListScreen *>(w.OpenScreen(QStringLiteral("FRMCDAUDIT")));
+            list->criteria()->setValue(QStringLiteral("edt_Key"), ono);
+            list->search();
+            for (int r = 0; r < list->grid()->rowCount(); ++r)
+                if (list->grid()->value(r, QStringLiteral("A_CHANGES")).toString().contains(QLatin1String("O_AMOUNT")))
+                    list->selectKey(list->keyOfRow(r));
+            shoot(out.filePath(QStringLiteral("FRMCDAUDIT-sale.png")));
+            list->criteria()->setValue(QStringLiteral("edt_Key"), QString());
+            list->search();
+            shoot(out.filePath(QStringLiteral("FRMCDAUDIT.png")));
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

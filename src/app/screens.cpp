@@ -1,4 +1,5 @@
 // Every screen of the program, by window name.
+#include "admin/changehistory.h"
 #include "admin/menus.h"
 #include "admin/notices.h"
 #include "admin/postalcode.h"
@@ -81,6 +82,7 @@ void registerAllScreens()
     add(QStringLiteral("FRMTRAN01"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::Entry, parent); });
     add(QStringLiteral("FRMTRAN02"), [](QWidget *parent) { return new WaybillScreen(WaybillScreen::Kind::History, parent); });
     add(QStringLiteral("FRMCDMENU"), [](QWidget *parent) { return new MenuList(parent); });
+    add(QStringLiteral("FRMCDAUDIT"), [](QWidget *parent) { return new ChangeHistory(parent); });
     add(QStringLiteral("FRMGOOD05"), [](QWidget *parent) { return new SupplyPriceList(parent); });
 
     // The look-up dialogs, and the registration dialogs their "신규(F2)" opens.

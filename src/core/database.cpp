@@ -1,16 +1,23 @@
 #include "core/database.h"
+#include "core/appcontext.h"
 #include "core/fieldset.h"
 #include "core/litestream.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -51,9 +58,73 @@ struct Connection::Kept
     ~Kept() { clear(); }
 };
 
+// Who writes on a connection, as its transactions tell the change history.
+// Fields 1..7: transaction key, login, member number, center, address,
+// host, mode ("load" while loading).
+struct ConnectionAudit
+{
+    std::optional<Actor> actor;
+    bool loading = false;
+    bool told = false; // the fields belong to the running transaction
+    std::array<QByteArray, 8> fields;
+
+    Actor current() const
+    {
+        if (actor)
+            return *actor;
+        const AppContextData &app = AppContext();
+        return {app.UserId, app.UserNo, app.UserCenter, app.LocalIp, QSysInfo::machineHostName()};
+    }
+    QStringList make()
+    {
+        static std::atomic<quint32> counter{0};
+        const QString key = QString::number(QDateTime::currentMSecsSinceEpoch())
+                          + QString::number(QCoreApplication::applicationPid() % 1000).rightJustified(3, QLatin1Char('0'))
+                          + QString::number(counter++ % 10000).rightJustified(4, QLatin1Char('0'));
+        const Actor a = current();
+        const QStringList f{key, a.userId, a.memberNo, a.center, a.ip, a.host,
+                            loading ? QStringLiteral("load") : QString()};
+        for (int i = 0; i < f.size(); ++i)
+            fields[i + 1] = f.at(i).toUtf8();
+        told = true;
+        return f;
+    }
+};
+
 namespace {
 
 constexpr int kBusyWaitMs = 5000;
+
+// nuri_actor(i): field i of the writer, for the change history's triggers.
+// Outside a transaction the fields are made afresh.
+void liteActor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *share = static_cast<std::shared_ptr<ConnectionAudit> *>(sqlite3_user_data(ctx));
+    ConnectionAudit *audit = share ? share->get() : nullptr;
+    const int i = argc == 1 ? sqlite3_value_int(argv[0]) : 0;
+    if (!audit || i < 1 || i > 7) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!audit->told) {
+        audit->make();
+        audit->told = false;
+    }
+    const QByteArray &v = audit->fields[size_t(i)];
+    sqlite3_result_text(ctx, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+bool isWrite(const QString &sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    for (const char *w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE"})
+        if (head.startsWith(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 // What a storage fault means for the user, in Korean; empty for any other
 // error. `sqlite` is the library's result code, `state` PostgreSQL's SQLSTATE.
@@ -214,6 +285,7 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
             throw DbError(err);
         }
         c.m_dialect = Dialect(Dialect::Kind::PostgreSQL);
+        c.m_audit = std::make_shared<ConnectionAudit>();
         c.execRaw(QStringLiteral("SET statement_timeout = %1").arg(s.statementTimeoutSec * 1000));
         c.execRaw(QStringLiteral("SET client_encoding = 'UTF8'"));
         if (!s.schema.isEmpty()) {
@@ -262,6 +334,19 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
         throw;
     }
     installSqliteWatch(db, s.statementTimeoutSec);
+    c.m_audit = std::make_shared<ConnectionAudit>();
+    {
+        const QVariant v = db.driver()->handle();
+        sqlite3 *h = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.data()) : nullptr;
+        // the handle keeps a share of the state as long as it lives
+        if (!h || sqlite3_create_function_v2(h, "nuri_actor", 1, SQLITE_UTF8, new std::shared_ptr<ConnectionAudit>(c.m_audit),
+                                             liteActor, nullptr, nullptr,
+                                             [](void *p) { delete static_cast<std::shared_ptr<ConnectionAudit> *>(p); })
+                          != SQLITE_OK) {
+            c.close();
+            throw DbError(QStringLiteral("변경 이력을 남길 준비를 하지 못했습니다."));
+        }
+    }
     return c;
 }
 
@@ -309,6 +394,10 @@ bool Connection::reconnect(const QString &driverText)
     const bool wasInTransaction = m_inTransaction;
     Connection fresh = Connection::open(m_settings, m_name);
     fresh.m_inTransaction = false;
+    if (m_audit && fresh.m_audit && fresh.m_dialect.isPostgres()) {
+        fresh.m_audit->actor = m_audit->actor;
+        fresh.m_audit->loading = m_audit->loading;
+    }
     *const_cast<Connection *>(this) = fresh;
     if (wasInTransaction) {
         const QString hint = QStringLiteral("데이터베이스 연결이 끊어져 작업이 취소되었습니다. 다시 하세요.");
@@ -365,7 +454,26 @@ QVariant Connection::bindable(const QVariant &v)
     return v;
 }
 
-QSqlQuery Connection::exec(const QString &sql, const Params &params) const
+// A write outside a transaction runs in one of its own, which tells the
+// database who writes.
+template <typename F>
+auto Connection::written(const QString &sql, F &&fn) const
+{
+    if (m_inTransaction || !m_audit || !isWrite(sql))
+        return fn();
+    auto *self = const_cast<Connection *>(this);
+    self->begin();
+    try {
+        auto r = fn();
+        self->commit();
+        return r;
+    } catch (...) {
+        self->rollback();
+        throw;
+    }
+}
+
+QSqlQuery Connection::execNow(const QString &sql, const Params &params) const
 {
     if (tracer())
         tracer()(sql, params);
@@ -651,7 +759,7 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
     throw DbError(error, sql);
 }
 
-int Connection::execKept(const QString &sql, const Params &params) const
+int Connection::execKeptNow(const QString &sql, const Params &params) const
 {
     if (tracer())
         tracer()(sql, params);
@@ -676,7 +784,7 @@ int Connection::execKept(const QString &sql, const Params &params) const
     return runKept<int>(*this, kept().queries, sql, params, [](QSqlQuery &q) { return q.numRowsAffected(); });
 }
 
-QVariantList Connection::rowKept(const QString &sql, const Params &params) const
+QVariantList Connection::rowKeptNow(const QString &sql, const Params &params) const
 {
     if (tracer())
         tracer()(sql, params);
@@ -706,7 +814,7 @@ QVariantList Connection::rowKept(const QString &sql, const Params &params) const
     return runKept<QVariantList>(*this, kept().queries, sql, params, firstRow);
 }
 
-QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &params) const
+QList<QVariantList> Connection::rowsKeptNow(const QString &sql, const Params &params) const
 {
     if (tracer())
         tracer()(sql, params);
@@ -756,13 +864,13 @@ QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &param
     return rows;
 }
 
-QVariant Connection::scalar(const QString &sql, const Params &params) const
+QVariant Connection::scalarNow(const QString &sql, const Params &params) const
 {
     QSqlQuery q = exec(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
-QList<QVariantMap> Connection::rows(const QString &sql, const Params &params) const
+QList<QVariantMap> Connection::rowsNow(const QString &sql, const Params &params) const
 {
     QList<QVariantMap> out;
     QSqlQuery q = exec(sql, params);
@@ -833,12 +941,64 @@ void Connection::begin()
     // read and then fail to upgrade.
     execRaw(m_dialect.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    try {
+        tellActor();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Connection::tellActor()
+{
+    if (!m_audit)
+        return;
+    const QStringList f = m_audit->make();
+    if (!m_dialect.isPostgres())
+        return; // the triggers ask nuri_actor()
+    // for this transaction only: nothing stays on a server connection that
+    // a pooler may hand to another workstation afterwards
+    static const QString sql = QStringLiteral("SELECT set_config('nuri.actor', :A, true)");
+    const QByteArray value = f.join(QChar(0x1f)).toUtf8();
+    if (tracer())
+        tracer()(sql, {{QStringLiteral(":A"), QString::fromUtf8(value)}});
+    PGconn *pg = pgHandle(*this);
+    if (!pg)
+        return;
+    const char *values[1] = {value.constData()};
+    PGresult *r = PQexecParams(pg, "SELECT set_config('nuri.actor', $1, true)", 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString error = ok ? QString() : pgError(r, pg);
+    PQclear(r);
+    if (!ok)
+        throw DbError(error, sql);
+}
+
+void Connection::setActor(const Actor &actor)
+{
+    if (m_audit)
+        m_audit->actor = actor;
+}
+
+Actor Connection::actor() const { return m_audit ? m_audit->current() : Actor{}; }
+
+void Connection::setLoading(bool on)
+{
+    if (m_audit)
+        m_audit->loading = on;
+}
+
+QString Connection::transactionKey() const
+{
+    return m_inTransaction && m_audit && m_audit->told ? QString::fromUtf8(m_audit->fields[1]) : QString();
 }
 
 void Connection::commit()
 {
     execRaw(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    if (m_audit)
+        m_audit->told = false;
 }
 
 void Connection::rollback()
@@ -846,6 +1006,8 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    if (m_audit)
+        m_audit->told = false;
     QSqlQuery q(db());
     q.exec(QStringLiteral("ROLLBACK"));
 }
@@ -969,4 +1131,37 @@ void LiteStream::finish()
     m_pending = false;
     m_done = false;
     m_fields.clear();
+}
+
+QSqlQuery Connection::exec(const QString &sql, const Params &params) const
+{
+    // a statement that returns rows is read by the caller: it runs as it is
+    if (sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        return execNow(sql, params);
+    return written(sql, [&] { return execNow(sql, params); });
+}
+
+int Connection::execKept(const QString &sql, const Params &params) const
+{
+    return written(sql, [&] { return execKeptNow(sql, params); });
+}
+
+QVariantList Connection::rowKept(const QString &sql, const Params &params) const
+{
+    return written(sql, [&] { return rowKeptNow(sql, params); });
+}
+
+QList<QVariantList> Connection::rowsKept(const QString &sql, const Params &params) const
+{
+    return written(sql, [&] { return rowsKeptNow(sql, params); });
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params) const
+{
+    return written(sql, [&] { return scalarNow(sql, params); });
+}
+
+QList<QVariantMap> Connection::rows(const QString &sql, const Params &params) const
+{
+    return written(sql, [&] { return rowsNow(sql, params); });
 }

@@ -47,6 +47,14 @@ struct ConnectionSettings
 };
 
 using Params = QVariantMap; // ":NAME" -> value
+struct ConnectionAudit;
+
+// Who writes, as the change history records it: the login, the member
+// number behind it, the user's center and the workstation.
+struct Actor
+{
+    QString userId, memberNo, center, ip, host;
+};
 
 // One open database connection. The process shares one of them (the data
 // module's connection, see Db::main()); tests and tools may open more.
@@ -108,6 +116,18 @@ public:
     // The driver's text about a lost connection, told when the loss is reported.
     void noteLost(const QString &driverText) const { m_lostText = driverText; }
 
+    // Every transaction tells the database who writes in it, for the change
+    // history the triggers keep: the logged-in user of the process unless an
+    // actor was set here (tools, simulated workstations). A write outside
+    // begin()/commit() runs in a transaction of its own for the same reason.
+    void setActor(const Actor &actor);
+    Actor actor() const;
+    // Rows written while loading is on (the demo data, an import into empty
+    // tables) leave no history row by row; the loader records what it did.
+    void setLoading(bool on);
+    // The key of the running transaction (empty outside one).
+    QString transactionKey() const;
+
     void begin();
     void commit();
     void rollback(); // never throws
@@ -124,6 +144,16 @@ private:
     struct Kept;
     Kept &kept() const;
     mutable std::shared_ptr<Kept> m_kept;
+    std::shared_ptr<ConnectionAudit> m_audit;
+    void tellActor();
+    QSqlQuery execNow(const QString &sql, const Params &params) const;
+    int execKeptNow(const QString &sql, const Params &params) const;
+    QVariantList rowKeptNow(const QString &sql, const Params &params) const;
+    QList<QVariantList> rowsKeptNow(const QString &sql, const Params &params) const;
+    QVariant scalarNow(const QString &sql, const Params &params) const;
+    QList<QVariantMap> rowsNow(const QString &sql, const Params &params) const;
+    template <typename F>
+    auto written(const QString &sql, F &&fn) const;
 };
 
 // Runs `fn` inside one transaction: commits when it returns, rolls back and
@@ -146,6 +176,19 @@ auto inTransaction(Connection &c, F &&fn)
         throw;
     }
 }
+
+// Loading on for as long as it lives (see Connection::setLoading).
+class LoadingRows
+{
+public:
+    explicit LoadingRows(Connection &c) : m_c(c) { m_c.setLoading(true); }
+    ~LoadingRows() { m_c.setLoading(false); }
+    LoadingRows(const LoadingRows &) = delete;
+    LoadingRows &operator=(const LoadingRows &) = delete;
+
+private:
+    Connection &m_c;
+};
 
 // The process-wide connection (`Database1` of the data module).
 namespace Db {

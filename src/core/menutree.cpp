@@ -105,6 +105,7 @@ const QList<MenuEntry> &menuTree()
         {2, QStringLiteral("N_CD07"), QStringLiteral("기초등록"), false, -1, QStringLiteral("")},
         {2, QStringLiteral(""), QStringLiteral(""), false, -1, QStringLiteral("")},
         {2, QStringLiteral("MN_CDMENU"), QStringLiteral("메뉴등록"), true, 2, QStringLiteral("FRMCDMENU")},
+        {2, QStringLiteral("MN_CDAUDIT"), QStringLiteral("변경이력"), true, 2, QStringLiteral("FRMCDAUDIT")},
         {2, QStringLiteral("N_CD08"), QStringLiteral("사용권한등록"), false, -1, QStringLiteral("")},
         {2, QStringLiteral("N_CD09"), QStringLiteral("직원등록"), false, -1, QStringLiteral("")},
         {2, QStringLiteral("N_CENTINFO"), QStringLiteral("센터정보"), true, 10, QStringLiteral("")},

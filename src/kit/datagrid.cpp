@@ -1,4 +1,5 @@
 #include "kit/datagrid.h"
+#include "core/history.h"
 #include "kit/gridedit.h"
 
 #include "core/appcontext.h"
@@ -57,6 +58,18 @@ GridColumn GridColumn::residentNo(const QString &caption, const QString &field, 
     return c;
 }
 
+GridColumn GridColumn::changes(const QString &caption, const QString &field, int width)
+{
+    GridColumn c = text(caption, field, width);
+    c.format = QString::fromLatin1(kChanges);
+    return c;
+}
+
+bool GridColumn::rewritesText(const QString &format)
+{
+    return format == QLatin1String(kResidentNo) || format == QLatin1String(kChanges);
+}
+
 QString formatCell(const QVariant &value, const QString &format)
 {
     if (value.isNull())
@@ -65,6 +78,8 @@ QString formatCell(const QVariant &value, const QString &format)
         return value.toString();
     if (format == QLatin1String(GridColumn::kResidentNo))
         return Helpers::MaskResidentNo(value.toString());
+    if (format == QLatin1String(GridColumn::kChanges))
+        return History::summary(value.toString());
     static const QRegularExpression numeric(QStringLiteral("[#0][#0,]*(\\.(0+))?"));
     const auto m = numeric.match(format);
     if (m.hasMatch() && (format.contains(QLatin1Char('#')) || format.startsWith(QLatin1Char('0')))) {

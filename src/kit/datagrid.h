@@ -37,6 +37,12 @@ struct GridColumn
     // digits after the seventh hidden.
     static GridColumn residentNo(const QString &caption, const QString &field, int width = 110);
     static constexpr const char *kResidentNo = "resident-no"; // its format
+    // The changed columns of a row of the change history, as "COLUMN: old → new; ...".
+    static GridColumn changes(const QString &caption, const QString &field, int width = 600);
+    static constexpr const char *kChanges = "changes"; // its format
+    // Formats that turn a stored text into another text (shown, printed and
+    // exported alike).
+    static bool rewritesText(const QString &format);
     GridColumn &hidden() { visible = false; return *this; }
     GridColumn &centered() { align = Qt::AlignCenter; return *this; }
     GridColumn &formatted(const QString &f) { format = f; return *this; }

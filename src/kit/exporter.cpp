@@ -112,7 +112,7 @@ public:
     {
         QString caption;
         bool number = false;
-        bool residentNo = false;
+        QString rewrite; // a format that turns the stored text into the shown one
         lxw_format *header = nullptr;
         lxw_format *content = nullptr;
         int width = 4;
@@ -142,11 +142,12 @@ public:
     lxw_workbook *workbook() const { return m_wb; }
     lxw_worksheet *sheet() const { return m_ws; }
 
-    // `residentNo`: its digits after the seventh are hidden in every row
-    void addColumn(const QString &caption, bool number, const QByteArray &numFormat, Qt::Alignment align, bool residentNo = false)
+    // `rewrite`: a text format applied to every value (the resident
+    // number's digits after the seventh hidden, the history's changes)
+    void addColumn(const QString &caption, bool number, const QByteArray &numFormat, Qt::Alignment align, const QString &rewrite = {})
     {
         Col c;
-        c.residentNo = residentNo;
+        c.rewrite = rewrite;
         c.caption = caption;
         c.number = number;
         c.header = format(QByteArray(), Qt::AlignCenter, true);
@@ -178,7 +179,7 @@ public:
                 return;
             }
         }
-        const QByteArray u = (c.residentNo ? Helpers::MaskResidentNo(v.toString()) : v.toString()).toUtf8();
+        const QByteArray u = (c.rewrite.isEmpty() ? v.toString() : formatCell(v, c.rewrite)).toUtf8();
         if (u.isEmpty()) {
             worksheet_write_blank(m_ws, row, lxw_col_t(col), c.content);
             return;
@@ -347,7 +348,7 @@ QList<int> declareColumns(SheetWriter &w, DataGrid *grid, bool plainThousands)
         const GridColumn &c = grid->columns().at(i);
         const bool number = isNumberFormat(c.format);
         const QByteArray format = !number ? QByteArray("@") : plainThousands ? QByteArray("#,##0") : excelFormat(c.format);
-        w.addColumn(c.caption, number, format, c.align, c.format == QLatin1String(GridColumn::kResidentNo));
+        w.addColumn(c.caption, number, format, c.align, GridColumn::rewritesText(c.format) ? c.format : QString());
     }
     return cols;
 }
@@ -502,7 +503,8 @@ bool ExportQueryToExcel(const Connection &c, const QString &sql, const Params &p
         const QByteArray format = floating ? QByteArray("#,##0.00") : number ? QByteArray() : QByteArray("@");
         // a statement written out whole still hides the members' resident numbers
         const bool residentNo = rec.fieldName(i).compare(QLatin1String("D_IDNO"), Qt::CaseInsensitive) == 0;
-        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, format, number ? Qt::AlignRight : Qt::AlignLeft, residentNo);
+        w->addColumn(aliasAsWritten(sql, rec.fieldName(i)), number, format, number ? Qt::AlignRight : Qt::AlignLeft,
+                     residentNo ? QString::fromLatin1(GridColumn::kResidentNo) : QString());
     }
     w->writeHeader(0);
     Progress progress(progressText, total);

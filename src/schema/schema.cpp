@@ -9,7 +9,7 @@
 namespace Schema {
 
 namespace {
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 const char *kVersionTable = "NURI_SCHEMA";
 
 QString columnDdl(const Column &c, const Dialect &d, bool key = false)
@@ -102,6 +102,7 @@ QList<Table> buildAll()
     addStockTables(all);
     addSettlementTables(all);
     addDeliveryTables(all);
+    addAuditTables(all);
     return all;
 }
 
@@ -369,6 +370,7 @@ QStringList createStatements(const Dialect &d)
     if (d.isPostgres())
         for (const ExpressionStatistics &x : kExpressionStatistics)
             out << pgStatistics(x);
+    out << auditStatements(d);
     return out;
 }
 
@@ -476,7 +478,12 @@ Report ensure(Connection &c)
         for (const Table &t : tables())
             for (const QString &s : createIndexes(t))
                 c.execRaw(s);
-        if (plan.empty || plan.foundVersion != kVersion || !r.created.isEmpty() || !r.addedColumns.isEmpty()) {
+        // the history's triggers name every column: made again with the tables
+        const bool changed = plan.empty || plan.foundVersion != kVersion || !r.created.isEmpty() || !r.addedColumns.isEmpty();
+        if (changed || !missingAuditTriggers(c).isEmpty())
+            for (const QString &s : auditStatements(d))
+                c.execRaw(s);
+        if (changed) {
             c.execRaw(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kVersionTable)));
             c.exec(QStringLiteral("INSERT INTO %1 (VERSION, UPDATED) VALUES (:V, %2)")
                        .arg(QLatin1String(kVersionTable), d.now()),
@@ -504,6 +511,9 @@ QStringList check(Connection &c)
         out << QStringLiteral("missing column %1").arg(tc);
     for (const QString &t : missingTextIndexes(c))
         out << QStringLiteral("missing text index %1").arg(t);
+    if (!p.empty)
+        for (const QString &t : missingAuditTriggers(c))
+            out << QStringLiteral("missing history trigger %1").arg(t);
     return out;
 }
 

@@ -95,5 +95,29 @@ void addOrderTables(QList<Table> &out);
 void addStockTables(QList<Table> &out);
 void addSettlementTables(QList<Table> &out);
 void addDeliveryTables(QList<Table> &out);
+void addAuditTables(QList<Table> &out);
+
+// A table whose every written row the change history keeps, with its name
+// for people and the columns kept masked (all but the last four characters)
+// or hidden (only that they changed).
+struct Audited
+{
+    QString table;
+    QString title;
+    QStringList masked;
+    QStringList hidden;
+};
+const QList<Audited> &audited();
+const Audited *auditedTable(const QString &name);
+// The triggers (and on PostgreSQL their functions) that keep the history,
+// each dropped and made again.
+QStringList auditStatements(const Dialect &d);
+// The statements that take the history's triggers away (measurements of
+// what keeping it costs).
+QStringList dropAuditStatements(const Dialect &d);
+// A table loaded whole (an import): one row of the history for it, "L" with ROWS.
+void recordLoad(const Connection &c, const QString &table, qint64 rows);
+// The history's triggers the database lacks (or has switched off).
+QStringList missingAuditTriggers(const Connection &c);
 
 } // namespace Schema

@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -152,6 +153,8 @@ int main(int argc, char **argv)
 
     try {
         Connection c = Connection::open(cs, QStringLiteral("admin"));
+        // the change history names the tool and the machine it ran on
+        c.setActor({QStringLiteral("nuri-admin"), {}, {}, {}, QSysInfo::machineHostName()});
         QElapsedTimer t;
         t.start();
         if (cmd == QLatin1String("init")) {

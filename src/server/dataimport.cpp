@@ -526,6 +526,7 @@ Report importFolder(Connection &c, const QString &dir)
     if (!r.problems.isEmpty())
         return r;
 
+    const LoadingRows loading(c);
     c.begin();
     try {
         Loader loader(c, r);
@@ -537,6 +538,9 @@ Report importFolder(Connection &c, const QString &dir)
                     if (col.type == Schema::Column::Type::Identity || col.type == Schema::Column::Type::Serial)
                         if (const QString sql = c.dialect().identityFollowMax(f.first->name, col.name); !sql.isEmpty())
                             c.exec(sql);
+            for (const TableReport &t : std::as_const(r.tables))
+                if (Schema::auditedTable(t.table))
+                    Schema::recordLoad(c, t.table, t.read);
             r.counters = raiseCounters(c);
             r.stock = stockDifferences(c, kShownProblems, &r.stockDifferences);
             c.commit();

@@ -1086,7 +1086,8 @@ private:
         rows(QStringLiteral("TAUTHOR"), QStringLiteral("R_CODE P_CODE P_RYN P_IYN P_MYN P_DYN P_PYN P_EYN"),
              {{QStringLiteral("H0001"), QStringLiteral("FRMDIST01"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
               {QStringLiteral("H0001"), QStringLiteral("FRMSALE01"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QVariant(), QStringLiteral("Y"), QStringLiteral("Y")},
-              {QStringLiteral("H0001"), QStringLiteral("FRMDIST03"), QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("N")}});
+              {QStringLiteral("H0001"), QStringLiteral("FRMDIST03"), QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("N")},
+              {QStringLiteral("H0001"), QStringLiteral("FRMCDAUDIT"), QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y")}});
     }
 
     void counters()
@@ -1100,14 +1101,51 @@ private:
 
 } // namespace
 
+namespace {
+
+// A few changes made after the load, as the center heads and head office
+// would, so that the change history has something to show.
+void firstChanges(const Connection &c)
+{
+    Connection w = Connection::open(c.settings(), c.name() + QStringLiteral("-changes"));
+    try {
+        w.setActor({QStringLiteral("center01"), QStringLiteral("10001"), QStringLiteral("0001"), QStringLiteral("192.168.10.21"),
+                    QStringLiteral("CENTER0001-PC")});
+        inTransaction(w, [&] {
+            w.exec(QStringLiteral("UPDATE DISTRIBU SET D_HP = '010-4321-8765', D_ADDR2 = D_ADDR2 || ' 301호' WHERE D_NO = "
+                                  "(SELECT MIN(D_NO) FROM DISTRIBU WHERE D_CENTER = '0001' AND D_NO > '10009')"));
+            w.exec(QStringLiteral("UPDATE SSOMT SET O_REM = '배송 전에 전화 주세요' WHERE O_ONO = "
+                                  "(SELECT MAX(O_ONO) FROM SSOMT WHERE O_CENCODE = '0001' AND O_USE = '0')"));
+        });
+        w.setActor({QStringLiteral("admin"), QStringLiteral("H0001"), QString(), QStringLiteral("192.168.1.5"), QStringLiteral("HQ-ADMIN")});
+        // a price raised by mistake and put back
+        for (const char *by : {"+ 1000", "- 1000"})
+            inTransaction(w, [&] {
+                w.exec(QStringLiteral("UPDATE SSMOT_PRICE SET P_PRICE3 = P_PRICE3 %1 WHERE P_CENTER = '0002' AND P_CODE = "
+                                      "(SELECT MIN(P_CODE) FROM SSMOT_PRICE WHERE P_CENTER = '0002')")
+                           .arg(QLatin1String(by)));
+            });
+    } catch (...) {
+        w.close();
+        throw;
+    }
+    w.close();
+}
+
+} // namespace
+
 void load(Connection &c, const QDate &today, const std::function<void(int)> &progress)
 {
-    inTransaction(c, [&] {
-        const int members = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
-        if (members > 0)
-            throw DbError(QStringLiteral("데모 자료를 넣을 수 없습니다: 회원 자료가 이미 있습니다 (%1건).").arg(members));
-        Builder(c, today).run(progress);
-    });
+    {
+        const LoadingRows loading(c);
+        inTransaction(c, [&] {
+            const int members = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
+            if (members > 0)
+                throw DbError(QStringLiteral("데모 자료를 넣을 수 없습니다: 회원 자료가 이미 있습니다 (%1건).").arg(members));
+            Builder(c, today).run(progress);
+        });
+    }
+    firstChanges(c);
 }
 
 } // namespace DemoData

@@ -41,6 +41,7 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
 
 void generateLarge(Connection &c, const Scale &scale, const QDate &today)
 {
+    const LoadingRows loading(c);
     // Everything is checked before anything is written, and the whole set is
     // written in one transaction: a failure leaves the database as it was.
     const QStringList problems = Schema::check(c);
@@ -371,6 +372,7 @@ void generateInto(Connection &c, const Scale &scale, const QDate &today, const Q
 
 void generateSettlement(Connection &c, const Scale &scale, const QDate &today)
 {
+    const LoadingRows loading(c);
     std::mt19937 rng(777);
     auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     QElapsedTimer t;
@@ -444,6 +446,7 @@ void generateSettlement(Connection &c, const Scale &scale, const QDate &today)
 
 void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &today)
 {
+    const LoadingRows loading(c);
     const QStringList problems = Schema::check(c);
     if (!problems.isEmpty())
         throw DbError(QStringLiteral("데이터베이스가 준비되지 않았습니다 (init 먼저): ") + problems.first());
@@ -524,6 +527,7 @@ void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &
 
 void generateOrders(Connection &c, const OrderScale &scale, const QDate &today)
 {
+    const LoadingRows loading(c);
     const QStringList problems = Schema::check(c);
     if (!problems.isEmpty())
         throw DbError(QStringLiteral("데이터베이스가 준비되지 않았습니다 (init 먼저): ") + problems.first());

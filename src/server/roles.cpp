@@ -56,6 +56,8 @@ QStringList grant(Connection &c, const QString &client)
                  u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"_s,
                  u"REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2"_s,
                  u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2"_s,
+                 // the change history is written by the owner's triggers: read only
+                 u"REVOKE INSERT, UPDATE, DELETE ON %1.AUDIT_LOG FROM %2"_s,
              })
             c.execRaw(s.arg(schema, client));
         done << u"%1: %2 스키마의 표 %3개에 읽기와 쓰기, 시퀀스 사용만 주었습니다."_s.arg(client, schemaOf(c))
@@ -101,9 +103,16 @@ QStringList problems(const Connection &c, const QString &client)
         out << u"역할 %1이(가) 표를 소유합니다: %2"_s.arg(client, owned.join(u", "_s));
     QSqlQuery m = c.exec(u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON (n.oid = c.relnamespace) "
                          "WHERE n.nspname = current_schema() AND c.relkind = 'r' "
-                         "AND NOT (has_table_privilege(:R, c.oid, 'SELECT') AND has_table_privilege(:R, c.oid, 'INSERT') "
-                         "AND has_table_privilege(:R, c.oid, 'UPDATE') AND has_table_privilege(:R, c.oid, 'DELETE')) ORDER BY 1"_s,
+                         "AND NOT (has_table_privilege(:R, c.oid, 'SELECT') AND (c.relname = 'audit_log' OR ("
+                         "has_table_privilege(:R, c.oid, 'INSERT') AND has_table_privilege(:R, c.oid, 'UPDATE') "
+                         "AND has_table_privilege(:R, c.oid, 'DELETE')))) ORDER BY 1"_s,
                          p);
+    for (const char *right : {"INSERT", "UPDATE", "DELETE"})
+        if (c.scalar(u"SELECT has_table_privilege(:R, c.oid, :P) FROM pg_class c JOIN pg_namespace n ON (n.oid = c.relnamespace) "
+                     "WHERE n.nspname = current_schema() AND c.relname = 'audit_log'"_s,
+                     {{u":R"_s, client}, {u":P"_s, QString::fromLatin1(right)}})
+                .toBool())
+            out << u"역할 %1: AUDIT_LOG에 %2 권한이 있습니다 (변경 이력은 읽기만 합니다)"_s.arg(client, QString::fromLatin1(right));
     QStringList lacking;
     while (m.next())
         lacking << m.value(0).toString().toUpper();

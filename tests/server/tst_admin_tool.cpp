@@ -42,12 +42,24 @@ private slots:
         QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
         QVERIFY2(out.contains(QStringLiteral("new database")), qPrintable(out));
         QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
-        QVERIFY2(out.contains(QStringLiteral("found schema version 1")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("found schema version %1").arg(Schema::currentVersion())), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("nothing to do")), qPrintable(out));
         QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 0);
         QCOMPARE(run(target(db) << QStringLiteral("check"), &out), 0);
         QCOMPARE(run(target(db) << QStringLiteral("demo"), &out), 1); // not twice
         QVERIFY2(out.contains(QStringLiteral("error:")), qPrintable(out));
+
+        // a trigger of the change history taken away is reported, and init
+        // puts it back
+        {
+            Connection c = db.open(QStringLiteral("hand"));
+            c.execRaw(Schema::dropAuditStatements(c.dialect()).first());
+            c.close();
+        }
+        QCOMPARE(run(target(db) << QStringLiteral("check"), &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("missing history trigger AUDIT_DISTRIBU")), qPrintable(out));
+        QCOMPARE(run(target(db) << QStringLiteral("init"), &out), 0);
+        QCOMPARE(run(target(db) << QStringLiteral("check"), &out), 0);
     }
 
     // The generator checks first and writes all or nothing: without a schema

@@ -4,6 +4,7 @@
 #include "schema/schema.h"
 #include "server/dataimport.h"
 #include "server/demodata.h"
+#include "core/history.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -77,11 +78,11 @@ qint64 rowsIn(const Connection &c, const QStringList &tables)
 }
 
 // Every row of the program's tables but `skip`, in key order, as text.
-QStringList contents(const Connection &c, const QString &skip)
+QStringList contents(const Connection &c, const QStringList &skip)
 {
     QStringList out;
     for (const Schema::Table &t : Schema::tables()) {
-        if (t.name == skip)
+        if (skip.contains(t.name))
             continue;
         QSqlQuery q = c.exec(u"SELECT * FROM %1 ORDER BY %2"_s.arg(t.name, t.key.isEmpty() ? u"1"_s : t.key.join(u", "_s)));
         while (q.next()) {
@@ -239,10 +240,18 @@ private slots:
 
         TestDb to;
         Connection b = to.open(u"to"_s);
+        b.setActor({u"importer"_s, {}, {}, {}, {}});
         Schema::ensure(b);
         const DataImport::Report r = DataImport::importFolder(b, dir);
         QVERIFY2(r.loaded, qPrintable(r.text()));
-        QCOMPARE(contents(b, u"TJUNPYO"_s), contents(a, u"TJUNPYO"_s));
+        const QStringList apart{u"TJUNPYO"_s, u"AUDIT_LOG"_s};
+        QCOMPARE(contents(b, apart), contents(a, apart));
+        // the history tells of each kept table loaded, with its rows
+        QCOMPARE(b.scalar(u"SELECT COUNT(*) FROM AUDIT_LOG WHERE A_ACTION <> 'L'"_s).toInt(),
+                 a.scalar(u"SELECT COUNT(*) FROM AUDIT_LOG"_s).toInt());
+        const QString sales = b.scalar(u"SELECT A_CHANGES FROM AUDIT_LOG WHERE A_ACTION = 'L' AND A_TABLE = 'SSODT'"_s).toString();
+        QCOMPARE(History::summary(sales), u"ROWS: → "_s + a.scalar(u"SELECT COUNT(*) FROM SSODT"_s).toString());
+        QCOMPARE(b.scalar(u"SELECT A_UID FROM AUDIT_LOG WHERE A_ACTION = 'L' AND A_TABLE = 'SSODT'"_s).toString(), u"importer"_s);
         // every counter the demo kept is there, none lower
         QSqlQuery q = a.exec(u"SELECT V_GUBUN, V_DATE, V_ONO FROM TJUNPYO"_s);
         while (q.next())

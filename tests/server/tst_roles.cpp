@@ -131,6 +131,39 @@ private slots:
         owner.close();
     }
 
+    // The workstations' role leaves the history through the owner's triggers,
+    // and may read it, but never write, change or take away a row of it.
+    void historyIsReadOnlyForTheClient()
+    {
+        Connection owner = db->open(u"owner"_s);
+        Schema::ensure(owner);
+        if (owner.scalar(u"SELECT COUNT(*) FROM DISTRIBU"_s).toInt() == 0)
+            DemoData::load(owner, QDate::currentDate());
+        Roles::grant(owner, role);
+        ConnectionSettings s = db->settings;
+        s.user = role;
+        Connection client = Connection::open(s, u"client"_s);
+        client.setActor({u"center01"_s, u"10001"_s, u"0001"_s, u"10.0.0.9"_s, u"pc"_s});
+        const qint64 seq = owner.scalar(u"SELECT COALESCE(MAX(A_SEQ), 0) FROM AUDIT_LOG"_s).toLongLong();
+        client.exec(u"UPDATE DISTRIBU SET D_REM = 'by the client' WHERE D_NO = '10001'"_s);
+        QCOMPARE(client.scalar(u"SELECT A_UID FROM AUDIT_LOG WHERE A_SEQ > :S"_s, {{u":S"_s, seq}}).toString(), u"center01"_s);
+        for (const QString &sql : {u"INSERT INTO AUDIT_LOG (A_TABLE) VALUES ('X')"_s, u"UPDATE AUDIT_LOG SET A_UID = 'x'"_s,
+                                   u"DELETE FROM AUDIT_LOG"_s}) {
+            try {
+                client.exec(sql);
+                QFAIL(qPrintable(sql));
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().contains(u"permission denied"_s), qPrintable(e.text()));
+            }
+        }
+        QVERIFY(Roles::problems(owner, role).isEmpty());
+        owner.execRaw(u"GRANT DELETE ON AUDIT_LOG TO %1"_s.arg(role));
+        QVERIFY2(Roles::problems(owner, role).join(u"\n"_s).contains(u"AUDIT_LOG에 DELETE"_s), qPrintable(Roles::problems(owner, role).join(u"\n"_s)));
+        Roles::grant(owner, role);
+        client.close();
+        owner.close();
+    }
+
     void namesAreIdentifiersOnly()
     {
         Connection owner = db->open(u"owner"_s);
