@@ -19,9 +19,11 @@ void addAuditTables(QList<Table> &out)
                   QStringLiteral("A_SEQ:id A_TIME:dt A_TXN:20 A_UID:20 A_DNO:10 A_CENTER:4 A_IP:16 A_HOST:64 "
                                  "A_TABLE:20 A_KEY:60 A_ACTION:1 A_CHANGES:m"),
                   {QStringLiteral("A_SEQ")},
-                  {{QStringLiteral("A_TIME")}, {QStringLiteral("A_TABLE"), QStringLiteral("A_KEY")}, {QStringLiteral("A_KEY")},
-                   {QStringLiteral("A_UID"), QStringLiteral("A_TIME")}, {QStringLiteral("A_CENTER"), QStringLiteral("A_TIME")},
-                   {QStringLiteral("A_TXN")}});
+                  // a row's history by its key; within it, the deletion of the
+                  // same transaction that an insert of the same values takes back
+                  // (few indexes: every one is written with every row saved)
+                  {{QStringLiteral("A_TIME")}, {QStringLiteral("A_TABLE"), QStringLiteral("A_KEY"), QStringLiteral("A_TXN")},
+                   {QStringLiteral("A_CENTER"), QStringLiteral("A_TIME")}});
 }
 
 const QList<Audited> &audited()
