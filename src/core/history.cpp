@@ -47,17 +47,4 @@ QString summary(const QString &packed)
     return parts.join(QStringLiteral("; "));
 }
 
-QString actionName(const QString &action)
-{
-    if (action == QLatin1String("I"))
-        return QStringLiteral("등록");
-    if (action == QLatin1String("U"))
-        return QStringLiteral("수정");
-    if (action == QLatin1String("D"))
-        return QStringLiteral("삭제");
-    if (action == QLatin1String("L"))
-        return QStringLiteral("일괄등록");
-    return action;
-}
-
 } // namespace History

@@ -20,7 +20,5 @@ QString shown(const QString &value);
 // "COLUMN: old → new" per change (only the new or the old value for a
 // registration or a deletion), joined by "; ".
 QString summary(const QString &packed);
-// The word for an action letter: 등록, 수정, 삭제, 일괄등록.
-QString actionName(const QString &action);
 
 } // namespace History
