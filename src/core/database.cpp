@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstring>
+#include <utility>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -68,6 +70,34 @@ struct ConnectionAudit
     bool told = false; // the fields belong to the running transaction
     std::array<QByteArray, 8> fields;
 
+    // SQLite: the rows of the history the triggers handed over in the running
+    // transaction, written together just before it commits.
+    struct Entry
+    {
+        QString table;
+        QByteArray key, changes; // UTF-8 as the library gives them
+        char action;             // 0: taken back
+    };
+    QList<Entry> pending;
+    QHash<QByteArray, qsizetype> deletions; // table US key -> its deletion in `pending`
+    QString time;                        // the transaction's start, as the rows are stamped
+    void clearPending()
+    {
+        pending.clear();
+        deletions.clear();
+    }
+    // A table as its triggers describe it: "TABLE|COL,COL,...|flags", a flag
+    // per column: '.' kept, 'm' masked, 'h' hidden, 's' left out.
+    struct Spec
+    {
+        QString table;
+        QByteArray tableBytes;
+        QStringList columns;
+        QList<QByteArray> names; // the columns in UTF-8
+        QByteArray flags;
+    };
+    QHash<QByteArray, std::shared_ptr<const Spec>> specs;
+
     Actor current() const
     {
         if (actor)
@@ -86,6 +116,7 @@ struct ConnectionAudit
                             loading ? QStringLiteral("load") : QString()};
         for (int i = 0; i < f.size(); ++i)
             fields[i + 1] = f.at(i).toUtf8();
+        time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         told = true;
         return f;
     }
@@ -112,6 +143,151 @@ void liteActor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const QByteArray &v = audit->fields[size_t(i)];
     sqlite3_result_text(ctx, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+const ConnectionAudit::Spec *auditSpec(ConnectionAudit &audit, sqlite3_value *v)
+{
+    const QByteArray text(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    auto it = audit.specs.constFind(text);
+    if (it != audit.specs.cend())
+        return it->get();
+    const QStringList parts = QString::fromUtf8(text).split(QLatin1Char('|'));
+    if (parts.size() != 3)
+        return nullptr;
+    auto spec = std::make_shared<ConnectionAudit::Spec>();
+    spec->table = parts.at(0);
+    spec->columns = parts.at(1).split(QLatin1Char(','));
+    spec->flags = parts.at(2).toLatin1();
+    spec->tableBytes = spec->table.toUtf8();
+    for (const QString &c : std::as_const(spec->columns))
+        spec->names << c.toUtf8();
+    if (spec->flags.size() != spec->columns.size())
+        return nullptr;
+    audit.specs.insert(text, spec);
+    return spec.get();
+}
+
+// Appends a value as the history keeps it, in UTF-8: "=" + its text (masked
+// or hidden as its column asks), or nothing for NULL.
+void appendValue(QByteArray &out, sqlite3_value *v, char flag)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return;
+    out += '=';
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (flag == 'h') {
+        out += "********";
+    } else if (flag == 'm') {
+        const QString whole = QString::fromUtf8(bytes, n);
+        out += (whole.size() > 4 ? QString(whole.size() - 4, QLatin1Char('*')) + whole.right(4) : whole).toUtf8();
+    } else {
+        out.append(bytes, n);
+    }
+}
+
+bool sameValue(sqlite3_value *a, sqlite3_value *b)
+{
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return ta == tb;
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT, nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (na && nb)
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    if (na != nb)
+        return false;
+    const int n = sqlite3_value_bytes(a);
+    return n == sqlite3_value_bytes(b) && memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), size_t(n)) == 0;
+}
+
+// nuri_audit(spec, action, key, values...): a written row handed to the
+// history. I passes the new values, D the old ones, U old and new in pairs.
+// An insert that brings back exactly what a deletion of the same row took
+// away in this transaction takes that deletion back (a save writing its
+// lines again); an update that changed nothing leaves nothing.
+void liteAudit(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *share = static_cast<std::shared_ptr<ConnectionAudit> *>(sqlite3_user_data(ctx));
+    ConnectionAudit *audit = share ? share->get() : nullptr;
+    const ConnectionAudit::Spec *spec = audit && argc >= 3 ? auditSpec(*audit, argv[0]) : nullptr;
+    const QByteArray action = argc >= 3 ? QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[1]))) : QByteArray();
+    const int n = spec ? int(spec->columns.size()) : 0;
+    if (!spec || (action == "U" ? argc != 3 + 2 * n : argc != 3 + n)) {
+        sqlite3_result_error(ctx, "변경 이력의 형식이 맞지 않습니다.", -1);
+        return;
+    }
+    if (audit->loading) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // the rows are written when the program commits: a write that commits by
+    // itself (not through the program's transactions) would leave none
+    if (sqlite3_get_autocommit(sqlite3_context_db_handle(ctx))) {
+        sqlite3_result_error(ctx, "변경 이력을 남길 수 없는 쓰기입니다 (작업 밖의 쓰기).", -1);
+        return;
+    }
+    const char us = 0x1f, rs = 0x1e;
+    const bool insert = action == "I", update = action == "U";
+    QByteArray changes, asDeleted; // an insert's values also as a deletion writes them
+    changes.reserve(2048);
+    if (insert)
+        asDeleted.reserve(2048);
+    for (int i = 0; i < n; ++i) {
+        const char flag = spec->flags.at(i);
+        if (flag == 's')
+            continue;
+        const QByteArray &column = spec->names.at(i);
+        if (update) {
+            sqlite3_value *o = argv[3 + 2 * i], *v = argv[4 + 2 * i];
+            if (sameValue(o, v))
+                continue;
+            changes += column;
+            changes += us;
+            appendValue(changes, o, flag);
+            changes += us;
+            appendValue(changes, v, flag);
+            changes += rs;
+            continue;
+        }
+        sqlite3_value *v = argv[3 + i];
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            continue;
+        changes += column;
+        changes += us;
+        if (insert) {
+            changes += us;
+            const qsizetype from = changes.size();
+            appendValue(changes, v, flag);
+            asDeleted += column;
+            asDeleted += us;
+            asDeleted.append(changes.constData() + from, changes.size() - from);
+            asDeleted += us;
+            asDeleted += rs;
+        } else {
+            appendValue(changes, v, flag);
+            changes += us;
+        }
+        changes += rs;
+    }
+    sqlite3_result_null(ctx);
+    if (changes.isEmpty())
+        return;
+    const QByteArray key(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+    const QByteArray row = spec->tableBytes + us + key;
+    if (insert) {
+        const auto it = audit->deletions.constFind(row);
+        if (it != audit->deletions.cend()) {
+            ConnectionAudit::Entry &e = audit->pending[*it];
+            audit->deletions.erase(it);
+            if (e.changes == asDeleted) {
+                e.action = 0;
+                return;
+            }
+        }
+    } else if (!update) {
+        audit->deletions.insert(row, audit->pending.size());
+    }
+    audit->pending << ConnectionAudit::Entry{spec->table, key, changes, action.at(0)};
 }
 
 bool isWrite(const QString &sql)
@@ -343,6 +519,12 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
                                              liteActor, nullptr, nullptr,
                                              [](void *p) { delete static_cast<std::shared_ptr<ConnectionAudit> *>(p); })
                           != SQLITE_OK) {
+            c.close();
+            throw DbError(QStringLiteral("변경 이력을 남길 준비를 하지 못했습니다."));
+        }
+        if (sqlite3_create_function_v2(h, "nuri_audit", -1, SQLITE_UTF8, new std::shared_ptr<ConnectionAudit>(c.m_audit), liteAudit,
+                                       nullptr, nullptr, [](void *p) { delete static_cast<std::shared_ptr<ConnectionAudit> *>(p); })
+            != SQLITE_OK) {
             c.close();
             throw DbError(QStringLiteral("변경 이력을 남길 준비를 하지 못했습니다."));
         }
@@ -889,9 +1071,12 @@ QList<QVariantMap> Connection::rowsNow(const QString &sql, const Params &params)
 
 void Connection::execRaw(const QString &sql) const
 {
-    if (tracer())
-        tracer()(sql, {});
-    run(sql, [&](QSqlQuery &q) { return q.exec(sql); });
+    written(sql, [&] {
+        if (tracer())
+            tracer()(sql, {});
+        run(sql, [&](QSqlQuery &q) { return q.exec(sql); });
+        return 0;
+    });
 }
 
 void Connection::cancelRunning() const
@@ -995,10 +1180,35 @@ QString Connection::transactionKey() const
 
 void Connection::commit()
 {
+    if (m_audit && !m_audit->pending.isEmpty())
+        writeHistory(); // a failure leaves the transaction open for the caller's rollback
     execRaw(QStringLiteral("COMMIT"));
     m_inTransaction = false;
     if (m_audit)
         m_audit->told = false;
+}
+
+// The history the triggers handed over (SQLite), a prepared row at a time,
+// before the commit.
+void Connection::writeHistory()
+{
+    QList<ConnectionAudit::Entry> rows = std::exchange(m_audit->pending, {});
+    m_audit->deletions.clear();
+    const Actor a = m_audit->current();
+    LiteBatch batch;
+    batch.prepare(*this, QStringLiteral("INSERT INTO AUDIT_LOG (A_TIME, A_TXN, A_UID, A_DNO, A_CENTER, A_IP, A_HOST, A_TABLE, A_KEY, "
+                                        "A_ACTION, A_CHANGES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QVariantList values{m_audit->time, QString::fromUtf8(m_audit->fields[1]), a.userId.left(20), a.memberNo.left(10), a.center.left(4),
+                        a.ip.left(16), a.host.left(64), QString(), QString(), QString(), QString()};
+    for (const ConnectionAudit::Entry &e : std::as_const(rows)) {
+        if (!e.action)
+            continue;
+        values[7] = e.table;
+        values[8] = QString::fromUtf8(e.key);
+        values[9] = QString(QLatin1Char(e.action));
+        values[10] = QString::fromUtf8(e.changes);
+        batch.run(values);
+    }
 }
 
 void Connection::rollback()
@@ -1006,8 +1216,10 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    if (m_audit)
+    if (m_audit) {
         m_audit->told = false;
+        m_audit->clearPending();
+    }
     QSqlQuery q(db());
     q.exec(QStringLiteral("ROLLBACK"));
 }

@@ -146,6 +146,7 @@ private:
     mutable std::shared_ptr<Kept> m_kept;
     std::shared_ptr<ConnectionAudit> m_audit;
     void tellActor();
+    void writeHistory();
     QSqlQuery execNow(const QString &sql, const Params &params) const;
     int execKeptNow(const QString &sql, const Params &params) const;
     QVariantList rowKeptNow(const QString &sql, const Params &params) const;

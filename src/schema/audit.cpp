@@ -19,11 +19,10 @@ void addAuditTables(QList<Table> &out)
                   QStringLiteral("A_SEQ:id A_TIME:dt A_TXN:20 A_UID:20 A_DNO:10 A_CENTER:4 A_IP:16 A_HOST:64 "
                                  "A_TABLE:20 A_KEY:60 A_ACTION:1 A_CHANGES:m"),
                   {QStringLiteral("A_SEQ")},
-                  // a row's history by its key; within it, the deletion of the
-                  // same transaction that an insert of the same values takes back
-                  // (few indexes: every one is written with every row saved)
-                  {{QStringLiteral("A_TIME")}, {QStringLiteral("A_TABLE"), QStringLiteral("A_KEY"), QStringLiteral("A_TXN")},
-                   {QStringLiteral("A_CENTER"), QStringLiteral("A_TIME")}});
+                  // by period, and a row's history by its key (also the deletion
+                  // of the same transaction an insert of the same values takes
+                  // back); few indexes, every one is written with every row saved
+                  {{QStringLiteral("A_TIME")}, {QStringLiteral("A_KEY")}});
 }
 
 const QList<Audited> &audited()
@@ -76,58 +75,55 @@ const Audited *auditedTable(const QString &name)
 
 namespace {
 
+// On PostgreSQL the trigger functions build the changed columns' text
+// themselves.
+
 constexpr char kStars[] = "'****************************************************************'";
 
 // The text a value is kept as: masked (all but the last four characters),
 // hidden (that it is there, never what), or as it is.
-QString shown(const Audited &a, const Column &c, const QString &v, const Dialect &d)
+QString shown(const Audited &a, const Column &c, const QString &v)
 {
-    const QString text = d.isPostgres() ? v + QStringLiteral("::text") : v;
     if (a.hidden.contains(c.name))
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE '********' END").arg(v);
+    const QString text = v + QStringLiteral("::text");
     if (a.masked.contains(c.name))
-        return d.isPostgres()
-                   ? QStringLiteral("(substr(%1, 1, greatest(char_length(%2) - 4, 0)) || right(%2, 4))").arg(QLatin1String(kStars), text)
-                   : QStringLiteral("(substr(%1, 1, max(length(%2) - 4, 0)) || substr(%2, -4))").arg(QLatin1String(kStars), text);
+        return QStringLiteral("(substr(%1, 1, greatest(char_length(%2) - 4, 0)) || right(%2, 4))").arg(QLatin1String(kStars), text);
     return text;
 }
 
-QString sep(const Dialect &d, int code) { return d.isPostgres() ? QStringLiteral("chr(%1)").arg(code) : QStringLiteral("char(%1)").arg(code); }
-
 // COLUMN US old US new RS for one column, or '' when it has nothing to say.
-QString entry(const Audited &a, const Column &c, const QString &op, const Dialect &d)
+QString entry(const Audited &a, const Column &c, const QString &op)
 {
-    const QString us = sep(d, 31), rs = sep(d, 30);
+    const QString us = QStringLiteral("chr(31)"), rs = QStringLiteral("chr(30)");
     const QString name = QLatin1Char('\'') + c.name + QLatin1Char('\'');
     const QString oldV = QStringLiteral("OLD.") + c.name, newV = QStringLiteral("NEW.") + c.name;
-    const QString distinct = d.isPostgres() ? QStringLiteral(" IS DISTINCT FROM ") : QStringLiteral(" IS NOT ");
     if (op == QLatin1String("I"))
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE %2 || %3 || %3 || '=' || %4 || %5 END")
-            .arg(newV, name, us, shown(a, c, newV, d), rs);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE %2 || %3 || %3 || '=' || %4 || %5 END").arg(newV, name, us, shown(a, c, newV), rs);
     if (op == QLatin1String("D"))
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE %2 || %3 || '=' || %4 || %3 || %5 END")
-            .arg(oldV, name, us, shown(a, c, oldV, d), rs);
-    return QStringLiteral("CASE WHEN %1%2%3 THEN %4 || %5 || COALESCE('=' || %6, '') || %5 || COALESCE('=' || %7, '') || %8 ELSE '' END")
-        .arg(oldV, distinct, newV, name, us, shown(a, c, oldV, d), shown(a, c, newV, d), rs);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE %2 || %3 || '=' || %4 || %3 || %5 END").arg(oldV, name, us, shown(a, c, oldV), rs);
+    return QStringLiteral("CASE WHEN %1 IS DISTINCT FROM %2 THEN %3 || %4 || COALESCE('=' || %5, '') || %4 || COALESCE('=' || %6, '') || %7 "
+                          "ELSE '' END")
+        .arg(oldV, newV, name, us, shown(a, c, oldV), shown(a, c, newV), rs);
 }
 
 // Numbers the database draws that are no key (a payment's running number)
 // say nothing about a change: a row written again draws a new one.
-QString changes(const Audited &a, const Table &t, const QString &op, const Dialect &d)
+QString changes(const Audited &a, const Table &t, const QString &op)
 {
     QStringList parts;
     for (const Column &c : t.columns)
         if (c.type != Column::Type::Serial)
-            parts << entry(a, c, op, d);
+            parts << entry(a, c, op);
     return parts.join(QStringLiteral("\n || "));
 }
 
 // The new row written as a deletion writes the old one: a save that deletes
 // its lines and inserts them again leaves nothing for a line it did not
 // change, the deletion's row taken back when the insert brings the same values.
-QString asDeleted(const Audited &a, const Table &t, const Dialect &d)
+QString asDeleted(const Audited &a, const Table &t)
 {
-    QString s = changes(a, t, QStringLiteral("D"), d);
+    QString s = changes(a, t, QStringLiteral("D"));
     return s.replace(QStringLiteral("OLD."), QStringLiteral("NEW."));
 }
 
@@ -141,31 +137,34 @@ QString keyOf(const Table &t, const QString &row, const Dialect &d)
 
 const QString kColumns = QStringLiteral("A_TIME, A_TXN, A_UID, A_DNO, A_CENTER, A_IP, A_HOST, A_TABLE, A_KEY, A_ACTION, A_CHANGES");
 
+// On SQLite the triggers hand each written row to the connection
+// (nuri_audit), which compares, masks and keeps the rows of the history and
+// writes them just before the transaction commits.
 QStringList liteTriggers(const Audited &a, const Table &t)
 {
     const Dialect d(Dialect::Kind::SQLite);
+    QStringList names;
+    QByteArray flags;
+    for (const Column &c : t.columns) {
+        names << c.name;
+        flags += c.type == Column::Type::Serial ? 's' : a.hidden.contains(c.name) ? 'h' : a.masked.contains(c.name) ? 'm' : '.';
+    }
+    const QString spec = QStringLiteral("'%1|%2|%3'").arg(t.name, names.join(QLatin1Char(',')), QString::fromLatin1(flags));
     QStringList out;
-    const QString who = QStringLiteral("%1, nuri_actor(1), substr(nuri_actor(2), 1, 20), substr(nuri_actor(3), 1, 10), "
-                                       "substr(nuri_actor(4), 1, 4), substr(nuri_actor(5), 1, 16), substr(nuri_actor(6), 1, 64), '%2'")
-                            .arg(d.now(), t.name);
     const struct { const char *op, *when, *row; } kinds[] = {{"I", "INSERT", "NEW"}, {"U", "UPDATE", "NEW"}, {"D", "DELETE", "OLD"}};
     for (const auto &k : kinds) {
         const QString op = QLatin1String(k.op);
-        const QString name = QStringLiteral("AUDIT_%1_%2").arg(t.name, op);
-        const QString key = keyOf(t, QLatin1String(k.row), d);
-        QString same, takeBack;
-        if (op == QLatin1String("I")) {
-            const QString deleted = QStringLiteral("FROM AUDIT_LOG WHERE A_TXN = nuri_actor(1) AND A_TABLE = '%1' AND A_KEY = %2 "
-                                                   "AND A_ACTION = 'D' AND A_CHANGES = %3")
-                                        .arg(t.name, key, asDeleted(a, t, d));
-            same = QStringLiteral(" AND NOT EXISTS (SELECT 1 %1)").arg(deleted);
-            takeBack = QStringLiteral(" DELETE %1;").arg(deleted);
+        QStringList values;
+        for (const Column &c : t.columns) {
+            if (op == QLatin1String("U"))
+                values << QStringLiteral("OLD.") + c.name << QStringLiteral("NEW.") + c.name;
+            else
+                values << QLatin1String(k.row) + QLatin1Char('.') + c.name;
         }
+        const QString name = QStringLiteral("AUDIT_%1_%2").arg(t.name, op);
         out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
-        out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN nuri_actor(7) <> 'load' BEGIN "
-                              "INSERT INTO AUDIT_LOG (%4) SELECT %5, %6, '%7', x.ch FROM (SELECT %8 AS ch) x WHERE x.ch <> ''%9;")
-                       .arg(name, QLatin1String(k.when), t.name, kColumns, who, key, op, changes(a, t, op, d), same)
-                   + takeBack + QStringLiteral(" END");
+        out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN SELECT nuri_audit(%4, '%5', %6, %7); END")
+                   .arg(name, QLatin1String(k.when), t.name, spec, op, keyOf(t, QLatin1String(k.row), d), values.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -193,9 +192,8 @@ QStringList pgTriggers(const Audited &a, const Table &t)
         "'%7', k, left(TG_OP, 1), ch);\n"
         "  RETURN NULL;\n"
         "END")
-                             .arg(changes(a, t, QStringLiteral("I"), d), changes(a, t, QStringLiteral("U"), d),
-                                  changes(a, t, QStringLiteral("D"), d), keyOf(t, QStringLiteral("NEW"), d),
-                                  keyOf(t, QStringLiteral("OLD"), d), kColumns, t.name, asDeleted(a, t, d));
+                             .arg(changes(a, t, QStringLiteral("I")), changes(a, t, QStringLiteral("U")), changes(a, t, QStringLiteral("D")),
+                                  keyOf(t, QStringLiteral("NEW"), d), keyOf(t, QStringLiteral("OLD"), d), kColumns, t.name, asDeleted(a, t));
     // It runs as the owner of the tables: the workstations' role may read the
     // history, never write or change it by itself.
     return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "

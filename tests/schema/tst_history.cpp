@@ -310,18 +310,25 @@ private slots:
         other.close();
     }
 
-    // On the server a program that does not say who writes (another tool)
-    // is still recorded, under the database user.
-    void otherToolsOnTheServer()
+    // A write that does not go through the program's transactions: on the
+    // server it is still recorded, under the database user; on the embedded
+    // file it is refused, the row unchanged.
+    void writersOutsideTheProgram()
     {
         Connection &c = Db::main();
-        if (!c.dialect().isPostgres())
-            QSKIP("a server's own users only");
         const qint64 seq = lastSeq(c);
-        c.execRaw(u"UPDATE DISTRIBU SET D_REM = 'psql' WHERE D_NO = '10013'"_s);
+        QSqlQuery raw(c.db());
+        const bool ran = raw.exec(u"UPDATE DISTRIBU SET D_REM = 'raw' WHERE D_NO = '10013'"_s);
         const QList<Row> rows = rowsAfter(c, seq);
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].uid, c.scalar(u"SELECT session_user"_s).toString());
+        if (c.dialect().isPostgres()) {
+            QVERIFY(ran);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].uid, c.scalar(u"SELECT session_user"_s).toString());
+        } else {
+            QVERIFY(!ran);
+            QVERIFY(rows.isEmpty());
+            QVERIFY(c.scalar(u"SELECT D_REM FROM DISTRIBU WHERE D_NO = '10013'"_s).toString() != u"raw"_s);
+        }
     }
 
     // The history's list: by key's beginning (a sale's lines with it), by
