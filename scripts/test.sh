@@ -46,6 +46,14 @@ export NURI_PG_HOST="$PGTMP" NURI_PG_PORT=$PGPORT NURI_PG_USER=nuri NURI_PG_DATA
 export NURI_PG_TLS_CA="$tls/ca.crt" NURI_PG_TLS_OTHER_CA="$tls/other.crt"
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$(nproc)" "$@")
+# the server's suites again, connected as the workstations' role, which may
+# only read and write rows (the suites about making the schema stay with its
+# owner); only for a full run
+if [ $# -eq 0 ]; then
+  "$PGBIN/psql" -h "$PGTMP" -p $PGPORT -U nuri -d nuri_test -qc "CREATE ROLE nuri_client_test LOGIN" >/dev/null
+  (cd build && NURI_PG_CLIENT_ROLE=nuri_client_test ctest --output-on-failure -j"$(nproc)" -L postgres \
+    -E '^test_(schema|roles|admin_tool|import)_postgres$')
+fi
 # the Debian package, installed, started and removed (only for a full run)
 [ $# -eq 0 ] && ./scripts/package-test.sh
 exit 0

@@ -296,9 +296,19 @@ void ensureTextIndexes(Connection &c, Report &r)
     }
     QString quoted = extension;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QSet<QString> have;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        have.insert(q.value(0).toString());
+    QStringList missing;
+    for (const TextIndex &x : textIndexes())
+        if (!have.contains(x.ftsTable().toUpper()))
+            missing << pgTextIndex(x, QLatin1Char('"') + quoted + QLatin1Char('"'));
+    if (missing.isEmpty())
+        return;
     inTransaction(c, [&] {
-        for (const TextIndex &x : textIndexes())
-            c.execRaw(pgTextIndex(x, QLatin1Char('"') + quoted + QLatin1Char('"')));
+        for (const QString &s : std::as_const(missing))
+            c.execRaw(s);
     });
 }
 
@@ -475,9 +485,17 @@ Report ensure(Connection &c)
             c.execRaw(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tn, columnDdl(*col, d)));
             r.addedColumns << tc;
         }
+        // only the indexes that are missing: a complete database is left
+        // untouched (and may then be checked by a role that owns nothing)
+        QSet<QString> indexes;
+        QSqlQuery have = c.exec(d.isSQLite() ? QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'index'")
+                                             : QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
+        while (have.next())
+            indexes.insert(have.value(0).toString());
         for (const Table &t : tables())
             for (const QString &s : createIndexes(t))
-                c.execRaw(s);
+                if (!indexes.contains(s.section(QLatin1Char(' '), 5, 5).toUpper()))
+                    c.execRaw(s);
         // the history's triggers name every column: made again with the tables
         const bool changed = plan.empty || plan.foundVersion != kVersion || !r.created.isEmpty() || !r.addedColumns.isEmpty();
         if (changed || !missingAuditTriggers(c).isEmpty())

@@ -35,7 +35,7 @@ private slots:
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
         c = db->open();
-        c.execRaw(QStringLiteral("CREATE TABLE T (K VARCHAR(10) PRIMARY KEY, N INTEGER, S VARCHAR(40))"));
+        ownerDdl(c, QStringLiteral("CREATE TABLE T (K VARCHAR(10) PRIMARY KEY, N INTEGER, S VARCHAR(40))"));
     }
     void cleanup()
     {
@@ -176,7 +176,10 @@ private slots:
         QCOMPARE(isEmpty("b"), 1);
         QCOMPARE(isNull("c"), 1);
         // the program's own tables: a key column refuses NULL on both engines
-        c.execRaw(Schema::createStatements(c.dialect()).filter(QStringLiteral("CREATE TABLE JIC ")).value(0));
+        ownerDdl(c, Schema::createStatements(c.dialect())
+                        .filter(QStringLiteral("CREATE TABLE JIC "))
+                        .value(0)
+                        .replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")));
         QVERIFY_THROWS_EXCEPTION(DbError, c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), QVariant()}}));
         c.exec(QStringLiteral("INSERT INTO JIC (NO, JICNAME) VALUES (:N, 'x')"), {{QStringLiteral(":N"), none}});
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JIC WHERE NO = ''")).toInt(), 1);
@@ -279,7 +282,7 @@ private slots:
 
     void upsertIncrementCountsFromStart()
     {
-        c.execRaw(QStringLiteral("CREATE TABLE CNT (G VARCHAR(2), D VARCHAR(6), V INTEGER, PRIMARY KEY (G, D))"));
+        ownerDdl(c, QStringLiteral("CREATE TABLE CNT (G VARCHAR(2), D VARCHAR(6), V INTEGER, PRIMARY KEY (G, D))"));
         const QString sql = c.dialect().upsertIncrement(QStringLiteral("CNT"), {QStringLiteral("G"), QStringLiteral("D")}, QStringLiteral("V"));
         QList<int> got;
         for (int i = 0; i < 3; ++i)
@@ -332,7 +335,7 @@ private slots:
         s.sqlitePath = dir.filePath(QStringLiteral("busy.db"));
         Connection a = Connection::open(s, QStringLiteral("busy-a"));
         Connection b = Connection::open(s, QStringLiteral("busy-b"));
-        a.execRaw(QStringLiteral("CREATE TABLE T (K INTEGER)"));
+        ownerDdl(a, QStringLiteral("CREATE TABLE T (K INTEGER)"));
         a.begin();
         a.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
         QElapsedTimer t;

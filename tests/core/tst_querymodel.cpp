@@ -16,7 +16,7 @@ private slots:
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
         c = db->open();
-        c.execRaw(QStringLiteral("CREATE TABLE L (K INTEGER PRIMARY KEY, NAME VARCHAR(20), AMT DOUBLE PRECISION)"));
+        ownerDdl(c, QStringLiteral("CREATE TABLE L (K INTEGER PRIMARY KEY, NAME VARCHAR(20), AMT DOUBLE PRECISION)"));
         inTransaction(c, [&] {
             for (int i = 1; i <= 1000; ++i)
                 c.exec(QStringLiteral("INSERT INTO L (K, NAME, AMT) VALUES (:K, :N, :A)"),
@@ -159,7 +159,7 @@ private slots:
         if (!c.dialect().isPostgres())
             QSKIP("a PostgreSQL reader");
         // the planner knows the table's size: a long result goes through a cursor
-        c.execRaw(QStringLiteral("ANALYZE L"));
+        ownerDdl(c, QStringLiteral("ANALYZE L"));
         Connection r = db->open(QStringLiteral("cursor-reader"));
         const auto inReadOnly = [&] { return r.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() == QLatin1String("on"); };
         const auto cursors = [&] { return r.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors")).toInt(); };

@@ -55,7 +55,7 @@ private slots:
         db = std::make_unique<TestDb>();
         db->openDemoAsMain(QDate(2026, 12, 12));
         c = Db::main();
-        c.execRaw(QStringLiteral("CREATE TABLE P (K VARCHAR(4) PRIMARY KEY, NAME VARCHAR(40), CENTER VARCHAR(4), DT VARCHAR(8))"));
+        ownerDdl(c, QStringLiteral("CREATE TABLE P (K VARCHAR(4) PRIMARY KEY, NAME VARCHAR(40), CENTER VARCHAR(4), DT VARCHAR(8))"));
         const QList<QStringList> rows = {
             {QStringLiteral("a1"), QStringLiteral("김민수"), QStringLiteral("0001"), QStringLiteral("20260105")},
             {QStringLiteral("a2"), QStringLiteral("박김철"), QStringLiteral("0001"), QStringLiteral("20260131")},
@@ -154,7 +154,7 @@ private slots:
     // into a letter and a mark).
     void caselessTextsFindWhatTheCaseBlindSearchFinds()
     {
-        c.execRaw(QStringLiteral("CREATE TABLE Q (K VARCHAR(4) PRIMARY KEY, NAME VARCHAR(40))"));
+        ownerDdl(c, QStringLiteral("CREATE TABLE Q (K VARCHAR(4) PRIMARY KEY, NAME VARCHAR(40))"));
         const QStringList names = {QStringLiteral("ÄBC"), QStringLiteral("äbc"), QStringLiteral("İstanbul"), QString::fromUtf8("i\xcc\x87x"),
                                    QStringLiteral("가나다"), QStringLiteral("ABC가"), QStringLiteral("123-45"), QStringLiteral("Straße"),
                                    QStringLiteral("STRASSE"), QStringLiteral("50%할인")};
@@ -174,7 +174,7 @@ private slots:
                 caseBlind << q.value(0).toString();
             QCOMPARE(run(spec, {{QStringLiteral("n"), p}}), caseBlind);
         }
-        c.execRaw(QStringLiteral("DROP TABLE Q"));
+        ownerDdl(c, QStringLiteral("DROP TABLE Q"));
     }
 
     // 판매등록's lines without a period are read in the header's number

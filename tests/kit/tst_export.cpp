@@ -70,7 +70,7 @@ private slots:
         TESTDB_REQUIRE();
         db = std::make_unique<TestDb>();
         Connection c = db->open(QStringLiteral("Database1"));
-        c.execRaw(QStringLiteral("CREATE TABLE E (CODE VARCHAR(10), NAME VARCHAR(40), AMT %1, DT VARCHAR(8), NOTE VARCHAR(20))")
+        ownerDdl(c, QStringLiteral("CREATE TABLE E (CODE VARCHAR(10), NAME VARCHAR(40), AMT %1, DT VARCHAR(8), NOTE VARCHAR(20))")
                       .arg(c.dialect().floatType()));
         c.exec(QStringLiteral("INSERT INTO E VALUES ('00123', '홍길동', 1234567, '20261212', 'x'), "
                               "('00124', 'Kim \"Q\" <a&b>', -50, '', 'y'), ('01000', '이순신', 0.5, '20260101', NULL)"));

@@ -251,23 +251,23 @@ private slots:
     {
         if (!c.dialect().isPostgres())
             QSKIP("a server connection only");
-        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DD_TYPE = '01' THEN "
+        ownerDdl(c, u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DD_TYPE = '01' THEN "
                     "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY FOR EACH ROW EXECUTE FUNCTION DROP_ME()"_s);
+        ownerDdl(c, u"CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY FOR EACH ROW EXECUTE FUNCTION DROP_ME()"_s);
         Record r = work();
         r.insert(u"DD_ACCNAME"_s, u"끊긴고객"_s);
         r.insert(u"DD_TYPE"_s, u"01"_s);
         r.insert(u"DD_DATE"_s, u"2026/03/22"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { DiaryLogic::save(c, DialogMode::New, r); }));
-        c.execRaw(u"DROP TRIGGER DROPPED ON DT_DIARY"_s);
+        ownerDdl(c, u"DROP TRIGGER DROPPED ON DT_DIARY"_s);
         QCOMPARE(of(u"DD_ACCNAME = '끊긴고객'"_s).size(), 0);
 
         const QString key = u"20001192.168.0.99"_s;
-        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DP_SN = 4 THEN "
+        ownerDdl(c, u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN IF NEW.DP_SN = 4 THEN "
                     "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY_PRN FOR EACH ROW EXECUTE FUNCTION DROP_ME()"_s);
+        ownerDdl(c, u"CREATE TRIGGER DROPPED BEFORE INSERT ON DT_DIARY_PRN FOR EACH ROW EXECUTE FUNCTION DROP_ME()"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { Procedures::MAKE_DIARY_PRN_W(c, key, u"20260311"_s, u"20260311"_s, u"20001"_s); }));
-        c.execRaw(u"DROP TRIGGER DROPPED ON DT_DIARY_PRN"_s);
+        ownerDdl(c, u"DROP TRIGGER DROPPED ON DT_DIARY_PRN"_s);
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM DT_DIARY_PRN WHERE DP_IP = :K"_s, {{u":K"_s, key}}).toInt(), 0);
     }
 

@@ -164,8 +164,8 @@ private slots:
         if (c.dialect().isSQLite()) {
             c.execRaw(u"CREATE TRIGGER NO_NEW BEFORE INSERT ON DISTRIBU BEGIN SELECT RAISE(ABORT, 'blocked by test'); END"_s);
         } else {
-            c.execRaw(u"CREATE FUNCTION NO_NEW() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'blocked by test'; END $$ LANGUAGE plpgsql"_s);
-            c.execRaw(u"CREATE TRIGGER NO_NEW BEFORE INSERT ON DISTRIBU FOR EACH ROW EXECUTE FUNCTION NO_NEW()"_s);
+            ownerDdl(c, u"CREATE FUNCTION NO_NEW() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'blocked by test'; END $$ LANGUAGE plpgsql"_s);
+            ownerDdl(c, u"CREATE TRIGGER NO_NEW BEFORE INSERT ON DISTRIBU FOR EACH ROW EXECUTE FUNCTION NO_NEW()"_s);
         }
         QString error;
         try {
@@ -173,7 +173,7 @@ private slots:
         } catch (const DbError &e) {
             error = e.text();
         }
-        c.execRaw(c.dialect().isSQLite() ? u"DROP TRIGGER NO_NEW"_s : u"DROP TRIGGER NO_NEW ON DISTRIBU"_s);
+        ownerDdl(c, c.dialect().isSQLite() ? u"DROP TRIGGER NO_NEW"_s : u"DROP TRIGGER NO_NEW ON DISTRIBU"_s);
         QVERIFY2(error.contains(u"blocked by test"_s), qPrintable(error));
     }
 

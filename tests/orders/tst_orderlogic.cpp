@@ -359,9 +359,9 @@ private slots:
         inTransaction(c, [&] { save(c, newOrder(c), DialogMode::New, u"10001"_s); });
         const QString before = counter(c, u"261201"_s);
         const int headers = c.scalar(u"SELECT COUNT(*) FROM ORDER_M"_s).toInt();
-        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+        ownerDdl(c, u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
                     "RETURN NULL; END $$ LANGUAGE plpgsql"_s);
-        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE INSERT ON %1 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s.arg(table));
+        ownerDdl(c, u"CREATE TRIGGER DROPPED BEFORE INSERT ON %1 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s.arg(table));
         const Order order = newOrder(c);
         bool failed = false;
         try {
@@ -370,7 +370,7 @@ private slots:
             failed = true;
         }
         QVERIFY(failed);
-        c.execRaw(u"DROP TRIGGER DROPPED ON %1"_s.arg(table));
+        ownerDdl(c, u"DROP TRIGGER DROPPED ON %1"_s.arg(table));
         QCOMPARE(counter(c, u"261201"_s), before);
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM ORDER_M"_s).toInt(), headers);
         const QString ono = inTransaction(c, [&] { return save(c, order, DialogMode::New, u"10001"_s); });

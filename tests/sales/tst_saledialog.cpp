@@ -227,12 +227,12 @@ private slots:
         if (c.dialect().isSQLite()) {
             c.execRaw(u"CREATE TEMP TRIGGER CHECK_FAILS BEFORE UPDATE OF O_OUTSTATUS ON SSOMT BEGIN SELECT RAISE(ABORT, 'check broken'); END"_s);
         } else {
-            c.execRaw(u"CREATE OR REPLACE FUNCTION CHECK_FAILS() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'check broken'; END $$ LANGUAGE plpgsql"_s);
-            c.execRaw(u"CREATE TRIGGER CHECK_FAILS BEFORE UPDATE OF O_OUTSTATUS ON SSOMT FOR EACH ROW EXECUTE FUNCTION CHECK_FAILS()"_s);
+            ownerDdl(c, u"CREATE OR REPLACE FUNCTION CHECK_FAILS() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'check broken'; END $$ LANGUAGE plpgsql"_s);
+            ownerDdl(c, u"CREATE TRIGGER CHECK_FAILS BEFORE UPDATE OF O_OUTSTATUS ON SSOMT FOR EACH ROW EXECUTE FUNCTION CHECK_FAILS()"_s);
         }
         cap.answer = QMessageBox::Yes; // the balance question
         QTest::keyClick(d.findChild<QLineEdit *>(u"edt_Rem"_s), Qt::Key_F2);
-        c.execRaw(c.dialect().isSQLite() ? u"DROP TRIGGER CHECK_FAILS"_s : u"DROP TRIGGER CHECK_FAILS ON SSOMT"_s);
+        ownerDdl(c, c.dialect().isSQLite() ? u"DROP TRIGGER CHECK_FAILS"_s : u"DROP TRIGGER CHECK_FAILS ON SSOMT"_s);
         QVERIFY2(cap.texts().last().startsWith(u"실패\r\n\r\n"_s), qPrintable(cap.texts().join(u" | "_s)));
         QVERIFY(d.isVisible());
         QCOMPARE(d.titleText(), u"판매 수정"_s);

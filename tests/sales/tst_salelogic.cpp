@@ -417,8 +417,8 @@ private slots:
         if (c.dialect().isSQLite()) {
             c.execRaw(u"CREATE TEMP TRIGGER INJECTED BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s.arg(op, table));
         } else {
-            c.execRaw(u"CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"_s);
-            c.execRaw(u"CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION INJECTED_FAULT()"_s.arg(op, table));
+            ownerDdl(c, u"CREATE OR REPLACE FUNCTION INJECTED_FAULT() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected fault'; END $$ LANGUAGE plpgsql"_s);
+            ownerDdl(c, u"CREATE TRIGGER INJECTED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION INJECTED_FAULT()"_s.arg(op, table));
         }
         QString got;
         try {
@@ -427,7 +427,7 @@ private slots:
             got = e.prefix();
             QVERIFY2(e.text().contains(u"injected fault"_s), qPrintable(e.text()));
         }
-        c.execRaw(c.dialect().isSQLite() ? u"DROP TRIGGER INJECTED"_s : u"DROP TRIGGER INJECTED ON %1"_s.arg(table));
+        ownerDdl(c, c.dialect().isSQLite() ? u"DROP TRIGGER INJECTED"_s : u"DROP TRIGGER INJECTED ON %1"_s.arg(table));
         QCOMPARE(got, prefix);
         QCOMPARE(counter(c, u"261201"_s), counterBefore);
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt(), headers);
@@ -457,9 +457,9 @@ private slots:
         inTransaction(c, [&] { save(c, newSale(c), DialogMode::New, u"10001"_s); }); // the day's counter row exists
         const QString counterBefore = counter(c, u"261201"_s);
         const int headers = c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt();
-        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+        ownerDdl(c, u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
                     "RETURN NULL; END $$ LANGUAGE plpgsql"_s);
-        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s.arg(op, table));
+        ownerDdl(c, u"CREATE TRIGGER DROPPED BEFORE %1 ON %2 FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s.arg(op, table));
         const Sale sale = newSale(c);
         bool failed = false;
         try {
@@ -468,7 +468,7 @@ private slots:
             failed = true;
         }
         QVERIFY(failed);
-        c.execRaw(u"DROP TRIGGER DROPPED ON %1"_s.arg(table));
+        ownerDdl(c, u"DROP TRIGGER DROPPED ON %1"_s.arg(table));
         QCOMPARE(counter(c, u"261201"_s), counterBefore);
         QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM SSOMT"_s).toInt(), headers);
         const QString ono = inTransaction(c, [&] { return save(c, sale, DialogMode::New, u"10001"_s); });

@@ -235,12 +235,12 @@ private slots:
         f.period = u"20100301"_s;
         const QString key = u"10001192.168.0.10"_s;
         inTransaction(c, [&] { SettlementPrint::fillBuffer(c, key, f); });
-        c.execRaw(u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+        ownerDdl(c, u"CREATE OR REPLACE FUNCTION DROP_ME() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
                     "RETURN NULL; END $$ LANGUAGE plpgsql"_s);
-        c.execRaw(u"CREATE TRIGGER DROPPED BEFORE INSERT ON PRN_BUFFER FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s);
+        ownerDdl(c, u"CREATE TRIGGER DROPPED BEFORE INSERT ON PRN_BUFFER FOR EACH STATEMENT EXECUTE FUNCTION DROP_ME()"_s);
         f.sort = 3;
         QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(c, [&] { SettlementPrint::fillBuffer(c, key, f); }));
-        c.execRaw(u"DROP TRIGGER DROPPED ON PRN_BUFFER"_s);
+        ownerDdl(c, u"DROP TRIGGER DROPPED ON PRN_BUFFER"_s);
         QCOMPARE(buffered(key), (QStringList{u"1:20100301M20001"_s, u"2:20100301M20002"_s, u"3:20100301M20003"_s, u"4:20100301M20004"_s}));
         inTransaction(c, [&] { SettlementPrint::clearBuffer(c, key); });
     }

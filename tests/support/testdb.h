@@ -54,6 +54,10 @@ private:
     QString m_table;
 };
 
+// A test's own table, trigger or function: made by the owner of the schema
+// (when the suites run as the client role, on a connection of its own).
+void ownerDdl(const Connection &c, const QString &sql);
+
 // Use at the start of a test function or initTestCase().
 #define TESTDB_REQUIRE()                                                         \
     do {                                                                        \
