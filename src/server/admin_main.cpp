@@ -72,6 +72,7 @@ int main(int argc, char **argv)
         {QStringLiteral("pg-sslmode"), QStringLiteral("PostgreSQL TLS: disable, prefer, require, verify-full"), QStringLiteral("mode"), QStringLiteral("prefer")},
         {QStringLiteral("pg-sslrootcert"), QStringLiteral("certificate of the authority that signed the server's"), QStringLiteral("file")},
         {QStringLiteral("client-role"), QStringLiteral("the role workstations connect as (default: the settings' [postgres] clientRole, else nuri_client)"), QStringLiteral("role")},
+        {QStringLiteral("owner-role"), QStringLiteral("init: make this role (no superuser) the owner of the schema, its tables and functions"), QStringLiteral("role")},
         {QStringLiteral("members"), QStringLiteral("generate: members"), QStringLiteral("n"), QStringLiteral("200000")},
         {QStringLiteral("customers"), QStringLiteral("generate: customers"), QStringLiteral("n"), QStringLiteral("50000")},
         {QStringLiteral("lines"), QStringLiteral("generate: sale lines"), QStringLiteral("n"), QStringLiteral("2000000")},
@@ -159,6 +160,9 @@ int main(int argc, char **argv)
         t.start();
         if (cmd == QLatin1String("init")) {
             out() << Schema::ensure(c).summary() << "\n";
+            if (server && p.isSet(QStringLiteral("owner-role")))
+                for (const QString &s : Roles::makeOwner(c, p.value(QStringLiteral("owner-role"))))
+                    out() << s << "\n";
             if (server) {
                 // a role the owner may not create is a note: an administrator makes it, then runs grant
                 try {
@@ -185,6 +189,9 @@ int main(int argc, char **argv)
                 problems << Roles::problems(c, clientRole);
             for (const QString &s : problems)
                 out() << s << "\n";
+            if (server)
+                for (const QString &s : Roles::ownerNotes(c))
+                    out() << "note: " << s << "\n";
             if (problems.isEmpty())
                 out() << "schema version " << Schema::currentVersion() << ": complete\n";
             return problems.isEmpty() ? 0 : 1;

@@ -66,6 +66,67 @@ QStringList grant(Connection &c, const QString &client)
     return done;
 }
 
+QStringList makeOwner(Connection &c, const QString &owner)
+{
+    requireName(owner);
+    if (c.dialect().isSQLite())
+        throw DbError(u"역할은 PostgreSQL 서버에만 있습니다."_s);
+    QStringList done;
+    const QString schema = schemaOf(c);
+    inTransaction(c, [&] {
+        const Params who{{u":R"_s, owner}};
+        if (!c.scalar(u"SELECT 1 FROM pg_roles WHERE rolname = :R"_s, who).isValid()) {
+            c.execRaw(u"CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE"_s.arg(owner));
+            done << u"역할 %1을(를) 만들었습니다 (암호는 ALTER ROLE … PASSWORD로 정하십시오)."_s.arg(owner);
+        } else if (c.scalar(u"SELECT rolsuper FROM pg_roles WHERE rolname = :R"_s, who).toBool()) {
+            throw DbError(u"소유자 역할 %1은(는) 슈퍼유저가 아니어야 합니다."_s.arg(owner));
+        }
+        c.execRaw(u"GRANT USAGE, CREATE ON SCHEMA %1 TO %2"_s.arg(quoted(schema), owner));
+        // the tables (their identity sequences follow them), other sequences, the history's functions
+        QStringList statements;
+        QSqlQuery t = c.exec(u"SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON (n.oid = c.relnamespace) "
+                             "WHERE n.nspname = current_schema() AND (c.relkind = 'r' OR (c.relkind = 'S' AND NOT EXISTS "
+                             "(SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype IN ('a', 'i')))) ORDER BY 1"_s);
+        int tables = 0;
+        while (t.next()) {
+            const bool table = t.value(1).toString() == u"r"_s;
+            tables += table ? 1 : 0;
+            statements << u"ALTER %1 %2.%3 OWNER TO %4"_s.arg(table ? u"TABLE"_s : u"SEQUENCE"_s, quoted(schema),
+                                                               quoted(t.value(0).toString()), owner);
+        }
+        QSqlQuery f = c.exec(u"SELECT p.proname FROM pg_proc p JOIN pg_namespace n ON (n.oid = p.pronamespace) "
+                             "WHERE n.nspname = current_schema() AND p.proname LIKE 'audit\\_%' ORDER BY 1"_s);
+        while (f.next())
+            statements << u"ALTER FUNCTION %1.%2() OWNER TO %3"_s.arg(quoted(schema), quoted(f.value(0).toString()), owner);
+        for (const QString &sql : std::as_const(statements))
+            c.execRaw(sql);
+        if (schema != u"public"_s)
+            c.execRaw(u"ALTER SCHEMA %1 OWNER TO %2"_s.arg(quoted(schema), owner));
+        done << u"%1: %2 스키마의 표 %3개와 변경 이력의 함수를 소유합니다."_s.arg(owner, schema).arg(tables);
+    });
+    return done;
+}
+
+QStringList ownerNotes(const Connection &c)
+{
+    if (c.dialect().isSQLite())
+        return {};
+    QStringList out;
+    QSqlQuery q = c.exec(u"SELECT t.tableowner, r.rolsuper, COUNT(*) FROM pg_tables t JOIN pg_roles r ON (r.rolname = t.tableowner) "
+                         "WHERE t.schemaname = current_schema() GROUP BY 1, 2 ORDER BY 3 DESC"_s);
+    QStringList owners;
+    while (q.next()) {
+        owners << q.value(0).toString();
+        if (q.value(1).toBool())
+            out << u"표 %1개의 소유자 %2은(는) 슈퍼유저입니다: 소유자 역할을 따로 두십시오 (nuri-admin init --owner-role nuri_owner)"_s
+                       .arg(q.value(2).toInt())
+                       .arg(q.value(0).toString());
+    }
+    if (owners.size() > 1)
+        out << u"표의 소유자가 여럿입니다: %1"_s.arg(owners.join(u", "_s));
+    return out;
+}
+
 QStringList problems(const Connection &c, const QString &client)
 {
     if (c.dialect().isSQLite() || !validName(client))

@@ -21,6 +21,14 @@ bool validName(const QString &role);
 // Throws DbError (nothing changed) when the connection may not.
 QStringList grant(Connection &c, const QString &client);
 
+// Makes `owner` (created when missing: it logs in, no superuser) the owner
+// of the connection's schema, its tables and sequences and the history's
+// functions, so that neither a superuser nor the workstations hold them.
+// Needs a connection that may create roles and change owners.
+QStringList makeOwner(Connection &c, const QString &owner);
+// What is wrong with who owns the tables: a superuser, or more than one role.
+QStringList ownerNotes(const Connection &c);
+
 // What the client role may do beyond what it needs, and what it lacks, on
 // the connection's schema; empty when it is exactly right. A missing role
 // is reported as such.

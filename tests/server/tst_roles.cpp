@@ -8,6 +8,7 @@
 #include "testdb.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -162,6 +163,49 @@ private slots:
         Roles::grant(owner, role);
         client.close();
         owner.close();
+    }
+
+    // init --owner-role: the schema's tables, sequences and the history's
+    // functions pass from the superuser to a role of their own; the notes
+    // about a superuser owner go; the workstations' saves still leave their
+    // history (the functions now run as that owner).
+    void ownerRoleHoldsTheSchema()
+    {
+        const QString ownerRole = u"nuri_owner_t%1"_s.arg(QCoreApplication::applicationPid());
+        {
+            TestDb own;
+            Connection c = own.open(u"admin"_s);
+            Schema::ensure(c);
+            DemoData::load(c, QDate::currentDate());
+            QVERIFY(c.scalar(u"SELECT rolsuper FROM pg_roles WHERE rolname = current_user"_s).toBool());
+            QVERIFY2(Roles::ownerNotes(c).join(u"\n"_s).contains(u"슈퍼유저"_s), qPrintable(Roles::ownerNotes(c).join(u"\n"_s)));
+            Roles::makeOwner(c, ownerRole);
+            QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND tableowner <> :R"_s,
+                              {{u":R"_s, ownerRole}})
+                         .toInt(),
+                     0);
+            QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON (n.oid = p.pronamespace) "
+                              "WHERE n.nspname = current_schema() AND p.proname LIKE 'audit%' AND pg_get_userbyid(p.proowner) <> :R"_s,
+                              {{u":R"_s, ownerRole}})
+                         .toInt(),
+                     0);
+            QVERIFY(Roles::ownerNotes(c).isEmpty());
+            Roles::grant(c, role);
+            ConnectionSettings s = own.settings;
+            s.user = role;
+            Connection client = Connection::open(s, u"client"_s);
+            const qint64 seq = c.scalar(u"SELECT COALESCE(MAX(A_SEQ), 0) FROM AUDIT_LOG"_s).toLongLong();
+            client.exec(u"UPDATE DISTRIBU SET D_REM = 'after the owner changed' WHERE D_NO = '10001'"_s);
+            QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM AUDIT_LOG WHERE A_SEQ > :S"_s, {{u":S"_s, seq}}).toInt(), 1);
+            // a superuser owner is refused
+            QVERIFY_THROWS_EXCEPTION(DbError, Roles::makeOwner(c, c.scalar(u"SELECT current_user"_s).toString()));
+            client.close();
+            c.close();
+        }
+        Connection c = db->open(u"drop-owner"_s);
+        c.execRaw(u"DROP OWNED BY %1"_s.arg(ownerRole));
+        c.execRaw(u"DROP ROLE IF EXISTS %1"_s.arg(ownerRole));
+        c.close();
     }
 
     void namesAreIdentifiersOnly()
