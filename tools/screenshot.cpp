@@ -537,6 +537,20 @@ int main(int argc, char **argv)
             list->criteria()->setValue(QStringLiteral("edt_Key"), QString());
             list->search();
             shoot(out.filePath(QStringLiteral("FRMCDAUDIT.png")));
+            // 출력(F9) by its key, the preview as the user sees it
+            Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
+                QPrinter printer(QPrinter::HighResolution);
+                QPrintPreviewDialog dlg(&printer, &w);
+                dlg.setWindowTitle(l.title);
+                QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
+                dlg.resize(900, 760);
+                dlg.show();
+                shoot(out.filePath(QStringLiteral("FRMCDAUDIT-preview.png")));
+                dlg.close();
+            });
+            QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+            QApplication::sendEvent(list->grid()->view(), &f9);
+            Report::setPreviewHandler({});
         } else if (a.startsWith(QLatin1String("screen:"))) {
             const QString name = a.mid(7);
             w.OpenScreen(name);

@@ -61,6 +61,8 @@ ChangeHistory::ChangeHistory(QWidget *parent)
 
 void ChangeHistory::afterSearch() { showChanges(); }
 
+void ChangeHistory::print() { printShown(); }
+
 void ChangeHistory::showChanges()
 {
     m_changes->setRowCount(0);

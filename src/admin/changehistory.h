@@ -15,6 +15,8 @@ public:
 
 protected:
     void afterSearch() override;
+    // 출력(F9): the list as shown, the criteria above it
+    void print() override;
 
 private:
     void showChanges();

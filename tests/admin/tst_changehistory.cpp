@@ -6,6 +6,7 @@
 #include "core/appcontext.h"
 #include "kit/criteriapanel.h"
 #include "kit/datagrid.h"
+#include "kit/report.h"
 #include "exported.h"
 #include "screensuite.h"
 
@@ -56,8 +57,20 @@ private slots:
         QVERIFY2(lines.contains(u"D_HP|010-1111-2222"_s), qPrintable(lines.join(u", "_s)));
         QVERIFY2(lines.contains(u"D_IDNO|**********5678"_s), qPrintable(lines.join(u", "_s)));
 
+        // 출력(F9) from the list: the rows as shown under the screen's title
+        QList<Report::Row> printed;
+        Report::Layout layout;
+        Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
+            layout = l;
+            printed = rows;
+        });
+        QTest::keyClick(w.grid()->view(), Qt::Key_F9);
+        Report::setPreviewHandler({});
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(layout.title, u"변경이력"_s);
+
         ExportCatch caught;
-        w.button(Command::Excel)->click();
+        QTest::keyClick(w.grid()->view(), Qt::Key_F8);
         QTest::qWait(10);
         QCOMPARE(caught.opened.size(), 1);
         const Sheet s = caught.sheet();
