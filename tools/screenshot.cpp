@@ -75,6 +75,23 @@ void shoot(const QString &file)
     QApplication::primaryScreen()->grabWindow(0).save(file);
     fprintf(stderr, "saved %s\n", qPrintable(file));
 }
+
+// Shows every preview a command asks for as the user sees it and saves it
+// under the name `file` gives (the call's running number from 1).
+void shootPreviews(QWidget *parent, const std::function<QString(int)> &file)
+{
+    auto n = std::make_shared<int>(0);
+    Report::setPreviewHandler([parent, file, n](const Report::Layout &l, const QList<Report::Row> &rows) {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog dlg(&printer, parent);
+        dlg.setWindowTitle(l.title);
+        QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
+        dlg.resize(900, 760);
+        dlg.show();
+        shoot(file(++*n));
+        dlg.close();
+    });
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -435,17 +452,7 @@ int main(int argc, char **argv)
             auto *prints = static_cast<SettlementPrintScreen *>(w.OpenScreen(QStringLiteral("FRMPAY90")));
             shoot(out.filePath(QStringLiteral("FRMPAY90.png")));
             // the previews as the user sees them
-            int n = 0;
-            Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
-                QPrinter printer(QPrinter::HighResolution);
-                QPrintPreviewDialog dlg(&printer, &w);
-                dlg.setWindowTitle(l.title);
-                QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
-                dlg.resize(900, 760);
-                dlg.show();
-                shoot(out.filePath(QStringLiteral("FRMPAY90-preview%1.png").arg(++n)));
-                dlg.close();
-            });
+            shootPreviews(&w, [&](int n) { return out.filePath(QStringLiteral("FRMPAY90-preview%1.png").arg(n)); });
             for (const char *b : {"btn_M_Print7", "btn_M_Print8", "btn_M_Print3", "btn_M_Print1"})
                 prints->findChild<QPushButton *>(QString::fromLatin1(b))->click();
             Report::setPreviewHandler({});
@@ -538,16 +545,7 @@ int main(int argc, char **argv)
             list->search();
             shoot(out.filePath(QStringLiteral("FRMCDAUDIT.png")));
             // 출력(F9) by its key, the preview as the user sees it
-            Report::setPreviewHandler([&](const Report::Layout &l, const QList<Report::Row> &rows) {
-                QPrinter printer(QPrinter::HighResolution);
-                QPrintPreviewDialog dlg(&printer, &w);
-                dlg.setWindowTitle(l.title);
-                QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) { Report::render(p, l, rows); });
-                dlg.resize(900, 760);
-                dlg.show();
-                shoot(out.filePath(QStringLiteral("FRMCDAUDIT-preview.png")));
-                dlg.close();
-            });
+            shootPreviews(&w, [&](int) { return out.filePath(QStringLiteral("FRMCDAUDIT-preview.png")); });
             QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
             QApplication::sendEvent(list->grid()->view(), &f9);
             Report::setPreviewHandler({});
