@@ -63,6 +63,13 @@ void ChangeHistory::afterSearch() { showChanges(); }
 
 void ChangeHistory::print() { printShown(); }
 
+void ChangeHistory::fixScope()
+{
+    ListScreen::fixScope();
+    criteria()->setValue(u"edt_Date1"_s, QDate::currentDate().addDays(-6).toString(u"yyyy/MM/dd"_s));
+    criteria()->setValue(u"edt_Date2"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s));
+}
+
 void ChangeHistory::showChanges()
 {
     m_changes->setRowCount(0);

@@ -17,6 +17,8 @@ protected:
     void afterSearch() override;
     // 출력(F9): the list as shown, the criteria above it
     void print() override;
+    // the last seven days to start with
+    void fixScope() override;
 
 private:
     void showChanges();

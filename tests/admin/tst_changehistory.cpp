@@ -44,6 +44,9 @@ private slots:
         w.show();
         QTest::qWait(10);
         QCOMPARE(w.objectName(), u"FRMCDAUDIT"_s);
+        // the last seven days to start with
+        QCOMPARE(w.criteria()->values().value(u"edt_Date2"_s).toString(), QDate::currentDate().toString(u"yyyyMMdd"_s));
+        QCOMPARE(w.criteria()->values().value(u"edt_Date1"_s).toString(), QDate::currentDate().addDays(-6).toString(u"yyyyMMdd"_s));
         w.criteria()->setValue(u"edt_Key"_s, u"1002"_s);
         w.button(Command::Search)->click();
         QTest::qWait(10);
