@@ -2,6 +2,7 @@
 #include "core/appcontext.h"
 #include "app/mainwindow.h"
 #include "app/screenregistry.h"
+#include "core/querymodel.h"
 #include "core/settings.h"
 #include "kit/controls.h"
 #include "kit/msgbox.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     const ConnectionSettings backups = settings.connection();
     const int backupDays = settings.value(QStringLiteral("backup/days"), QStringLiteral("7")).toInt();
     const int backupMonths = settings.value(QStringLiteral("backup/months"), QStringLiteral("12")).toInt();
+    LazyQueryModel::setReaderIdleMs(qMax(0, settings.value(QStringLiteral("database/idleSeconds"), QStringLiteral("60")).toInt()) * 1000);
     // Titles are exactly the screens' captions: nothing is added to them, and
     // an empty caption stays empty (the toolkit would put the program's name
     // there). The settings' places were settled above with the name.

@@ -418,7 +418,7 @@ QString pgConnectOptions(const ConnectionSettings &s, const QString &mode)
                                    QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     if (!modes.contains(mode))
         throw DbError(QStringLiteral("[postgres] sslmode는 disable, prefer, require, verify-full 가운데 하나입니다: %1").arg(s.sslMode));
-    QStringList opts{QStringLiteral("connect_timeout=15"), QStringLiteral("application_name=nurisales"), QStringLiteral("sslmode=") + mode};
+    QStringList opts{QStringLiteral("connect_timeout=15"), QStringLiteral("application_name=nurisales-%1").arg(QCoreApplication::applicationPid()), QStringLiteral("sslmode=") + mode};
     if (!s.sslRootCert.isEmpty()) {
         const QFileInfo ca(s.sslRootCert);
         if (!ca.isFile())

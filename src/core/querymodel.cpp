@@ -4,8 +4,32 @@
 #include "core/pgstream.h"
 
 #include <QSqlRecord>
+#include <QTimer>
 
-LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
+#include <atomic>
+
+namespace {
+std::atomic<int> g_readerIdleMs{60000};
+} // namespace
+
+void LazyQueryModel::setReaderIdleMs(int ms) { g_readerIdleMs = qMax(0, ms); }
+int LazyQueryModel::readerIdleMs() { return g_readerIdleMs; }
+
+LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent), m_readerIdle(new QTimer(this))
+{
+    m_readerIdle->setSingleShot(true);
+    connect(m_readerIdle, &QTimer::timeout, this, [this] {
+        // a list still streaming keeps its reader (its cursor lives there)
+        if (!m_stream)
+            m_reader.close();
+    });
+}
+
+void LazyQueryModel::idleReader()
+{
+    if (m_reader.isOpen() && !m_stream && g_readerIdleMs > 0)
+        m_readerIdle->start(g_readerIdleMs);
+}
 
 LazyQueryModel::~LazyQueryModel()
 {
@@ -22,6 +46,7 @@ void LazyQueryModel::releaseQuery()
     m_lite.reset();
     m_query = QSqlQuery();
     m_more = false;
+    idleReader();
 }
 
 void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Params &params)
@@ -45,6 +70,7 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     }
     try {
         if (c.dialect().isPostgres()) {
+            m_readerIdle->stop();
             if (!m_reader.isOpen()) {
                 static int serial = 0;
                 m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
@@ -152,6 +178,7 @@ void LazyQueryModel::readBatch(bool notify)
         m_query.finish();
         m_stream.reset();
         m_lite.reset();
+        idleReader();
     }
     if (batch.isEmpty())
         return;

@@ -62,6 +62,11 @@ public:
     // summary (GROUP BY) leaves them to follow its rows. Off: totals only
     // when asked for.
     void setTotalsAlongside(const QStringList &sumFields, bool on);
+    // How long a list's own server connection stays open once its rows are
+    // all read (or given up) and nothing else is asked; 0 keeps it. The
+    // next search opens it again. One minute unless set.
+    static void setReaderIdleMs(int ms);
+    static int readerIdleMs();
     // The totals of the current search once they came (none yet: null).
     const Totals *knownTotals() const { return m_known ? &*m_known : nullptr; }
 
@@ -83,6 +88,8 @@ public:
 private:
     void readBatch(bool notify);
     void releaseQuery();
+    // Starts the countdown that closes the reader when no result streams from it.
+    void idleReader();
 
     std::unique_ptr<class LiteStream> m_lite; // SQLite, through the library
     QSqlQuery m_query;                 // SQLite, through Qt's driver
@@ -98,6 +105,7 @@ private:
     // connection, so a list reads through a connection of its own there, with
     // bound parameters, through a cursor a batch at a time.
     Connection m_reader;
+    class QTimer *m_readerIdle = nullptr;
     QString m_sql;      // as given
     QString m_baseSql;  // without the ordering added by sort()
     Params m_params;

@@ -1,5 +1,9 @@
 #include "core/totals.h"
 
+#include "core/querymodel.h"
+
+#include <QTimer>
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
@@ -30,6 +34,7 @@ struct TotalsService::Impl
     Ticket running;
     std::function<void()> interrupt;
     bool stopped = false;
+    quint64 jobs = 0; // counted in `thread`: an idle countdown closes the connection when no job came since
 };
 
 TotalsService::TotalsService() : d(std::make_unique<Impl>())
@@ -91,6 +96,14 @@ TotalsService::Ticket TotalsService::run(const ConnectionSettings &settings, Job
                 QMutexLocker l(&impl->lock);
                 impl->running.reset();
                 impl->interrupt = {};
+            }
+            // the connection goes after the list readers' idle time without another job
+            if (const int idle = LazyQueryModel::readerIdleMs(); idle > 0) {
+                const quint64 job = ++impl->jobs;
+                QTimer::singleShot(idle, impl->worker, [impl, job] {
+                    if (impl->jobs == job)
+                        impl->connection.close();
+                });
             }
             if (ticket->load() || !context)
                 return;

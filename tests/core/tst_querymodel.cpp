@@ -2,6 +2,7 @@
 #include "core/querymodel.h"
 #include "testdb.h"
 
+#include <QCoreApplication>
 #include <QtTest>
 
 class TestQueryModel : public QObject
@@ -255,6 +256,49 @@ private slots:
         QCOMPARE(m.rowCount(), 0);
         m.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K = 5"));
         QCOMPARE(m.rowCount(), 1);
+    }
+
+    // An idle workstation keeps its one connection: a list's reader and the
+    // totals' worker close once their work is done and the idle time passed;
+    // a list still streaming keeps its reader; the next search opens it again.
+    void idleConnectionsClose()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("server connections");
+        const auto mine = [&] {
+            return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = :A"),
+                            {{QStringLiteral(":A"), QStringLiteral("nurisales-%1").arg(QCoreApplication::applicationPid())}})
+                .toInt();
+        };
+        LazyQueryModel::setReaderIdleMs(100);
+        {
+            // whatever earlier tests left open goes idle now
+            LazyQueryModel earlier;
+            earlier.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K <= 3"));
+            earlier.requestTotals({QStringLiteral("K")});
+            QTRY_VERIFY(earlier.knownTotals());
+        }
+        const int before = 1; // the test's own connection
+        QTRY_COMPARE_WITH_TIMEOUT(mine(), before, 3000);
+        {
+            LazyQueryModel whole, streaming;
+            whole.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K <= 10"));
+            QCOMPARE(whole.rowCount(), 10);
+            streaming.setQuery(c, QStringLiteral("SELECT K FROM L ORDER BY K"));
+            QVERIFY(streaming.canFetchMore());
+            whole.requestTotals({QStringLiteral("K")});
+            QTRY_VERIFY(whole.knownTotals());
+            QCOMPARE(mine(), before + 3); // two readers and the totals' worker
+            // the finished list's reader and the worker go; the streaming one stays
+            QTRY_COMPARE_WITH_TIMEOUT(mine(), before + 1, 3000);
+            while (streaming.canFetchMore())
+                streaming.fetchMore();
+            QTRY_COMPARE_WITH_TIMEOUT(mine(), before, 3000);
+            whole.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K <= 20"));
+            QCOMPARE(whole.rowCount(), 20);
+        }
+        LazyQueryModel::setReaderIdleMs(60000);
+        QTRY_COMPARE_WITH_TIMEOUT(mine(), before, 3000);
     }
 };
 
