@@ -62,10 +62,4 @@ QList<QPair<QString, QString>> tables()
     return out;
 }
 
-QString tableTitle(const QString &table)
-{
-    const Schema::Audited *a = Schema::auditedTable(table);
-    return a ? a->title : table;
-}
-
 } // namespace HistoryLogic

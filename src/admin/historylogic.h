@@ -14,7 +14,5 @@ namespace HistoryLogic {
 SearchSpec searchSpec();
 // The tables the history keeps, as the table combo lists them (name, title).
 QList<QPair<QString, QString>> tables();
-// The title of a table ("매출"), or the name itself when not kept.
-QString tableTitle(const QString &table);
 
 } // namespace HistoryLogic

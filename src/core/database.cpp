@@ -67,7 +67,6 @@ struct ConnectionAudit
 {
     std::optional<Actor> actor;
     bool loading = false;
-    bool told = false; // the fields belong to the running transaction
     std::array<QByteArray, 8> fields;
 
     // SQLite: the rows of the history the triggers handed over in the running
@@ -117,7 +116,6 @@ struct ConnectionAudit
         for (int i = 0; i < f.size(); ++i)
             fields[i + 1] = f.at(i).toUtf8();
         time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        told = true;
         return f;
     }
 };
@@ -125,25 +123,6 @@ struct ConnectionAudit
 namespace {
 
 constexpr int kBusyWaitMs = 5000;
-
-// nuri_actor(i): field i of the writer, for the change history's triggers.
-// Outside a transaction the fields are made afresh.
-void liteActor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    auto *share = static_cast<std::shared_ptr<ConnectionAudit> *>(sqlite3_user_data(ctx));
-    ConnectionAudit *audit = share ? share->get() : nullptr;
-    const int i = argc == 1 ? sqlite3_value_int(argv[0]) : 0;
-    if (!audit || i < 1 || i > 7) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (!audit->told) {
-        audit->make();
-        audit->told = false;
-    }
-    const QByteArray &v = audit->fields[size_t(i)];
-    sqlite3_result_text(ctx, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-}
 
 const ConnectionAudit::Spec *auditSpec(ConnectionAudit &audit, sqlite3_value *v)
 {
@@ -515,14 +494,7 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
         const QVariant v = db.driver()->handle();
         sqlite3 *h = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.data()) : nullptr;
         // the handle keeps a share of the state as long as it lives
-        if (!h || sqlite3_create_function_v2(h, "nuri_actor", 1, SQLITE_UTF8, new std::shared_ptr<ConnectionAudit>(c.m_audit),
-                                             liteActor, nullptr, nullptr,
-                                             [](void *p) { delete static_cast<std::shared_ptr<ConnectionAudit> *>(p); })
-                          != SQLITE_OK) {
-            c.close();
-            throw DbError(QStringLiteral("변경 이력을 남길 준비를 하지 못했습니다."));
-        }
-        if (sqlite3_create_function_v2(h, "nuri_audit", -1, SQLITE_UTF8, new std::shared_ptr<ConnectionAudit>(c.m_audit), liteAudit,
+        if (!h || sqlite3_create_function_v2(h, "nuri_audit", -1, SQLITE_UTF8, new std::shared_ptr<ConnectionAudit>(c.m_audit), liteAudit,
                                        nullptr, nullptr, [](void *p) { delete static_cast<std::shared_ptr<ConnectionAudit> *>(p); })
             != SQLITE_OK) {
             c.close();
@@ -1140,7 +1112,7 @@ void Connection::tellActor()
         return;
     const QStringList f = m_audit->make();
     if (!m_dialect.isPostgres())
-        return; // the triggers ask nuri_actor()
+        return; // the connection's own triggers' function reads it
     // for this transaction only: nothing stays on a server connection that
     // a pooler may hand to another workstation afterwards
     static const QString sql = QStringLiteral("SELECT set_config('nuri.actor', :A, true)");
@@ -1175,7 +1147,7 @@ void Connection::setLoading(bool on)
 
 QString Connection::transactionKey() const
 {
-    return m_inTransaction && m_audit && m_audit->told ? QString::fromUtf8(m_audit->fields[1]) : QString();
+    return m_inTransaction && m_audit ? QString::fromUtf8(m_audit->fields[1]) : QString();
 }
 
 void Connection::commit()
@@ -1184,8 +1156,6 @@ void Connection::commit()
         writeHistory(); // a failure leaves the transaction open for the caller's rollback
     execRaw(QStringLiteral("COMMIT"));
     m_inTransaction = false;
-    if (m_audit)
-        m_audit->told = false;
 }
 
 // The history the triggers handed over (SQLite), a prepared row at a time,
@@ -1194,12 +1164,13 @@ void Connection::writeHistory()
 {
     QList<ConnectionAudit::Entry> rows = std::exchange(m_audit->pending, {});
     m_audit->deletions.clear();
-    const Actor a = m_audit->current();
+    // who writes as the transaction's start told it
+    const auto field = [&](int i, int width) { return QString::fromUtf8(m_audit->fields[size_t(i)]).left(width); };
     LiteBatch batch;
     batch.prepare(*this, QStringLiteral("INSERT INTO AUDIT_LOG (A_TIME, A_TXN, A_UID, A_DNO, A_CENTER, A_IP, A_HOST, A_TABLE, A_KEY, "
                                         "A_ACTION, A_CHANGES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QVariantList values{m_audit->time, QString::fromUtf8(m_audit->fields[1]), a.userId.left(20), a.memberNo.left(10), a.center.left(4),
-                        a.ip.left(16), a.host.left(64), QString(), QString(), QString(), QString()};
+    QVariantList values{m_audit->time, field(1, 20), field(2, 20), field(3, 10), field(4, 4),
+                        field(5, 16), field(6, 64), QString(), QString(), QString(), QString()};
     for (const ConnectionAudit::Entry &e : std::as_const(rows)) {
         if (!e.action)
             continue;
@@ -1216,10 +1187,8 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    if (m_audit) {
-        m_audit->told = false;
+    if (m_audit)
         m_audit->clearPending();
-    }
     QSqlQuery q(db());
     q.exec(QStringLiteral("ROLLBACK"));
 }

@@ -249,6 +249,17 @@ QString trigramSchema(const Connection &c)
 }
 
 // What the database lacks of the text indexes (SQLite: the FTS tables).
+// The names of the database's indexes (upper case).
+QSet<QString> existingIndexes(const Connection &c)
+{
+    QSet<QString> out;
+    QSqlQuery q = c.exec(c.dialect().isSQLite() ? QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'index'")
+                                                : QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        out.insert(q.value(0).toString());
+    return out;
+}
+
 QStringList missingTextIndexes(const Connection &c)
 {
     QStringList out;
@@ -296,10 +307,7 @@ void ensureTextIndexes(Connection &c, Report &r)
     }
     QString quoted = extension;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    QSet<QString> have;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
-    while (q.next())
-        have.insert(q.value(0).toString());
+    const QSet<QString> have = existingIndexes(c);
     QStringList missing;
     for (const TextIndex &x : textIndexes())
         if (!have.contains(x.ftsTable().toUpper()))
@@ -487,11 +495,7 @@ Report ensure(Connection &c)
         }
         // only the indexes that are missing: a complete database is left
         // untouched (and may then be checked by a role that owns nothing)
-        QSet<QString> indexes;
-        QSqlQuery have = c.exec(d.isSQLite() ? QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'index'")
-                                             : QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
-        while (have.next())
-            indexes.insert(have.value(0).toString());
+        const QSet<QString> indexes = existingIndexes(c);
         for (const Table &t : tables())
             for (const QString &s : createIndexes(t))
                 if (!indexes.contains(s.section(QLatin1Char(' '), 5, 5).toUpper()))
