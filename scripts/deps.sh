@@ -6,7 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libfreexl-dev
   libminizip-dev libcurl4-openssl-dev libbenchmark-dev qtkeychain-qt6-dev
-  postgresql postgresql-client openssl
+  postgresql postgresql-client openssl pgbouncer
   fonts-nanum fonts-nanum-coding
   xvfb xauth x11-utils poppler-utils python3-pyftpdlib
   dpkg-dev appstream desktop-file-utils man-db

@@ -14,6 +14,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_pg=(runuser -u postgres --)
 fi
 cleanup() {
+  [ -f "$PGTMP/pgbouncer.pid" ] && kill "$(cat "$PGTMP/pgbouncer.pid")" 2>/dev/null || true
   "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PGTMP"
 }
@@ -53,6 +54,19 @@ if [ $# -eq 0 ]; then
   "$PGBIN/psql" -h "$PGTMP" -p $PGPORT -U nuri -d nuri_test -qc "CREATE ROLE nuri_client_test LOGIN" >/dev/null
   (cd build && NURI_PG_CLIENT_ROLE=nuri_client_test ctest --output-on-failure -j"$(nproc)" -L postgres \
     -E '^test_(schema|roles|admin_tool|import)_postgres$')
+  # and once more through PgBouncer in transaction mode, configured by the
+  # admin tool, with fewer server connections than the suites open, so
+  # that every transaction may land on another one
+  BOUNCER_PORT=55440
+  ./build/src/nuri-admin pgbouncer-ini --pg-host "$PGTMP" --pg-port $PGPORT --pg-database nuri_test \
+    --listen-addr= --listen-port $BOUNCER_PORT --socket-dir "$PGTMP" --pool-size 3 \
+    --auth-type trust --auth-file "$PGTMP/userlist.txt" >"$PGTMP/pgbouncer.ini"
+  printf 'logfile = %s\npidfile = %s\n' "$PGTMP/pgbouncer.log" "$PGTMP/pgbouncer.pid" >>"$PGTMP/pgbouncer.ini"
+  printf '"nuri" ""\n"nuri_client_test" ""\n' >"$PGTMP/userlist.txt"
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PGTMP/pgbouncer.ini" "$PGTMP/userlist.txt"
+  "${as_pg[@]}" /usr/sbin/pgbouncer -d "$PGTMP/pgbouncer.ini" || { cat "$PGTMP/pgbouncer.log"; exit 1; }
+  (cd build && NURI_PG_PORT=$BOUNCER_PORT NURI_PG_POOLING=transaction NURI_PG_CLIENT_ROLE=nuri_client_test \
+    ctest --output-on-failure -j"$(nproc)" -L postgres -E '^test_(schema|roles|admin_tool|import)_postgres$')
 fi
 # the Debian package, installed, started and removed (only for a full run)
 [ $# -eq 0 ] && ./scripts/package-test.sh

@@ -2,6 +2,7 @@
 #include "core/appcontext.h"
 #include "core/fieldset.h"
 #include "core/litestream.h"
+#include "core/pgdriver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,7 +27,8 @@ using namespace Qt::StringLiterals;
 // A statement prepared on the PostgreSQL server and the order of its values.
 struct ServerStatement
 {
-    QByteArray name;
+    QByteArray name; // empty through a pooler: sent unnamed each time
+    QByteArray text;
     QStringList order; // parameter names in $n order
 };
 
@@ -423,7 +425,8 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
     c.m_name = name;
     c.m_settings = s;
     if (s.profile == QLatin1String("postgres")) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        PgDriver::registerOnce();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(PgDriver::kName), name);
         db.setHostName(s.host);
         db.setPort(s.port);
         db.setDatabaseName(s.database);
@@ -441,13 +444,22 @@ Connection Connection::open(const ConnectionSettings &s, const QString &name)
         }
         c.m_dialect = Dialect(Dialect::Kind::PostgreSQL);
         c.m_audit = std::make_shared<ConnectionAudit>();
-        c.execRaw(QStringLiteral("SET statement_timeout = %1").arg(s.statementTimeoutSec * 1000));
-        c.execRaw(QStringLiteral("SET client_encoding = 'UTF8'"));
+        // What every statement runs with: for the session when direct, for
+        // each transaction through a pooler.
+        QList<PgDriver::Setting> settings{{"statement_timeout", QByteArray::number(qint64(s.statementTimeoutSec) * 1000)},
+                                          {"DateStyle", "ISO"}};
         if (!s.schema.isEmpty()) {
-            // The schema name is a configuration value: quote it as an identifier.
+            // The schema name is a configuration value: quoted as an identifier.
             QString quoted = s.schema;
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            c.execRaw(QStringLiteral("SET search_path TO \"%1\"").arg(quoted));
+            settings.append({"search_path", (QLatin1Char('"') + quoted + QLatin1Char('"')).toUtf8()});
+        }
+        PgDriver *driver = PgDriver::of(db);
+        driver->setPooled(s.pooled);
+        if (!driver->setSettings(settings)) {
+            const QString err = errorText(driver->lastError());
+            c.close();
+            throw DbError(err);
         }
         return c;
     }
@@ -529,11 +541,10 @@ bool Connection::lost() const
 {
     if (!m_dialect.isPostgres() || m_name.isEmpty())
         return false;
-    const QVariant v = db().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+    const PgDriver *driver = PgDriver::of(db());
+    if (!driver)
         return false;
-    PGconn *pg = *static_cast<PGconn *const *>(v.data());
-    return !pg || PQstatus(pg) == CONNECTION_BAD;
+    return !driver->conn() || PQstatus(driver->conn()) == CONNECTION_BAD;
 }
 
 bool Connection::reconnect(const QString &driverText)
@@ -651,10 +662,8 @@ namespace {
 
 PGconn *pgHandle(const Connection &c)
 {
-    const QVariant v = c.db().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(v.data());
+    const PgDriver *driver = PgDriver::of(c.db());
+    return driver ? driver->conn() : nullptr;
 }
 
 // ":NAME" placeholders as $1, $2, ... and their order.
@@ -868,11 +877,17 @@ QVariantList firstRow(QSqlQuery &q)
 static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
                                const Params &params)
 {
-    PGconn *pg = pgHandle(c);
+    const PgDriver *driver = PgDriver::of(c.db());
+    PGconn *pg = driver ? driver->conn() : nullptr;
     if (!pg)
         return nullptr;
     auto it = server.find(sql);
-    if (it == server.end()) {
+    if (it == server.end() && driver->pooled()) {
+        // a pooler may run the next transaction on another server connection
+        ServerStatement p;
+        p.text = numbered(sql, &p.order);
+        it = server.insert(sql, p);
+    } else if (it == server.end()) {
         ServerStatement p;
         const QByteArray text = numbered(sql, &p.order);
         p.name = "nuri_kept_" + QByteArray::number(++next);
@@ -900,7 +915,9 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
         const QVariant v = params.value(it->order.at(i));
         pointers.push_back(v.isValid() && (!v.isNull() || v.typeId() == QMetaType::QString) ? values.at(i).constData() : nullptr);
     }
-    PGresult *r = PQexecPrepared(pg, it->name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+    PGresult *r = it->name.isEmpty()
+        ? driver->execParams(it->text, int(pointers.size()), pointers.data(), nullptr, nullptr)
+        : PQexecPrepared(pg, it->name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return r;
@@ -1055,10 +1072,8 @@ void Connection::cancelRunning() const
 {
     if (!m_dialect.isPostgres() || !isOpen())
         return;
-    const QVariant v = db().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
-        return;
-    PGconn *pg = *static_cast<PGconn *const *>(v.data());
+    const PgDriver *driver = PgDriver::of(db());
+    PGconn *pg = driver ? driver->conn() : nullptr;
     if (PGcancel *cancel = pg ? PQgetCancel(pg) : nullptr) {
         char err[256];
         PQcancel(cancel, err, sizeof err);
@@ -1070,11 +1085,9 @@ std::function<void()> Connection::interrupter() const
 {
     if (!isOpen())
         return {};
-    const QVariant v = db().driver()->handle();
     if (m_dialect.isPostgres()) {
-        if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
-            return {};
-        PGconn *pg = *static_cast<PGconn *const *>(v.data());
+        const PgDriver *driver = PgDriver::of(db());
+        PGconn *pg = driver ? driver->conn() : nullptr;
         PGcancel *raw = pg ? PQgetCancel(pg) : nullptr;
         if (!raw)
             return {};
@@ -1084,6 +1097,7 @@ std::function<void()> Connection::interrupter() const
             PQcancel(cancel.get(), err, sizeof err);
         };
     }
+    const QVariant v = db().driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return {};
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
@@ -1119,11 +1133,12 @@ void Connection::tellActor()
     const QByteArray value = f.join(QChar(0x1f)).toUtf8();
     if (tracer())
         tracer()(sql, {{QStringLiteral(":A"), QString::fromUtf8(value)}});
-    PGconn *pg = pgHandle(*this);
+    const PgDriver *driver = PgDriver::of(db());
+    PGconn *pg = driver ? driver->conn() : nullptr;
     if (!pg)
         return;
     const char *values[1] = {value.constData()};
-    PGresult *r = PQexecParams(pg, "SELECT set_config('nuri.actor', $1, true)", 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult *r = driver->execParams("SELECT set_config('nuri.actor', $1, true)", 1, values, nullptr, nullptr);
     const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK;
     const QString error = ok ? QString() : pgError(r, pg);
     PQclear(r);

@@ -44,6 +44,9 @@ struct ConnectionSettings
     QString sslMode = QStringLiteral("prefer");
     QString sslRootCert;
     int statementTimeoutSec = 300;
+    // Through a transaction-pooling pooler (PgBouncer): nothing is left on
+    // a server connection between transactions.
+    bool pooled = false;
 };
 
 using Params = QVariantMap; // ":NAME" -> value

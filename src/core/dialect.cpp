@@ -5,7 +5,7 @@
 
 Dialect Dialect::of(const QSqlDatabase &db)
 {
-    return Dialect(db.driverName() == QLatin1String("QPSQL") ? Kind::PostgreSQL : Kind::SQLite);
+    return Dialect((db.driverName() == QLatin1String("NURIPG") || db.driverName() == QLatin1String("QPSQL")) ? Kind::PostgreSQL : Kind::SQLite);
 }
 
 QString Dialect::today() const

@@ -1,4 +1,5 @@
 #include "core/pgstream.h"
+#include "core/pgdriver.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -47,12 +48,12 @@ QString resultError(PGresult *r, PGconn *c)
     return t.isEmpty() ? QStringLiteral("PostgreSQL error") : t;
 }
 
-PGconn *libpqOf(const Connection &c)
+const PgDriver *driverOf(const Connection &c)
 {
-    const QVariant h = c.db().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+    const PgDriver *d = PgDriver::of(c.db());
+    if (!d || !d->conn())
         throw DbError(QStringLiteral("not a PostgreSQL connection"));
-    return *static_cast<PGconn *const *>(h.data());
+    return d;
 }
 
 } // namespace
@@ -128,12 +129,27 @@ void PgStream::send(const Connection &c, const QString &sql, const Params &param
     m_cursor = false;
     m_whole = whole;
     m_index = whole ? -1 : 0;
-    m_pg = libpqOf(c);
+    m_driver = driverOf(c);
+    m_pg = m_driver->conn();
+    // Through a pooler the rows come in a read-only transaction of the
+    // list's own, which carries the connection's settings.
+    if (m_driver->pooled() && PQtransactionStatus(m_pg) == PQTRANS_IDLE) {
+        PGresult *b = m_driver->exec("BEGIN READ ONLY");
+        const bool begun = PQresultStatus(b) == PGRES_COMMAND_OK;
+        const QString err = begun ? QString() : resultError(b, m_pg);
+        PQclear(b);
+        if (!begun)
+            throw DbError(err, sql);
+        m_wrapped = true;
+    }
 
     const Bound b = bind(sql, params);
     const QByteArray &text = b.text;
-    if (!PQsendQueryParams(m_pg, text.constData(), b.count(), nullptr, b.ptrs.constData(), nullptr, nullptr, 0))
-        throw DbError(resultError(nullptr, m_pg), sql);
+    if (!PQsendQueryParams(m_pg, text.constData(), b.count(), nullptr, b.ptrs.constData(), nullptr, nullptr, 0)) {
+        const QString err = resultError(nullptr, m_pg);
+        drain();
+        throw DbError(err, sql);
+    }
     if (!whole)
         PQsetSingleRowMode(m_pg);
     m_active = true;
@@ -257,6 +273,11 @@ void PgStream::drain()
     while (PGresult *r = m_pg ? PQgetResult(m_pg) : nullptr)
         PQclear(r);
     m_active = false;
+    if (m_wrapped) {
+        m_wrapped = false;
+        if (PQstatus(m_pg) == CONNECTION_OK)
+            PQclear(PQexec(m_pg, "COMMIT"));
+    }
 }
 
 void PgStream::cancel()
@@ -283,7 +304,8 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
 {
     cancel();
     m_whole = false;
-    m_pg = libpqOf(c);
+    m_driver = driverOf(c);
+    m_pg = m_driver->conn();
     const int rowsPerBatch = qMax(1, batch);
 
     const Bound bound = bind(sql, params);
@@ -293,8 +315,8 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
     // use parallel workers, which a cursor never gets); a long list through
     // a cursor whose plan aims at the first batch's share of it (an index
     // walk rather than sorting it all).
-    PGresult *e = PQexecParams(m_pg, (QByteArray("EXPLAIN (FORMAT JSON) ") + query).constData(), bound.count(), nullptr,
-                               bound.ptrs.constData(), nullptr, nullptr, 0);
+    PGresult *e = m_driver->execParams(QByteArray("EXPLAIN (FORMAT JSON) ") + query, bound.count(), bound.ptrs.constData(),
+                                       nullptr, nullptr);
     if (PQresultStatus(e) != PGRES_TUPLES_OK) {
         // the statement cannot run: its own error
         const QString err = resultError(e, m_pg);
@@ -323,7 +345,7 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
     // would speed up.
     const QByteArray begin = "BEGIN READ ONLY; SET LOCAL jit = off; SET LOCAL cursor_tuple_fraction = "
         + QByteArray::number(qBound(0.0001, m_batch / rows, 1.0), 'f', 6);
-    PGresult *b = PQexec(m_pg, begin.constData());
+    PGresult *b = m_driver->exec(begin);
     const bool begun = PQresultStatus(b) == PGRES_COMMAND_OK;
     const QString beginError = begun ? QString() : resultError(b, m_pg);
     PQclear(b);

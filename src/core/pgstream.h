@@ -50,6 +50,8 @@ private:
     void drain();
 
     pg_conn *m_pg = nullptr;
+    const class PgDriver *m_driver = nullptr;
+    bool m_wrapped = false; // in a read-only transaction of its own (pooled)
     pg_result *m_row = nullptr;     // the current row (a cursor's: its batch)
     pg_result *m_pending = nullptr; // the first row, read by start()
     bool m_active = false;          // results still to be read

@@ -19,16 +19,45 @@ LazyQueryModel::LazyQueryModel(QObject *parent) : QAbstractTableModel(parent), m
 {
     m_readerIdle->setSingleShot(true);
     connect(m_readerIdle, &QTimer::timeout, this, [this] {
-        // a list still streaming keeps its reader (its cursor lives there)
-        if (!m_stream)
-            m_reader.close();
+        // A list still streaming gives its connection up as well (through a
+        // pooler its cursor would hold a server connection all that time):
+        // the rows read stay, the rest is asked for again from there when
+        // the grid wants it.
+        if (m_stream) {
+            m_stream.reset();
+            m_resumeAt = int(m_rows.size());
+        }
+        m_reader.close();
     });
 }
 
 void LazyQueryModel::idleReader()
 {
-    if (m_reader.isOpen() && !m_stream && g_readerIdleMs > 0)
+    if (m_reader.isOpen() && g_readerIdleMs > 0)
         m_readerIdle->start(g_readerIdleMs);
+}
+
+// The server's rows through the list's own connection, opened when needed;
+// a reader the server dropped is opened again once.
+void LazyQueryModel::startReader(const QString &sql, const Params &params)
+{
+    m_readerIdle->stop();
+    if (!m_reader.isOpen()) {
+        static int serial = 0;
+        m_reader = Connection::open(m_connection.settings(), QStringLiteral("list-reader-%1").arg(++serial));
+    }
+    for (int attempt = 0;; ++attempt) {
+        try {
+            m_stream = std::make_unique<PgStream>();
+            m_stream->startCursor(m_reader, sql, params, m_batch);
+            return;
+        } catch (const DbError &) {
+            m_stream.reset();
+            if (attempt > 0 || !m_reader.lost())
+                throw;
+            m_reader.reconnect();
+        }
+    }
 }
 
 LazyQueryModel::~LazyQueryModel()
@@ -46,6 +75,7 @@ void LazyQueryModel::releaseQuery()
     m_lite.reset();
     m_query = QSqlQuery();
     m_more = false;
+    m_resumeAt = -1;
     idleReader();
 }
 
@@ -70,24 +100,8 @@ void LazyQueryModel::setQuery(const Connection &c, const QString &sql, const Par
     }
     try {
         if (c.dialect().isPostgres()) {
-            m_readerIdle->stop();
-            if (!m_reader.isOpen()) {
-                static int serial = 0;
-                m_reader = Connection::open(c.settings(), QStringLiteral("list-reader-%1").arg(++serial));
-            }
-            // A reader the server dropped is opened again once.
-            for (int attempt = 0;; ++attempt) {
-                try {
-                    m_stream = std::make_unique<PgStream>();
-                    m_stream->startCursor(m_reader, sql, params, m_batch);
-                    break;
-                } catch (const DbError &) {
-                    m_stream.reset();
-                    if (attempt > 0 || !m_reader.lost())
-                        throw;
-                    m_reader.reconnect();
-                }
-            }
+            m_connection = c;
+            startReader(sql, params);
             m_fields = m_stream->fieldNames();
         } else {
             // through the library itself where it can; Qt's driver otherwise
@@ -151,6 +165,13 @@ void LazyQueryModel::readBatch(bool notify)
 {
     QVector<QVector<QVariant>> batch;
     const int cols = int(m_fields.size());
+    if (m_resumeAt >= 0 && !m_stream) {
+        // the same statement again, from the first row not yet read
+        Params params = m_params;
+        params.insert(QStringLiteral(":NURI_RESUME_AT"), m_resumeAt);
+        m_resumeAt = -1;
+        startReader(QStringLiteral("SELECT * FROM (%1) AS RESUMED OFFSET :NURI_RESUME_AT").arg(m_sql), params);
+    }
     if (m_stream) {
         while (batch.size() < m_batch && m_stream->next()) {
             QVector<QVariant> row(cols);
@@ -178,8 +199,8 @@ void LazyQueryModel::readBatch(bool notify)
         m_query.finish();
         m_stream.reset();
         m_lite.reset();
-        idleReader();
     }
+    idleReader();
     if (batch.isEmpty())
         return;
     if (notify)

@@ -95,6 +95,8 @@ private:
     QSqlQuery m_query;                 // SQLite, through Qt's driver
     std::unique_ptr<PgStream> m_stream; // PostgreSQL
     bool m_more = false;
+    int m_resumeAt = -1; // a list given up while idle: rows read before (PostgreSQL)
+    void startReader(const QString &sql, const Params &params);
     int m_batch = 256;
     QStringList m_fields;
     QHash<QString, QString> m_captions;

@@ -66,6 +66,10 @@ QString AppSettings::problem() const
     if (!ok || seconds < 0)
         return QStringLiteral("설정 [database] statementTimeout 의 값이 올바르지 않습니다 (0 이상의 초): %1\r\n%2")
             .arg(timeout, QDir::toNativeSeparators(m_path));
+    const QString pooling = m_s->value(QStringLiteral("postgres/pooling")).toString().trimmed().toLower();
+    if (!pooling.isEmpty() && pooling != QLatin1String("none") && pooling != QLatin1String("transaction"))
+        return QStringLiteral("설정 [postgres] pooling 의 값이 올바르지 않습니다 (none 또는 transaction): %1\r\n%2")
+            .arg(pooling, QDir::toNativeSeparators(m_path));
     return {};
 }
 
@@ -92,6 +96,7 @@ ConnectionSettings AppSettings::connection() const
     c.schema = m_s->value(QStringLiteral("postgres/schema")).toString();
     c.sslMode = m_s->value(QStringLiteral("postgres/sslmode"), c.sslMode).toString();
     c.sslRootCert = m_s->value(QStringLiteral("postgres/sslrootcert")).toString();
+    c.pooled = m_s->value(QStringLiteral("postgres/pooling")).toString().trimmed().toLower() == QLatin1String("transaction");
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "backup.h"
 #include "dataimport.h"
 #include "demodata.h"
+#include "pooler.h"
 #include "roles.h"
 #include "schema/schema.h"
 #include "setup.h"
@@ -56,10 +57,12 @@ int main(int argc, char **argv)
         "               (checked first; a damaged copy changes nothing)\n"
         "  import DIR   load the old server's tables from DIR/TABLE.csv into empty tables\n"
         "               (UTF-8, UTF-16 or CP949; every row checked, all or nothing)\n"
-        "  export DIR   write every table that has rows as DIR/TABLE.csv (UTF-8)\n\n"
+        "  export DIR   write every table that has rows as DIR/TABLE.csv (UTF-8)\n"
+        "  pgbouncer-ini  print a PgBouncer configuration (transaction pooling) for\n"
+        "               the server (see --listen-port, --pool-size, --auth-file)\n\n"
         "A server's database is copied with pg_dump (see the README)."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | grant | demo | check | generate | catalogue | ddl | backup | restore | import | export"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | grant | demo | check | generate | catalogue | ddl | backup | restore | import | export | pgbouncer-ini"));
     p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("backup, restore: the copy; import, export: the folder"), QStringLiteral("[file]"));
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("settings file (default: the user's nurisales.ini)"), QStringLiteral("file")},
@@ -79,6 +82,13 @@ int main(int argc, char **argv)
         {QStringLiteral("products"), QStringLiteral("catalogue: products"), QStringLiteral("n"), QStringLiteral("20000")},
         {QStringLiteral("centers"), QStringLiteral("catalogue: centers"), QStringLiteral("n"), QStringLiteral("300")},
         {QStringLiteral("prices"), QStringLiteral("catalogue: center supply prices"), QStringLiteral("n"), QStringLiteral("1000000")},
+        {QStringLiteral("listen-addr"), QStringLiteral("pgbouncer-ini: addresses the pooler listens on (empty: its socket only)"), QStringLiteral("addr"), QStringLiteral("*")},
+        {QStringLiteral("listen-port"), QStringLiteral("pgbouncer-ini: the pooler's port"), QStringLiteral("port"), QStringLiteral("6432")},
+        {QStringLiteral("socket-dir"), QStringLiteral("pgbouncer-ini: the folder of the pooler's unix socket"), QStringLiteral("dir")},
+        {QStringLiteral("pool-size"), QStringLiteral("pgbouncer-ini: server connections in all"), QStringLiteral("n"), QStringLiteral("20")},
+        {QStringLiteral("max-clients"), QStringLiteral("pgbouncer-ini: workstation connections in all"), QStringLiteral("n"), QStringLiteral("2000")},
+        {QStringLiteral("auth-type"), QStringLiteral("pgbouncer-ini: how the pooler checks a login"), QStringLiteral("type"), QStringLiteral("scram-sha-256")},
+        {QStringLiteral("auth-file"), QStringLiteral("pgbouncer-ini: the pooler's list of logins"), QStringLiteral("file"), QStringLiteral("/etc/pgbouncer/userlist.txt")},
     });
     p.process(app);
     const QStringList args = p.positionalArguments();
@@ -123,6 +133,28 @@ int main(int argc, char **argv)
     if (clientRole.isEmpty())
         clientRole = Roles::defaultClient();
     const bool server = cs.profile == QLatin1String("postgres");
+
+    if (cmd == QLatin1String("pgbouncer-ini")) {
+        if (!server) {
+            err() << "error: pgbouncer-ini is for a PostgreSQL server (--pg-host, or [database] profile=postgres)\n";
+            return 2;
+        }
+        Pooler::Options o;
+        o.listenAddr = p.value(QStringLiteral("listen-addr"));
+        o.socketDir = p.value(QStringLiteral("socket-dir"));
+        o.authType = p.value(QStringLiteral("auth-type"));
+        o.authFile = p.value(QStringLiteral("auth-file"));
+        bool okPort = false, okPool = false, okClients = false;
+        o.listenPort = p.value(QStringLiteral("listen-port")).toInt(&okPort);
+        o.poolSize = p.value(QStringLiteral("pool-size")).toInt(&okPool);
+        o.maxClients = p.value(QStringLiteral("max-clients")).toInt(&okClients);
+        if (!okPort || !okPool || !okClients || o.listenPort <= 0 || o.poolSize <= 0 || o.maxClients <= 0) {
+            err() << "error: --listen-port, --pool-size and --max-clients take whole numbers above 0\n";
+            return 2;
+        }
+        out() << Pooler::bouncerIni(cs, o);
+        return 0;
+    }
 
     if (cmd == QLatin1String("ddl")) {
         const Dialect d(cs.profile == QLatin1String("postgres") ? Dialect::Kind::PostgreSQL : Dialect::Kind::SQLite);

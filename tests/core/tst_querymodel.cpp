@@ -163,7 +163,8 @@ private slots:
         ownerDdl(c, QStringLiteral("ANALYZE L"));
         Connection r = db->open(QStringLiteral("cursor-reader"));
         const auto inReadOnly = [&] { return r.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() == QLatin1String("on"); };
-        const auto cursors = [&] { return r.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors")).toInt(); };
+        // (the statement asking is an unnamed portal of its own)
+        const auto cursors = [&] { return r.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''")).toInt(); };
         {
             PgStream s;
             s.startCursor(r, QStringLiteral("SELECT K, NAME FROM L WHERE K <= :MAX ORDER BY K"), {{QStringLiteral(":MAX"), 950}}, 100);
@@ -261,10 +262,36 @@ private slots:
     // An idle workstation keeps its one connection: a list's reader and the
     // totals' worker close once their work is done and the idle time passed;
     // a list still streaming keeps its reader; the next search opens it again.
+    // A list given up while idle goes on where it stopped when the grid
+    // asks for more: every row once, in the list's order.
+    void aListGivenUpWhileIdleGoesOn()
+    {
+        if (!c.dialect().isPostgres())
+            QSKIP("a server's list reader");
+        LazyQueryModel::setReaderIdleMs(50);
+        LazyQueryModel m;
+        m.setQuery(c, QStringLiteral("SELECT K, NAME FROM L WHERE K > :MIN ORDER BY K DESC"), {{QStringLiteral(":MIN"), 10}});
+        const int first = m.rowCount();
+        QVERIFY(first > 0 && m.canFetchMore());
+        QTest::qWait(200); // given up
+        m.fetchMore();
+        QTest::qWait(200);
+        while (m.canFetchMore())
+            m.fetchMore();
+        LazyQueryModel::setReaderIdleMs(60000);
+        const int total = c.scalar(QStringLiteral("SELECT COUNT(*) FROM L WHERE K > 10")).toInt();
+        QCOMPARE(m.rowCount(), total);
+        const int top = c.scalar(QStringLiteral("SELECT MAX(K) FROM L")).toInt();
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.data(m.index(r, 0)).toInt(), top - r);
+    }
+
     void idleConnectionsClose()
     {
         if (!c.dialect().isPostgres())
             QSKIP("server connections");
+        if (c.settings().pooled)
+            QSKIP("through a pooler the server's connections serve every workstation in turn");
         const auto mine = [&] {
             return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = :A"),
                             {{QStringLiteral(":A"), QStringLiteral("nurisales-%1").arg(QCoreApplication::applicationPid())}})
@@ -289,11 +316,9 @@ private slots:
             whole.requestTotals({QStringLiteral("K")});
             QTRY_VERIFY(whole.knownTotals());
             QCOMPARE(mine(), before + 3); // two readers and the totals' worker
-            // the finished list's reader and the worker go; the streaming one stays
-            QTRY_COMPARE_WITH_TIMEOUT(mine(), before + 1, 3000);
-            while (streaming.canFetchMore())
-                streaming.fetchMore();
+            // the readers and the worker go, the one still streaming too
             QTRY_COMPARE_WITH_TIMEOUT(mine(), before, 3000);
+            QVERIFY(streaming.canFetchMore());
             whole.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K <= 20"));
             QCOMPARE(whole.rowCount(), 20);
         }

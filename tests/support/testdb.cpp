@@ -21,6 +21,9 @@ ConnectionSettings pgBase()
     s.user = qEnvironmentVariable("NURI_PG_USER", QStringLiteral("nuri"));
     s.database = qEnvironmentVariable("NURI_PG_DATABASE", QStringLiteral("nuri_test"));
     s.password = qEnvironmentVariable("NURI_PG_PASSWORD");
+    // NURI_PG_POOLING=transaction: the suites go through a transaction-pooling
+    // pooler (NURI_PG_HOST/PORT name the pooler)
+    s.pooled = qEnvironmentVariable("NURI_PG_POOLING") == QLatin1String("transaction");
     return s;
 }
 
