@@ -15,6 +15,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 cleanup() {
   [ -f "$PGTMP/pgbouncer.pid" ] && kill "$(cat "$PGTMP/pgbouncer.pid")" 2>/dev/null || true
+  "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/standby" -m immediate stop >/dev/null 2>&1 || true
   "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PGTMP"
 }
@@ -66,6 +67,16 @@ if [ $# -eq 0 ]; then
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PGTMP/pgbouncer.ini" "$PGTMP/userlist.txt"
   "${as_pg[@]}" /usr/sbin/pgbouncer -d "$PGTMP/pgbouncer.ini" || { cat "$PGTMP/pgbouncer.log"; exit 1; }
   (cd build && NURI_PG_PORT=$BOUNCER_PORT NURI_PG_POOLING=transaction NURI_PG_CLIENT_ROLE=nuri_client_test \
+    ctest --output-on-failure -j"$(nproc)" -L postgres -E '^test_(schema|roles|admin_tool|import)_postgres$')
+  # and with a hot standby streaming from the cluster serving the lists,
+  # totals and exports (read-your-writes, falling back to the primary)
+  STANDBY_PORT=55441
+  "${as_pg[@]}" "$PGBIN/pg_basebackup" -h "$PGTMP" -p $PGPORT -U nuri -D "$PGTMP/standby" -R -X stream \
+    || { echo "pg_basebackup failed"; exit 1; }
+  "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/standby" -l "$PGTMP/standby.log" -w \
+    -o "-c listen_addresses= -k $PGTMP -p $STANDBY_PORT -c hot_standby=on" start >/dev/null \
+    || { cat "$PGTMP/standby.log"; exit 1; }
+  (cd build && NURI_PG_READ_HOST="$PGTMP" NURI_PG_READ_PORT=$STANDBY_PORT \
     ctest --output-on-failure -j"$(nproc)" -L postgres -E '^test_(schema|roles|admin_tool|import)_postgres$')
 fi
 # the Debian package, installed, started and removed (only for a full run)

@@ -6,6 +6,7 @@
 #include "kit/controls.h"
 #include "kit/datagrid.h"
 #include "core/database.h"
+#include "core/readroute.h"
 #include "core/helpers.h"
 #include "app/login.h"
 #include "core/menutree.h"
@@ -175,10 +176,20 @@ MainWindow::MainWindow(const FtpSettings &ftp, QWidget *parent) : QMainWindow(pa
         statusBar()->addWidget(l);
         m_panels << l;
     }
+    m_readRoute = new QLabel(this);
+    m_readRoute->setObjectName(QStringLiteral("StatusReadRoute"));
+    m_readRoute->setStyleSheet(QStringLiteral("color: #a04000;"));
+    m_readRoute->hide();
+    statusBar()->addWidget(m_readRoute, 1);
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, [this] {
         m_panels[4]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        const QString route = ReadRoute::notice();
+        if (route != m_readRoute->text()) {
+            m_readRoute->setText(route);
+            m_readRoute->setVisible(!route.isEmpty());
+        }
     });
 
     buildMenu();

@@ -76,6 +76,7 @@ private:
     QTabBar *m_tabs;
     QList<QLabel *> m_panels;
     QTimer *m_clock;
+    QLabel *m_readRoute = nullptr; // where the lists read, when not where the settings say
     FtpSettings m_ftp;
     bool m_firstShown = false;
     // daily backups

@@ -3,6 +3,7 @@
 #include "core/fieldset.h"
 #include "core/litestream.h"
 #include "core/pgdriver.h"
+#include "core/readroute.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -1171,6 +1172,10 @@ void Connection::commit()
         writeHistory(); // a failure leaves the transaction open for the caller's rollback
     execRaw(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    // the standby serves this workstation's next search only once it has
+    // replayed this far; the save itself is done whatever happens here
+    if (ReadRoute::hasStandby(m_settings))
+        ReadRoute::noteCommit(*this);
 }
 
 // The history the triggers handed over (SQLite), a prepared row at a time,

@@ -47,6 +47,13 @@ struct ConnectionSettings
     // Through a transaction-pooling pooler (PgBouncer): nothing is left on
     // a server connection between transactions.
     bool pooled = false;
+    // A hot standby that serves lists, totals and exports (empty: none);
+    // reads go back to the primary when it is further behind than
+    // readMaxLagSec or cannot be reached.
+    QString readHost;
+    int readPort = 0; // 0: the primary's
+    int readMaxLagSec = 10;
+    bool standby = false; // these settings lead to the standby
 };
 
 using Params = QVariantMap; // ":NAME" -> value

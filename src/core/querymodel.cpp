@@ -1,4 +1,5 @@
 #include "core/querymodel.h"
+#include "core/readroute.h"
 
 #include "core/litestream.h"
 #include "core/pgstream.h"
@@ -42,9 +43,12 @@ void LazyQueryModel::idleReader()
 void LazyQueryModel::startReader(const QString &sql, const Params &params)
 {
     m_readerIdle->stop();
+    // the standby when it serves (caught up with this workstation's saves)
+    if (m_reader.isOpen() && !ReadRoute::serves(m_reader))
+        m_reader.close();
     if (!m_reader.isOpen()) {
         static int serial = 0;
-        m_reader = Connection::open(m_connection.settings(), QStringLiteral("list-reader-%1").arg(++serial));
+        m_reader = ReadRoute::open(m_connection.settings(), QStringLiteral("list-reader-%1").arg(++serial));
     }
     for (int attempt = 0;; ++attempt) {
         try {
@@ -324,7 +328,7 @@ void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> 
     if (m_connection.dialect().isPostgres()) {
         // A connection of its own, so the list's own reading is not disturbed.
         static int serial = 0;
-        Connection c = Connection::open(m_connection.settings(), QStringLiteral("export-reader-%1").arg(++serial));
+        Connection c = ReadRoute::open(m_connection.settings(), QStringLiteral("export-reader-%1").arg(++serial));
         {
             PgStream s;
             s.start(c, m_sql, m_params);

@@ -96,6 +96,9 @@ ConnectionSettings AppSettings::connection() const
     c.schema = m_s->value(QStringLiteral("postgres/schema")).toString();
     c.sslMode = m_s->value(QStringLiteral("postgres/sslmode"), c.sslMode).toString();
     c.sslRootCert = m_s->value(QStringLiteral("postgres/sslrootcert")).toString();
+    c.readHost = m_s->value(QStringLiteral("postgres/readHost")).toString().trimmed();
+    c.readPort = m_s->value(QStringLiteral("postgres/readPort"), 0).toInt();
+    c.readMaxLagSec = m_s->value(QStringLiteral("postgres/readMaxLag"), 10).toInt();
     c.pooled = m_s->value(QStringLiteral("postgres/pooling")).toString().trimmed().toLower() == QLatin1String("transaction");
     return c;
 }

@@ -1,6 +1,7 @@
 #include "core/totals.h"
 
 #include "core/querymodel.h"
+#include "core/readroute.h"
 
 #include <QTimer>
 
@@ -30,6 +31,7 @@ struct TotalsService::Impl
     QThread thread;
     QObject *worker = nullptr; // lives in `thread`
     Connection connection;     // used in `thread` only
+    ConnectionSettings openedFor; // what `connection` was opened for
     QMutex lock;               // guards `running` and `interrupt`
     Ticket running;
     std::function<void()> interrupt;
@@ -76,12 +78,13 @@ TotalsService::Ticket TotalsService::run(const ConnectionSettings &settings, Job
             QVariant result;
             QString error;
             try {
-                const ConnectionSettings &have = impl->connection.settings();
+                const ConnectionSettings &have = impl->openedFor; // the standby's differ
                 if (!impl->connection.isOpen() || impl->connection.lost() || have.profile != settings.profile || have.sqlitePath != settings.sqlitePath
                     || have.host != settings.host || have.port != settings.port || have.database != settings.database
-                    || have.schema != settings.schema || have.user != settings.user) {
+                    || have.schema != settings.schema || have.user != settings.user || !ReadRoute::serves(impl->connection)) {
                     impl->connection.close();
-                    impl->connection = Connection::open(settings, QStringLiteral("totals-worker"));
+                    impl->connection = ReadRoute::open(settings, QStringLiteral("totals-worker"));
+                    impl->openedFor = settings;
                 }
                 {
                     QMutexLocker l(&impl->lock);

@@ -292,6 +292,8 @@ private slots:
             QSKIP("server connections");
         if (c.settings().pooled)
             QSKIP("through a pooler the server's connections serve every workstation in turn");
+        if (!c.settings().readHost.isEmpty())
+            QSKIP("the readers are the standby's connections");
         const auto mine = [&] {
             return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = :A"),
                             {{QStringLiteral(":A"), QStringLiteral("nurisales-%1").arg(QCoreApplication::applicationPid())}})

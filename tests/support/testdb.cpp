@@ -24,6 +24,9 @@ ConnectionSettings pgBase()
     // NURI_PG_POOLING=transaction: the suites go through a transaction-pooling
     // pooler (NURI_PG_HOST/PORT name the pooler)
     s.pooled = qEnvironmentVariable("NURI_PG_POOLING") == QLatin1String("transaction");
+    // NURI_PG_READ_HOST/PORT: a hot standby of the server serves the lists
+    s.readHost = qEnvironmentVariable("NURI_PG_READ_HOST");
+    s.readPort = qEnvironmentVariableIntValue("NURI_PG_READ_PORT");
     return s;
 }
 
