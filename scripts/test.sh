@@ -3,6 +3,8 @@
 # and on a throwaway PostgreSQL cluster (unix socket in a temporary folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# the set-ups below are chosen here, whatever the calling shell has
+unset NURI_PG_READ_HOST NURI_PG_READ_PORT NURI_PG_POOLING NURI_PG_CLIENT_ROLE
 ./scripts/deps.sh
 ./scripts/build.sh
 
