@@ -4,7 +4,8 @@
 // of its own and does, with a pause between the steps as a clerk would:
 // search the sale list with its default criteria (first rows), open a sale,
 // save a sale of 20 lines and 3 payments with SALE_CHECK, release three
-// lines to a member, and run a summary. Reported per step: p50, p95, p99,
+// lines to a member, run a summary and print the sale's statement (a PDF
+// into a buffer, as the preview would draw it). Reported per step: p50, p95, p99,
 // how many and how many failed; the sale numbers drawn twice or missing; the
 // most server backends seen.
 //
@@ -14,13 +15,19 @@
 #include "benchdb.h"
 #include "core/querymodel.h"
 #include "core/rowsmodel.h"
+#include "kit/report.h"
+#include "sales/document.h"
+#include "sales/receiptreport.h"
+#include "sales/salebatchlogic.h"
 #include "sales/salelogic.h"
 #include "server/demodata.h"
 #include "server/procedures.h"
 #include "stock/movelogic.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -34,11 +41,12 @@ using namespace SaleLogic;
 
 namespace {
 
-enum Step { List, Open, Save, Release, Summary, Steps };
+enum Step { List, Open, Save, Release, Summary, Print, Steps };
 const char *kStepNames[Steps] = {"list, first rows", "open a sale", "save a sale (20 lines, 3 payments, SALE_CHECK)",
-                                 "release 3 lines", "summary"};
+                                 "release 3 lines", "summary", "print the sale's statement (PDF)"};
 const QString kDay = u"20270105"_s;
-const QString kSaleOfLines = u"2701050001"_s;
+// the approved sale the lines are released from, numbered as a save would
+QString kSaleOfLines;
 
 struct Results
 {
@@ -89,6 +97,7 @@ void prepare(const ConnectionSettings &server)
     c = Connection::open(s, u"gen"_s);
     Schema::ensure(c);
     DemoData::load(c);
+    kSaleOfLines = Document::drawNumber(c, Document::sale(), kDay);
     c.exec(u"INSERT INTO SSOMT (O_ONO, O_DNO, O_DNAME, O_ACCNO, O_ACCNAME, O_CENCODE, O_CENNAME, O_DATE, O_JUNGDATE, O_USE, O_OUTSTATUS, "
            "O_ACCCHECK, O_SELLGUBUN, O_OFF, O_PAYGUBUN, O_RNAME) VALUES (:O, '10001', '김하늘', '50000', '소비자', '0001', "
            "'강남센터', :D, :D, '1', '1', '1', '1', '0', '1', '김하늘')"_s,
@@ -121,7 +130,10 @@ int backends(const Connection &c)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // the statements are drawn as the preview draws them, without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
     p.addOptions({{u"server"_s, u"the server, for setting up and counting backends"_s, u"conninfo"_s},
@@ -241,6 +253,15 @@ int main(int argc, char **argv)
                         summary.setQuery(c, u"SELECT D_GCODE, SUM(D_QTY) QTY, SUM(D_AMOUNT) AMT FROM SSODT A JOIN SSOMT B ON A.D_ONO = B.O_ONO "
                                             "WHERE B.O_CENCODE = :C AND B.O_DATE BETWEEN :D1 AND :D2 GROUP BY D_GCODE ORDER BY D_GCODE"_s,
                                          {{u":C"_s, u"0001"_s}, {u":D1"_s, kDay}, {u":D2"_s, kDay}});
+                    });
+                    pause();
+                    timed(Print, [&] {
+                        const QList<QVariantMap> rows = SaleBatch::fillBuffer(c, u"bench%1"_s.arg(w), {last}, nullptr);
+                        QBuffer pdf;
+                        pdf.open(QIODevice::WriteOnly);
+                        QPdfWriter writer(&pdf);
+                        if (rows.isEmpty() || Report::render(&writer, ReceiptReport::layout(c), rows) < 1)
+                            throw DbError(u"no statement for %1"_s.arg(last));
                     });
                     pause();
                 }

@@ -73,7 +73,7 @@ if [ $# -eq 0 ]; then
   # and with a hot standby streaming from the cluster serving the lists,
   # totals and exports (read-your-writes, falling back to the primary)
   STANDBY_PORT=55441
-  "${as_pg[@]}" "$PGBIN/pg_basebackup" -h "$PGTMP" -p $PGPORT -U nuri -D "$PGTMP/standby" -R -X stream \
+  "${as_pg[@]}" "$PGBIN/pg_basebackup" -h "$PGTMP" -p $PGPORT -U nuri -D "$PGTMP/standby" -R -X stream -c fast \
     || { echo "pg_basebackup failed"; exit 1; }
   "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/standby" -l "$PGTMP/standby.log" -w \
     -o "-c listen_addresses= -k $PGTMP -p $STANDBY_PORT -c hot_standby=on" start >/dev/null \

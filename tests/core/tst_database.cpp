@@ -58,12 +58,16 @@ private slots:
             const QVariant own = c.scalar(QStringLiteral("SELECT pg_backend_pid()"));
             Connection admin = db->open(QStringLiteral("killer"));
             admin.scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                        "WHERE datname = current_database() AND (pid = :P OR query = 'SELECT K FROM T')"),
-                         {{QStringLiteral(":P"), own}});
+                                        "WHERE datname = current_database() AND (pid = :P OR (query = 'SELECT K FROM T' AND :L = 0))"),
+                         {{QStringLiteral(":P"), own}, {QStringLiteral(":L"), c.settings().pooled ? 1 : 0}});
             admin.close();
             QTest::qWait(100);
         };
-        killAll();
+        // Through a pooler an idle workstation holds no server connection of
+        // its own: a lost one is the pooler's to replace, and killing "ours"
+        // would hit another suite's transaction. Mid-transaction it is ours.
+        if (!c.settings().pooled)
+            killAll();
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
         list.setQuery(c, QStringLiteral("SELECT K FROM T"));
         QCOMPARE(list.rowCount(), 1);

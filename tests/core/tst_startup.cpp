@@ -78,6 +78,47 @@ private slots:
             QCOMPARE(o.connection.statementTimeoutSec, timeout.toInt());
     }
 
+    // How the workstation reaches a shared server: through a pooler or not,
+    // and a standby for the lists.
+    void serverRoutesAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("postgres");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("pooled");
+        QTest::addColumn<QString>("readHost");
+        QTest::addColumn<int>("readPort");
+        QTest::addColumn<int>("readMaxLag");
+        QTest::newRow("nothing said") << QByteArray() << true << false << QString() << 0 << 10;
+        QTest::newRow("pooled") << QByteArray("pooling=transaction\n") << true << true << QString() << 0 << 10;
+        QTest::newRow("pooled, any case") << QByteArray("pooling= Transaction \n") << true << true << QString() << 0 << 10;
+        QTest::newRow("not pooled") << QByteArray("pooling=none\n") << true << false << QString() << 0 << 10;
+        QTest::newRow("session pooling is no choice") << QByteArray("pooling=session\n") << false << false << QString() << 0 << 10;
+        QTest::newRow("standby") << QByteArray("readHost=standby.local\nreadPort=5433\nreadMaxLag=3\n") << true << false
+                                 << QStringLiteral("standby.local") << 5433 << 3;
+    }
+    void serverRoutesAreRead()
+    {
+        QFETCH(QByteArray, postgres);
+        QFETCH(bool, accepted);
+        QFETCH(bool, pooled);
+        QFETCH(QString, readHost);
+        QFETCH(int, readPort);
+        QFETCH(int, readMaxLag);
+        const QString path = writeSettings(QStringLiteral("route-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',')),
+                                           "[database]\nprofile=sqlite\n[postgres]\n" + postgres);
+        Startup::Options o;
+        const QString problem = Startup::prepare(path, tmp.path(), o);
+        QCOMPARE(problem.isEmpty(), accepted);
+        if (!accepted) {
+            QVERIFY2(problem.contains(QStringLiteral("pooling")), qPrintable(problem));
+            return;
+        }
+        QCOMPARE(o.connection.pooled, pooled);
+        QCOMPARE(o.connection.readHost, readHost);
+        QCOMPARE(o.connection.readPort, readPort);
+        QCOMPARE(o.connection.readMaxLagSec, readMaxLag);
+    }
+
     // "0" means no limit: a statement that runs a while is not interrupted.
     void noStatementLimitOnSqlite()
     {
