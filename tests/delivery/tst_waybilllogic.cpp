@@ -252,11 +252,13 @@ private slots:
         for (const Step &step : steps) {
             const QStringList before = state();
             Connection killer = db->open(u"killer"_s);
-            const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
             bool killed = false;
             Connection::setTracer([&](const QString &sql, const Params &) {
                 if (!killed && sql.startsWith(QString::fromUtf8(step.at))) {
                     killed = true;
+                    // the server connection the transaction runs on (through a pooler,
+                    // whichever the pooler gave it)
+                    const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
                     killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                     QThread::msleep(200);
                 }

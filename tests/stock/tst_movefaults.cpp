@@ -248,13 +248,15 @@ private slots:
         for (const char *at : {"INSERT INTO TJIPGO", "INSERT INTO TMODIFY"}) {
             Connection killer = db->open(u"killer"_s);
             const QString before = ledgerState(c);
-            const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
             bool killed = false;
             MoveLogic::Result r;
             {
                 FaultAt fault(-1, [&](const QString &sql) {
                     if (!killed && sql.startsWith(QString::fromUtf8(at))) {
                         killed = true;
+                        // the server connection the transaction runs on (through a pooler,
+                        // whichever the pooler gave it)
+                        const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
                         killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                         QThread::msleep(200);
                     }
@@ -280,7 +282,6 @@ private slots:
         const auto rows = ticked(c, Side::Release, {kSaleOther, kSubLine});
         QCOMPARE(rows.size(), 2);
         const QString before = ledgerState(c);
-        const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
         bool killed = false;
         MoveLogic::Result r;
         {
@@ -288,6 +289,9 @@ private slots:
             FaultAt fault(-1, [&](const QString &sql) {
                 if (!killed && sql.startsWith(u"INSERT INTO TCHULGOD "_s)) {
                     killed = true;
+                    // the server connection the transaction runs on (through a pooler,
+                    // whichever the pooler gave it)
+                    const QVariant pid = c.scalar(u"SELECT pg_backend_pid()"_s);
                     killer.exec(u"SELECT pg_terminate_backend(:P)"_s, {{u":P"_s, pid}});
                     QThread::msleep(200);
                 }
