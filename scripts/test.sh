@@ -76,7 +76,7 @@ if [ $# -eq 0 ]; then
   "${as_pg[@]}" "$PGBIN/pg_basebackup" -h "$PGTMP" -p $PGPORT -U nuri -D "$PGTMP/standby" -R -X stream -c fast \
     || { echo "pg_basebackup failed"; exit 1; }
   "${as_pg[@]}" "$PGBIN/pg_ctl" -D "$PGTMP/standby" -l "$PGTMP/standby.log" -w \
-    -o "-c listen_addresses= -k $PGTMP -p $STANDBY_PORT -c hot_standby=on" start >/dev/null \
+    -o "-c listen_addresses= -k $PGTMP -p $STANDBY_PORT -c hot_standby=on -c max_connections=200" start >/dev/null \
     || { cat "$PGTMP/standby.log"; exit 1; }
   (cd build && NURI_PG_READ_HOST="$PGTMP" NURI_PG_READ_PORT=$STANDBY_PORT \
     ctest --output-on-failure -j"$(nproc)" -L postgres -E '^test_(schema|roles|admin_tool|import)_postgres$')

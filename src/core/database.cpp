@@ -284,6 +284,24 @@ bool isWrite(const QString &sql)
     return false;
 }
 
+// A statement that changes nothing on the server (nor ends a transaction
+// that did): a read, or a transaction's own control.
+bool isRead(const QString &sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    int j = i;
+    while (j < sql.size() && sql.at(j).isLetter())
+        ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    for (const char *w : {"SELECT", "WITH", "SHOW", "EXPLAIN", "VALUES", "TABLE", "BEGIN", "START", "SAVEPOINT", "SET", "RESET", "FETCH",
+                          "DECLARE", "CLOSE"})
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // What a storage fault means for the user, in Korean; empty for any other
 // error. `sqlite` is the library's result code, `state` PostgreSQL's SQLSTATE.
 QString storageFault(int sqlite, const QString &state)
@@ -625,8 +643,17 @@ QVariant Connection::bindable(const QVariant &v)
 template <typename F>
 auto Connection::written(const QString &sql, F &&fn) const
 {
-    if (m_inTransaction || !m_audit || !isWrite(sql))
+    if (m_inTransaction)
         return fn();
+    if (!m_audit || !isWrite(sql)) {
+        if (!ReadRoute::hasStandby(m_settings) || isRead(sql))
+            return fn();
+        // a change that commits on its own: the standby must replay it
+        // before it serves this workstation's next search
+        auto r = fn();
+        ReadRoute::noteCommit(*this);
+        return r;
+    }
     auto *self = const_cast<Connection *>(this);
     self->begin();
     try {

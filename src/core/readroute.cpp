@@ -107,7 +107,9 @@ void ReadRoute::noteCommit(const Connection &primary)
     const PgDriver *driver = PgDriver::of(primary.db());
     if (!driver)
         return;
-    PGresult *r = driver->execParams("SELECT CAST(pg_current_wal_lsn() AS TEXT)", 0, nullptr, nullptr, nullptr);
+    // where the commit's record went in, written out or not yet (an
+    // asynchronous commit is sent to the standby a moment later)
+    PGresult *r = driver->execParams("SELECT CAST(pg_current_wal_insert_lsn() AS TEXT)", 0, nullptr, nullptr, nullptr);
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
         QMutexLocker l(&state().lock);
         state().lsn = QString::fromLatin1(PQgetvalue(r, 0, 0));
