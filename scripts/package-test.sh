@@ -6,6 +6,8 @@
 # package again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# the window titles are Korean: a UTF-8 locale even where the caller has none
+export LANG="${LANG:-C.UTF-8}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
