@@ -286,7 +286,7 @@ int main(int argc, char **argv)
         t->start();
     int most = 0, mostStandby = 0;
     while (running.load() > 0) {
-        most = std::max(most, backends(monitor) - before);
+        most = std::max(most, backends(monitor));
         if (standbyMonitor.isOpen())
             mostStandby = std::max(mostStandby, backends(standbyMonitor));
         QThread::msleep(100);
@@ -315,7 +315,7 @@ int main(int argc, char **argv)
         failures += results.failed[s];
     }
     printf("sale numbers: %d drawn, %d twice, %d missing\n", int(sorted.size()), twice, missing);
-    printf("server backends in use, most: %d%s\n", most,
+    printf("server backends, most: %d (%d before the workstations started)%s\n", most, before,
            standbyMonitor.isOpen() ? qPrintable(u" (standby: %1)"_s.arg(mostStandby)) : "");
     for (const QString &e : std::as_const(results.errors).mid(0, 5))
         printf("error: %s\n", qPrintable(e));

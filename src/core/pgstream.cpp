@@ -334,7 +334,11 @@ void PgStream::startCursor(const Connection &c, const QString &sql, const Params
         aggregate = plan.contains("\"Node Type\": \"Aggregate\"");
     }
     PQclear(e);
-    if (rows <= 4.0 * rowsPerBatch || aggregate) {
+    // Through a pooler every list but a summary goes through the cursor,
+    // whose transaction ends after each batch (the planner's guess of a
+    // short result may be wrong, and a result streamed whole holds its
+    // server connection until its last row is read).
+    if (aggregate || (rows <= 4.0 * rowsPerBatch && !c.settings().pooled)) {
         start(c, sql, params);
         return;
     }

@@ -39,6 +39,9 @@ public:
     // (empty for NULL); valid until the next row.
     QByteArrayView text(int column) const;
     const QStringList &fieldNames() const { return m_fields; }
+    // Read through a cursor (startCursor chose it): ending the stream before
+    // its last row is one round trip, not a cancel.
+    bool throughCursor() const { return m_cursor; }
     // Stops a statement still sending rows and reads what is left of it.
     void cancel();
 

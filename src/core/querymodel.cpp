@@ -176,8 +176,17 @@ void LazyQueryModel::readBatch(bool notify)
         m_resumeAt = -1;
         startReader(QStringLiteral("SELECT * FROM (%1) AS RESUMED OFFSET :NURI_RESUME_AT").arg(m_sql), params);
     }
+    bool ended = false;
     if (m_stream) {
-        while (batch.size() < m_batch && m_stream->next()) {
+        // Through a pooler a summary (not through a cursor) is read to its
+        // end at once: its transaction holds a server connection until the
+        // last row is read, and the server has added it all up already.
+        const bool whole = m_reader.settings().pooled && !m_stream->throughCursor();
+        while (whole || batch.size() < m_batch) {
+            if (!m_stream->next()) {
+                ended = true;
+                break;
+            }
             QVector<QVariant> row(cols);
             for (int i = 0; i < cols; ++i)
                 row[i] = m_stream->value(i);
@@ -198,20 +207,29 @@ void LazyQueryModel::readBatch(bool notify)
             batch.push_back(std::move(row));
         }
     }
-    if (batch.size() < m_batch) {
+    if (ended || batch.size() < m_batch) {
         m_more = false;
         m_query.finish();
         m_stream.reset();
         m_lite.reset();
     }
-    idleReader();
-    if (batch.isEmpty())
+    if (batch.isEmpty()) {
+        idleReader();
         return;
+    }
     if (notify)
         beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
     m_rows += batch;
     if (notify)
         endInsertRows();
+    // Through a pooler an open cursor holds one of the few server
+    // connections while the user looks at the rows: the transaction ends
+    // with each batch, and the next goes on from the first row not read.
+    if (m_stream && m_reader.settings().pooled) {
+        m_stream.reset();
+        m_resumeAt = int(m_rows.size());
+    }
+    idleReader();
 }
 
 void LazyQueryModel::setCaption(const QString &field, const QString &caption)

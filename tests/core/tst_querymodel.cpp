@@ -141,10 +141,12 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(ready.count(), 1);
 
-        // a summary's groups come first, its totals when asked for
+        // a summary's groups come first, its totals when asked for;
+        // through a pooler its groups come all at once (the server holds
+        // them already, and a half-read result would hold its connection)
         m.setQuery(c, QStringLiteral("SELECT K - (K / 100) * 100 G, SUM(AMT) AMT FROM L GROUP BY K - (K / 100) * 100 ORDER BY G"));
-        QCOMPARE(m.rowCount(), 50);
-        QVERIFY(m.canFetchMore());
+        QCOMPARE(m.rowCount(), c.settings().pooled ? 100 : 50);
+        QCOMPARE(m.canFetchMore(), !c.settings().pooled);
         QVERIFY(!m.totalsPending());
 
         m.setTotalsAlongside({QStringLiteral("AMT")}, false);
@@ -284,6 +286,36 @@ private slots:
         const int top = c.scalar(QStringLiteral("SELECT MAX(K) FROM L")).toInt();
         for (int r = 0; r < m.rowCount(); ++r)
             QCOMPARE(m.data(m.index(r, 0)).toInt(), top - r);
+    }
+
+    // Through a pooler a server connection serves whoever asks next: a list
+    // the user is looking at holds none, between its batches either, and
+    // its rows still come in order without a gap.
+    void throughAPoolerNoListHoldsAServerConnection()
+    {
+        if (!c.dialect().isPostgres() || !c.settings().pooled)
+            QSKIP("through a transaction-pooling pooler");
+        const auto holding = [&] {
+            // a transaction of this process's left open on a server connection
+            return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%' "
+                                           "AND pid <> pg_backend_pid() AND application_name = :A"),
+                            {{QStringLiteral(":A"), QStringLiteral("nurisales-%1").arg(QCoreApplication::applicationPid())}})
+                .toInt();
+        };
+        LazyQueryModel m;
+        m.setBatchSize(100);
+        m.setQuery(c, QStringLiteral("SELECT K FROM L WHERE K > :MIN ORDER BY K"), {{QStringLiteral(":MIN"), 0}});
+        QCOMPARE(m.rowCount(), 100);
+        QCOMPARE(holding(), 0);
+        m.fetchMore();
+        QCOMPARE(m.rowCount(), 200);
+        QCOMPARE(holding(), 0);
+        while (m.canFetchMore())
+            m.fetchMore();
+        QCOMPARE(m.rowCount(), c.scalar(QStringLiteral("SELECT COUNT(*) FROM L")).toInt());
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.data(m.index(r, 0)).toInt(), r + 1);
+        QCOMPARE(holding(), 0);
     }
 
     void idleConnectionsClose()
