@@ -120,6 +120,12 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// Transactions the server has served in the database so far.
+qint64 transactions(const Connection &c)
+{
+    return c.scalar(u"SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"_s).toLongLong();
+}
+
 int backends(const Connection &c)
 {
     return c.scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND backend_type = 'client backend' "
@@ -174,6 +180,7 @@ int main(int argc, char **argv)
         standbyMonitor = Connection::open(s, u"standby-monitor"_s);
     }
     const int before = backends(monitor);
+    const qint64 standbyBefore = standbyMonitor.isOpen() ? transactions(standbyMonitor) : 0;
 
     Results results;
     std::atomic<int> running{n};
@@ -317,6 +324,10 @@ int main(int argc, char **argv)
     printf("sale numbers: %d drawn, %d twice, %d missing\n", int(sorted.size()), twice, missing);
     printf("server backends, most: %d (%d before the workstations started)%s\n", most, before,
            standbyMonitor.isOpen() ? qPrintable(u" (standby: %1)"_s.arg(mostStandby)) : "");
+    if (standbyMonitor.isOpen()) {
+        QThread::msleep(11000); // an idle server connection reports its statistics within 10 s
+        printf("transactions on the standby: %lld\n", transactions(standbyMonitor) - standbyBefore);
+    }
     for (const QString &e : std::as_const(results.errors).mid(0, 5))
         printf("error: %s\n", qPrintable(e));
     monitor.close();
