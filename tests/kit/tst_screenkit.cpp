@@ -488,7 +488,9 @@ private slots:
         m.setBatchSize(batch);
         g.setQueryModel(&m);
         m.setQuery(Db::main(), QStringLiteral("SELECT D_CENTER CODE, D_CENTER NAME, COUNT(*) N FROM DISTRIBU GROUP BY D_CENTER"));
-        QCOMPARE(g.footerPending(), pending); // a second run of the grouping only when needed
+        // a second run of the grouping only when needed: through a pooler a
+        // summary's rows come whole
+        QCOMPARE(g.footerPending(), pending && !Db::main().settings().pooled);
         g.ensureFooter();
         const int groups = Db::main().scalar(QStringLiteral("SELECT COUNT(DISTINCT D_CENTER) FROM DISTRIBU")).toInt();
         const int members = Db::main().scalar(QStringLiteral("SELECT COUNT(*) FROM DISTRIBU")).toInt();
