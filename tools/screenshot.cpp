@@ -112,8 +112,19 @@ int main(int argc, char **argv)
     Startup::Options o;
     o.connection.sqlitePath = tmp.filePath(QStringLiteral("demo.db"));
     o.createEmbedded = true;
-    if (!Startup::initDataModule(o).isEmpty())
+    // NURI_SHOT_CONFIG: a settings file naming a server (and its pooler or
+    // standby) instead of a fresh embedded demo database
+    if (const QString config = qEnvironmentVariable("NURI_SHOT_CONFIG"); !config.isEmpty()) {
+        o = Startup::Options();
+        if (const QString problem = Startup::prepare(config, QCoreApplication::applicationDirPath(), o); !problem.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(problem));
+            return 1;
+        }
+    }
+    if (const QString failure = Startup::initDataModule(o); !failure.isEmpty()) {
+        fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
+    }
     Ui::installProgramLook();
     ScreenRegistry::registerAllScreens();
     AppContext().LoginMode = QStringLiteral("1");
@@ -134,6 +145,12 @@ int main(int argc, char **argv)
             w.menuBar()->setActiveAction(nullptr);
             if (top->menu())
                 top->menu()->hide();
+        } else if (a == QLatin1String("read-route")) {
+            // a search, then the status bar as the clock next shows it
+            auto *list = static_cast<MemberList *>(w.OpenScreen(QStringLiteral("FRMDIST01")));
+            list->search();
+            pump(1500);
+            shoot(out.filePath(QStringLiteral("read-route.png")));
         } else if (a == QLatin1String("members")) {
             auto *list = static_cast<MemberList *>(w.OpenScreen(QStringLiteral("FRMDIST01")));
             list->search();

@@ -530,6 +530,8 @@ void MainWindow::showEvent(QShowEvent *e)
     updateChildSize();
     if (!g_skipFirstShowing)
         QTimer::singleShot(0, this, &MainWindow::firstShowing);
+    else
+        m_clock->start(); // logged in already: the status bar runs as after a login
 }
 
 void MainWindow::firstShowing()
