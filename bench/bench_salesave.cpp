@@ -7,6 +7,7 @@
 //   bench_salesave                 (SQLite file in /tmp, WAL, full sync)
 //   NURI_BENCH_PG="host=/tmp/sock port=5432 dbname=nuri user=nuri" bench_salesave
 #include "benchdb.h"
+#include "benchsale.h"
 #include "core/appcontext.h"
 #include "customers/customerlogic.h"
 #include "sales/salelogic.h"
@@ -31,36 +32,6 @@ Connection g_conn;
 QString g_path;
 QByteArray g_pg;
 Sale g_sale;
-
-Sale makeSale(int lines = 20)
-{
-    Sale sale;
-    Record &h = sale.header;
-    const QList<QPair<const char *, const char *>> values = {
-        {"O_DNO", "10001"},  {"O_DNAME", "김하늘"},  {"O_ACCNO", "50000"},     {"O_ACCNAME", "소비자"}, {"O_CENCODE", "0001"},
-        {"O_CENNAME", "강남센터"}, {"O_DATE", "2027/01/05"}, {"O_JUNGDATE", "2027/01/05"}, {"O_RDATE", "2027/01/06"},
-        {"O_OFF", "0"},      {"O_SELLGUBUN", "1"},     {"O_ACCCHECK", "1"},       {"O_PAYGUBUN", "1"},     {"O_RADDR1", "서울특별시 강남구"}};
-    for (const auto &[k, v] : values)
-        h.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    for (int i = 0; i < lines; ++i) {
-        Line l = lineFromProduct(g_conn, QStringLiteral("100%1").arg(1 + i % 14, 2, 10, QLatin1Char('0')), QStringLiteral("1"));
-        l.serial = i + 1;
-        l.qty = 1 + i % 3;
-        if (i % 4 == 0)
-            l.address = Address{QStringLiteral("2027/01/07"), QStringLiteral("박바다"), QStringLiteral("02-1"), QStringLiteral("010-2"),
-                                QStringLiteral("463-400"), QStringLiteral("경기도 성남시"), QStringLiteral("분당구")};
-        sale.lines << l;
-    }
-    const double rest = totals(sale).rest;
-    for (int k = 1; k <= 3; ++k) {
-        Payment p;
-        p.type = QString::number(k);
-        p.amount = k < 3 ? 10000 : rest - 20000;
-        p.date = QStringLiteral("2027/01/05");
-        sale.payments << p;
-    }
-    return sale;
-}
 
 Sale g_bigSale;
 
@@ -330,8 +301,8 @@ int main(int argc, char **argv)
     g_settings = s;
     g_conn = Connection::open(s, QStringLiteral("bench"));
     Db::setMain(g_conn);
-    g_sale = makeSale();
-    g_bigSale = makeSale(500);
+    g_sale = benchSale(g_conn);
+    g_bigSale = benchSale(g_conn, 500);
     const char *filter = g_pg.isEmpty() ? "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Sqlite|BM_Eight)"
                                 : "--benchmark_filter=^(BM_SaleLogic|BM_Customer|BM_Libpq|BM_Eight)";
     std::vector<char *> args(argv, argv + argc);

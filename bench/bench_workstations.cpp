@@ -13,6 +13,7 @@
 //   ... --connect "host=/tmp/pgb port=6432 dbname=nuri user=nuri" --pooled -n 300
 //   ... --read "host=/tmp/pg port=5433" -n 300
 #include "benchdb.h"
+#include "benchsale.h"
 #include "core/querymodel.h"
 #include "core/rowsmodel.h"
 #include "kit/report.h"
@@ -56,33 +57,6 @@ struct Results
     QStringList numbers;
     QStringList errors;
 };
-
-Sale makeSale(const Connection &c)
-{
-    Sale sale;
-    const QList<QPair<QString, QString>> values = {
-        {u"O_DNO"_s, u"10001"_s}, {u"O_DNAME"_s, u"김하늘"_s}, {u"O_ACCNO"_s, u"50000"_s}, {u"O_ACCNAME"_s, u"소비자"_s},
-        {u"O_CENCODE"_s, u"0001"_s}, {u"O_CENNAME"_s, u"강남센터"_s}, {u"O_DATE"_s, u"2027/01/05"_s}, {u"O_JUNGDATE"_s, u"2027/01/05"_s},
-        {u"O_RDATE"_s, u"2027/01/06"_s}, {u"O_OFF"_s, u"0"_s}, {u"O_SELLGUBUN"_s, u"1"_s}, {u"O_ACCCHECK"_s, u"1"_s},
-        {u"O_PAYGUBUN"_s, u"1"_s}, {u"O_RADDR1"_s, u"서울특별시 강남구"_s}};
-    for (const auto &[k, v] : values)
-        sale.header.insert(k, v);
-    for (int i = 0; i < 20; ++i) {
-        Line l = lineFromProduct(c, u"100%1"_s.arg(1 + i % 14, 2, 10, QLatin1Char('0')), u"1"_s);
-        l.serial = i + 1;
-        l.qty = 1 + i % 3;
-        sale.lines << l;
-    }
-    const double rest = totals(sale).rest;
-    for (int k = 1; k <= 3; ++k) {
-        Payment p;
-        p.type = QString::number(k);
-        p.amount = k < 3 ? 10000 : rest - 20000;
-        p.date = u"2027/01/05"_s;
-        sale.payments << p;
-    }
-    return sale;
-}
 
 // The demo data and one approved sale whose 50 lines never run out, to
 // release from.
@@ -210,7 +184,7 @@ int main(int argc, char **argv)
                 QThread::msleep(pauseMs > 0 ? rng.bounded(pauseMs) : 0); // the workstations start over a while
                 Connection c = Connection::open(ws, u"ws%1"_s.arg(w));
                 c.setActor({u"bench%1"_s.arg(w), u"10001"_s, u"0001"_s, u"10.0.%1.%2"_s.arg(w / 250).arg(w % 250), u"bench"_s});
-                const Sale sale = makeSale(c);
+                const Sale sale = benchSale(c, 20, false);
                 QString last = kSaleOfLines;
                 LazyQueryModel list, summary;
                 MoveLogic::Options o;

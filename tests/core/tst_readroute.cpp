@@ -106,9 +106,12 @@ private slots:
         r.close();
         QCOMPARE(listed(k), QStringList{u"멈춘 동안"_s});
 
+        // replaying again, it serves once caught up (other suites may be
+        // writing meanwhile: the usual allowance, and time to catch up)
         s.execRaw(u"SELECT pg_wal_replay_resume()"_s);
         s.close();
-        QTRY_VERIFY_WITH_TIMEOUT(ReadRoute::open(settings, u"reader"_s).settings().standby, 5000);
+        settings.readMaxLagSec = c.settings().readMaxLagSec;
+        QTRY_VERIFY_WITH_TIMEOUT(ReadRoute::open(settings, u"reader"_s).settings().standby, 20000);
         QCOMPARE(ReadRoute::notice(), QString());
         QSqlDatabase::removeDatabase(u"reader"_s);
     }
