@@ -1100,13 +1100,8 @@ void Connection::cancelRunning() const
 {
     if (!m_dialect.isPostgres() || !isOpen())
         return;
-    const PgDriver *driver = PgDriver::of(db());
-    PGconn *pg = driver ? driver->conn() : nullptr;
-    if (PGcancel *cancel = pg ? PQgetCancel(pg) : nullptr) {
-        char err[256];
-        PQcancel(cancel, err, sizeof err);
-        PQfreeCancel(cancel);
-    }
+    if (PgDriver *driver = PgDriver::of(db()))
+        driver->cancelQuery();
 }
 
 std::function<void()> Connection::interrupter() const
@@ -1114,8 +1109,7 @@ std::function<void()> Connection::interrupter() const
     if (!isOpen())
         return {};
     if (m_dialect.isPostgres()) {
-        const PgDriver *driver = PgDriver::of(db());
-        PGconn *pg = driver ? driver->conn() : nullptr;
+        PGconn *pg = pgHandle(*this);
         PGcancel *raw = pg ? PQgetCancel(pg) : nullptr;
         if (!raw)
             return {};

@@ -1,11 +1,12 @@
 #include "core/dialect.h"
+#include "core/pgdriver.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
 Dialect Dialect::of(const QSqlDatabase &db)
 {
-    return Dialect((db.driverName() == QLatin1String("NURIPG") || db.driverName() == QLatin1String("QPSQL")) ? Kind::PostgreSQL : Kind::SQLite);
+    return Dialect(db.driverName() == QLatin1String(PgDriver::kName) ? Kind::PostgreSQL : Kind::SQLite);
 }
 
 QString Dialect::today() const

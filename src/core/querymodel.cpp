@@ -47,7 +47,7 @@ void LazyQueryModel::startReader(const QString &sql, const Params &params)
     if (m_reader.isOpen() && !ReadRoute::serves(m_reader))
         m_reader.close();
     if (!m_reader.isOpen()) {
-        static int serial = 0;
+        static std::atomic<int> serial{0}; // connection names are the process's, whatever the thread
         m_reader = ReadRoute::open(m_connection.settings(), QStringLiteral("list-reader-%1").arg(++serial));
     }
     for (int attempt = 0;; ++attempt) {
@@ -345,7 +345,7 @@ void LazyQueryModel::streamAll(const std::function<bool(const QVector<QVariant> 
     QVector<QVariant> values(cols);
     if (m_connection.dialect().isPostgres()) {
         // A connection of its own, so the list's own reading is not disturbed.
-        static int serial = 0;
+        static std::atomic<int> serial{0}; // connection names are the process's, whatever the thread
         Connection c = ReadRoute::open(m_connection.settings(), QStringLiteral("export-reader-%1").arg(++serial));
         {
             PgStream s;

@@ -248,7 +248,6 @@ QString trigramSchema(const Connection &c)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-// What the database lacks of the text indexes (SQLite: the FTS tables).
 // The names of the database's indexes (upper case).
 QSet<QString> existingIndexes(const Connection &c)
 {
@@ -260,6 +259,7 @@ QSet<QString> existingIndexes(const Connection &c)
     return out;
 }
 
+// What the database lacks of the text indexes (SQLite: the FTS tables).
 QStringList missingTextIndexes(const Connection &c)
 {
     QStringList out;
