@@ -165,7 +165,7 @@ int main(int argc, char **argv)
         if (c.scalar(u"SELECT COUNT(*) FROM SU_HIS"_s).toLongLong() < 1000000) {
             const int lines = qEnvironmentVariableIsSet("NURI_BENCH_LINES") ? qEnvironmentVariableIntValue("NURI_BENCH_LINES") : 2000000;
             inTransaction(c, [&] { DemoData::generateSettlement(c, DemoData::Scale{lines / 10, lines / 40, lines}); });
-            c.execRaw(u"ANALYZE"_s);
+            Schema::analyze(c);
         }
         // two years of entries of the center's members, as the center sees them
         const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);

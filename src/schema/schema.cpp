@@ -187,6 +187,18 @@ int width(const QString &tableName, const QString &column)
 
 int currentVersion() { return kVersion; }
 
+void analyze(Connection &c)
+{
+    if (!c.dialect().isPostgres()) {
+        c.execRaw(QStringLiteral("ANALYZE"));
+        return;
+    }
+    QStringList names;
+    for (const Table &t : tables())
+        names << t.name;
+    c.execRaw(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
+}
+
 const QList<TextIndex> &textIndexes()
 {
     static const QList<TextIndex> all = {

@@ -63,6 +63,12 @@ QStringList createTextIndexStatements(const Dialect &d);
 // The schema version this program writes.
 int currentVersion();
 
+// Refreshes the planner's statistics of the program's own tables after a
+// large load. On PostgreSQL the tables are named one by one: a bare ANALYZE
+// would walk every schema of the database, other programs' (and tables
+// being dropped meanwhile) included.
+void analyze(Connection &c);
+
 // DDL statements that create the whole schema on an empty database.
 QStringList createStatements(const Dialect &d);
 

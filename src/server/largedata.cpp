@@ -57,7 +57,7 @@ void generateLarge(Connection &c, const Scale &scale, const QDate &today)
     if (products.isEmpty())
         throw DbError(QStringLiteral("상품 자료가 없습니다: 데모 자료를 먼저 넣으세요."));
     inTransaction(c, [&] { generateInto(c, scale, today, products); });
-    c.execRaw(QStringLiteral("ANALYZE"));
+    Schema::analyze(c);
 }
 
 namespace {
@@ -522,7 +522,7 @@ void generateCatalogue(Connection &c, const CatalogueScale &scale, const QDate &
         b.flush();
         progress(QStringLiteral("center prices"), written, scale.overrides, t);
     });
-    c.execRaw(QStringLiteral("ANALYZE"));
+    Schema::analyze(c);
 }
 
 void generateOrders(Connection &c, const OrderScale &scale, const QDate &today)
@@ -609,7 +609,7 @@ void generateOrders(Connection &c, const OrderScale &scale, const QDate &today)
         d.flush();
         progress(QStringLiteral("order lines"), written, scale.lines, t);
     });
-    c.execRaw(QStringLiteral("ANALYZE"));
+    Schema::analyze(c);
 }
 
 } // namespace DemoData

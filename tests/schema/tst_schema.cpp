@@ -120,6 +120,28 @@ private slots:
         QVERIFY(!Schema::ensure(c).notes.join(u' ').contains(u"TSTOCK_REMAIN_ST"_qs));
     }
 
+    // After a large load the program's tables are counted; anything else in
+    // the database (another schema's tables, which another program may be
+    // dropping at that moment) is left to its owner.
+    void statisticsOfTheProgramsTablesOnly()
+    {
+        Schema::ensure(c);
+        c.execRaw(QStringLiteral("CREATE TABLE NOT_OURS (X INTEGER)"));
+        c.execRaw(QStringLiteral("INSERT INTO NOT_OURS VALUES (1)"));
+        c.execRaw(QStringLiteral("INSERT INTO CENTER (C_CODE, C_NAME) VALUES ('0001', '강남센터')"));
+        Schema::analyze(c);
+        if (c.dialect().isPostgres()) {
+            // never counted: -1 (PostgreSQL 14 on), 0 before
+            const auto tuples = [&](const char *table) {
+                return c.scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(:T)"), {{QStringLiteral(":T"), QLatin1String(table)}}).toDouble();
+            };
+            QCOMPARE(tuples("center"), 1.0);
+            QVERIFY(tuples("not_ours") <= 0);
+        } else {
+            QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE UPPER(tbl) = 'CENTER'")).toInt() > 0);
+        }
+    }
+
     void failedCreationLeavesNothing()
     {
         // An object in the way of one table makes the whole run fail.
