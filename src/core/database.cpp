@@ -902,8 +902,10 @@ QVariantList firstRow(QSqlQuery &q)
 // PostgreSQL: prepared once on the server, run with the values apart from
 // the text. Returns the result, or null when the connection is gone (the
 // caller takes the usual path then).
-static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
-                               const Params &params)
+// The kept statement for `sql` on this connection: prepared by name on a
+// direct connection, its numbered text for a pooler. Null when the
+// connection is lost (noted) or has no libpq handle.
+static ServerStatement *serverKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql)
 {
     const PgDriver *driver = PgDriver::of(c.db());
     PGconn *pg = driver ? driver->conn() : nullptr;
@@ -932,17 +934,38 @@ static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStateme
         }
         it = server.insert(sql, p);
     }
+    return &*it;
+}
+
+// A statement's values as libpq takes them: text, a null pointer for NULL.
+struct PgValues
+{
     QList<QByteArray> values;
     std::vector<const char *> pointers;
-    values.reserve(it->order.size());
-    for (const QString &name : std::as_const(it->order)) {
-        const QVariant v = params.value(name);
-        values << (v.isNull() && v.typeId() != QMetaType::QString ? QByteArray() : pgText(v));
+    PgValues(const ServerStatement &s, const Params &params)
+    {
+        values.reserve(s.order.size());
+        for (const QString &name : s.order) {
+            const QVariant v = params.value(name);
+            values << (v.isNull() && v.typeId() != QMetaType::QString ? QByteArray() : pgText(v));
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = params.value(s.order.at(i));
+            pointers.push_back(v.isValid() && (!v.isNull() || v.typeId() == QMetaType::QString) ? values.at(i).constData() : nullptr);
+        }
     }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = params.value(it->order.at(i));
-        pointers.push_back(v.isValid() && (!v.isNull() || v.typeId() == QMetaType::QString) ? values.at(i).constData() : nullptr);
-    }
+};
+
+static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
+                               const Params &params)
+{
+    ServerStatement *it = serverKept(c, server, next, sql);
+    if (!it)
+        return nullptr;
+    const PgDriver *driver = PgDriver::of(c.db());
+    PGconn *pg = driver->conn();
+    const PgValues v(*it, params);
+    const auto &pointers = v.pointers;
     PGresult *r = it->name.isEmpty()
         ? driver->execParams(it->text, int(pointers.size()), pointers.data(), nullptr, nullptr)
         : PQexecPrepared(pg, it->name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
@@ -981,6 +1004,95 @@ int Connection::execKeptNow(const QString &sql, const Params &params) const
         }, &n))
         return n;
     return runKept<int>(*this, kept().queries, sql, params, [](QSqlQuery &q) { return q.numRowsAffected(); });
+}
+
+// The statements of a batch go to the server in one pipeline (libpq 14):
+// written one after another, then read back in order. A batch is cut in
+// pieces so that neither side waits on a full socket while the other does.
+// Null without a handle, when not in a transaction block (a pooler's
+// settings come with the first statement of one), or when the connection
+// is lost (noted): the caller then runs them one by one.
+static std::optional<int> runServerKeptEach(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
+                                            const QList<Params> &each)
+{
+    const PgDriver *driver = PgDriver::of(c.db());
+    PGconn *pg = driver ? driver->conn() : nullptr;
+    if (!pg || PQtransactionStatus(pg) != PQTRANS_INTRANS)
+        return std::nullopt;
+    ServerStatement *s = serverKept(c, server, next, sql);
+    if (!s)
+        return std::nullopt;
+    constexpr int kPiece = 100;
+    int touched = 0;
+    for (qsizetype from = 0; from < each.size(); from += kPiece) {
+        const qsizetype to = std::min<qsizetype>(each.size(), from + kPiece);
+        if (!PQenterPipelineMode(pg))
+            return std::nullopt;
+        QString error;
+        bool sent = true;
+        for (qsizetype i = from; i < to && sent; ++i) {
+            const PgValues v(*s, each.at(i));
+            sent = s->name.isEmpty()
+                ? PQsendQueryParams(pg, s->text.constData(), int(v.pointers.size()), nullptr, v.pointers.data(), nullptr, nullptr, 0)
+                : PQsendQueryPrepared(pg, s->name.constData(), int(v.pointers.size()), v.pointers.data(), nullptr, nullptr, 0);
+        }
+        const bool queued = sent && PQpipelineSync(pg);
+        if (!queued)
+            error = pgError(nullptr, pg);
+        // every answer is read, up to the sync's, whatever went wrong
+        bool synced = !queued;
+        while (!synced) {
+            PGresult *r = PQgetResult(pg);
+            if (!r) {
+                if (PQstatus(pg) == CONNECTION_BAD)
+                    break;
+                continue; // the end of one statement's answers
+            }
+            switch (PQresultStatus(r)) {
+            case PGRES_COMMAND_OK:
+            case PGRES_TUPLES_OK:
+                touched += QByteArray(PQcmdTuples(r)).toInt();
+                break;
+            case PGRES_PIPELINE_SYNC:
+                synced = true;
+                break;
+            case PGRES_PIPELINE_ABORTED:
+                break;
+            default:
+                if (error.isEmpty())
+                    error = pgError(r, pg);
+                break;
+            }
+            PQclear(r);
+        }
+        PQexitPipelineMode(pg);
+        if (!error.isEmpty()) {
+            if (c.lost()) {
+                c.noteLost(error);
+                return std::nullopt;
+            }
+            throw DbError(error, sql);
+        }
+    }
+    return touched;
+}
+
+int Connection::execKeptEachNow(const QString &sql, const QList<Params> &each) const
+{
+    if (tracer())
+        for (const Params &p : each)
+            tracer()(sql, p);
+    if (m_dialect.isPostgres() && each.size() > 1) {
+        Kept &k = kept();
+        if (const std::optional<int> n = runServerKeptEach(*this, k.server, k.next, sql, each))
+            return *n;
+        if (lost())
+            k.clear();
+    }
+    int n = 0;
+    for (const Params &p : each)
+        n += execKeptNow(sql, p);
+    return n;
 }
 
 QVariantList Connection::rowKeptNow(const QString &sql, const Params &params) const
@@ -1366,6 +1478,11 @@ QSqlQuery Connection::exec(const QString &sql, const Params &params) const
 int Connection::execKept(const QString &sql, const Params &params) const
 {
     return written(sql, [&] { return execKeptNow(sql, params); });
+}
+
+int Connection::execKeptEach(const QString &sql, const QList<Params> &each) const
+{
+    return written(sql, [&] { return execKeptEachNow(sql, each); });
 }
 
 QVariantList Connection::rowKept(const QString &sql, const Params &params) const

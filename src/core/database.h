@@ -98,6 +98,11 @@ public:
     // prepared once per connection and kept for the next call with the same
     // text. Returns the rows it touched. Throws DbError.
     int execKept(const QString &sql, const Params &params = {}) const;
+    // The same statement once for each set of values, in order (a
+    // document's lines): on PostgreSQL sent together and answered together,
+    // one round trip for the lot. The first refusal throws; the statements
+    // after it are not run. Returns the rows touched in all.
+    int execKeptEach(const QString &sql, const QList<Params> &each) const;
     // The same for a statement read for its first row (its columns, or an
     // empty list when it has none).
     QVariantList rowKept(const QString &sql, const Params &params = {}) const;
@@ -159,6 +164,7 @@ private:
     void writeHistory();
     QSqlQuery execNow(const QString &sql, const Params &params) const;
     int execKeptNow(const QString &sql, const Params &params) const;
+    int execKeptEachNow(const QString &sql, const QList<Params> &each) const;
     QVariantList rowKeptNow(const QString &sql, const Params &params) const;
     QList<QVariantList> rowsKeptNow(const QString &sql, const Params &params) const;
     QVariant scalarNow(const QString &sql, const Params &params) const;

@@ -426,6 +426,7 @@ void write(Connection &c, const Kind &k, const FieldSet &fields, const QStringLi
         + tierValues
         + u", :D_CDATE, :D_OUTDATE, :D_GQTY, :D_CQTY, :D_DQTY, :D_BQTY, :D_OQTY, :D_OUTSTATUS, :D_DELICHECK, :D_TYPE1, :D_TYPE2)"_s;
     saveStep(failed, [&] {
+        QList<Params> each;
         for (const Line &l : lines) {
             if (!l.hasProduct())
                 continue;
@@ -453,19 +454,18 @@ void write(Connection &c, const Kind &k, const FieldSet &fields, const QStringLi
                       {u":D_TYPE2"_s, l.type2}};
             for (int t = 0; t < k.tiers; ++t)
                 lp.insert(u":D_PRICE"_s + QString::number(t + 1), l.tiers[t]);
-            c.execKept(insertLine, lp);
+            each << lp;
         }
+        c.execKeptEach(insertLine, each);
     });
     saveStep(u"삭제 실패"_s, [&] { c.execKept(u"DELETE FROM %1 WHERE SD_ONO = :CD"_s.arg(k.addresses), key); });
     saveStep(failed, [&] {
+        QList<Params> each;
         for (const Line &l : lines) {
             if (!l.hasProduct() || l.address.isEmpty())
                 continue;
             const Address &a = l.address;
-            c.execKept(u"INSERT INTO %1 (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
-                         "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"_s
-                           .arg(k.addresses),
-                       {{u":SD_ONO"_s, no},
+            each << Params{{u":SD_ONO"_s, no},
                         {u":SD_NO"_s, no + Helpers::ZeroPad(l.serial, 2)},
                         {u":SD_RDATE"_s, Helpers::StripDateSeparators(a.rdate)},
                         {u":SD_RNAME"_s, a.rname},
@@ -474,8 +474,12 @@ void write(Connection &c, const Kind &k, const FieldSet &fields, const QStringLi
                         {u":SD_RPOST"_s, a.rpost},
                         {u":SD_RADDR1"_s, a.raddr1},
                         {u":SD_RADDR2"_s, a.raddr2},
-                        {u":SD_EQUAL"_s, u""_s}});
+                        {u":SD_EQUAL"_s, u""_s}};
         }
+        c.execKeptEach(u"INSERT INTO %1 (SD_ONO, SD_NO, SD_RDATE, SD_RNAME, SD_RTEL, SD_RHP, SD_RPOST, SD_RADDR1, SD_RADDR2, SD_EQUAL) "
+                         "VALUES (:SD_ONO, :SD_NO, :SD_RDATE, :SD_RNAME, :SD_RTEL, :SD_RHP, :SD_RPOST, :SD_RADDR1, :SD_RADDR2, :SD_EQUAL)"_s
+                           .arg(k.addresses),
+                       each);
     });
 }
 

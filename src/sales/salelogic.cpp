@@ -327,12 +327,9 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
     saveStep(u"삭제 실패"_s, [&] { c.execKept(u"DELETE FROM SSOCT WHERE C_ONO = :CD"_s, {{u":CD"_s, ono}}); });
     saveStep(failed, [&] {
         int seq = 0;
+        QList<Params> each;
         for (const Payment &pay : std::as_const(sale.payments))
-            c.execKept(u"INSERT INTO SSOCT (C_ONO, C_SEQ, C_DEL, C_TYPE, C_GUBUN, C_DNO, C_DNAME, C_ACCNO, C_ACCNAME, C_CENTER, C_DATE, C_AMOUNT, "
-                     "C_BANKCD, C_BSENDER, C_CARDCD, C_CMONTH, C_CARDNO, C_COKNO, C_COKDATE, C_REM) VALUES (:C_ONO, :C_SEQ, :C_DEL, :C_TYPE, "
-                     ":C_GUBUN, :C_DNO, :C_DNAME, :C_ACCNO, :C_ACCNAME, :C_CENTER, :C_DATE, :C_AMOUNT, :C_BANKCD, :C_BSENDER, :C_CARDCD, "
-                     ":C_CMONTH, :C_CARDNO, :C_COKNO, :C_COKDATE, :C_REM)"_s,
-                   {{u":C_ONO"_s, ono},
+            each << Params{{u":C_ONO"_s, ono},
                     {u":C_SEQ"_s, ++seq},
                     {u":C_DEL"_s, pay.del},
                     {u":C_TYPE"_s, pay.type},
@@ -351,7 +348,11 @@ QString save(Connection &c, Sale sale, DialogMode mode, const QString &userNo)
                     {u":C_CARDNO"_s, pay.cardNo},
                     {u":C_COKNO"_s, pay.okNo},
                     {u":C_COKDATE"_s, Helpers::StripDateSeparators(pay.okDate)},
-                    {u":C_REM"_s, pay.rem}});
+                    {u":C_REM"_s, pay.rem}};
+        c.execKeptEach(u"INSERT INTO SSOCT (C_ONO, C_SEQ, C_DEL, C_TYPE, C_GUBUN, C_DNO, C_DNAME, C_ACCNO, C_ACCNAME, C_CENTER, C_DATE, C_AMOUNT, "
+                     "C_BANKCD, C_BSENDER, C_CARDCD, C_CMONTH, C_CARDNO, C_COKNO, C_COKDATE, C_REM) VALUES (:C_ONO, :C_SEQ, :C_DEL, :C_TYPE, "
+                     ":C_GUBUN, :C_DNO, :C_DNAME, :C_ACCNO, :C_ACCNAME, :C_CENTER, :C_DATE, :C_AMOUNT, :C_BANKCD, :C_BSENDER, :C_CARDCD, "
+                     ":C_CMONTH, :C_CARDNO, :C_COKNO, :C_COKDATE, :C_REM)"_s, each);
     });
     return ono;
 }

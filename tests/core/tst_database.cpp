@@ -96,8 +96,72 @@ private slots:
         }
         c.rollback();
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        // and so do a document's lines sent together
+        c.begin();
+        c.execKept(QStringLiteral("INSERT INTO T (K, N) VALUES ('e', 5)"));
+        killAll();
+        try {
+            c.execKeptEach(QStringLiteral("INSERT INTO T (K, N) VALUES (:K, 6)"), {{{QStringLiteral(":K"), QStringLiteral("f")}},
+                                                                                   {{QStringLiteral(":K"), QStringLiteral("g")}}});
+            QFAIL("the lost transaction was not reported");
+        } catch (const DbError &e) {
+            lossIsTold(e.text());
+        }
+        c.rollback();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
         c.exec(QStringLiteral("INSERT INTO T (K, N) VALUES ('d', 4)"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+    }
+
+    // A document's lines written together: every line as given and in its
+    // order (empty text stays empty, no value stays NULL); a refused line
+    // fails the save with the server's words, nothing of it stays, and the
+    // connection takes the next save.
+    void linesWrittenTogether_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("refused"); // the line that repeats the first line's key, or 0
+        QTest::newRow("one") << 1 << 0;
+        QTest::newRow("twenty") << 20 << 0;
+        QTest::newRow("more than a piece") << 250 << 0;
+        QTest::newRow("second refused") << 2 << 2;
+        QTest::newRow("middle refused") << 20 << 11;
+        QTest::newRow("refused in a later piece") << 250 << 180;
+    }
+    void linesWrittenTogether()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, refused);
+        QList<Params> each;
+        for (int i = 1; i <= lines; ++i)
+            each << Params{{QStringLiteral(":K"), i == refused ? QStringLiteral("L1") : QStringLiteral("L%1").arg(i)},
+                           {QStringLiteral(":N"), i},
+                           {QStringLiteral(":S"), i % 3 == 0 ? QVariant() : QVariant(i % 3 == 1 ? QString() : QStringLiteral("줄%1").arg(i))}};
+        const QString sql = QStringLiteral("INSERT INTO T (K, N, S) VALUES (:K, :N, :S)");
+        if (refused) {
+            try {
+                inTransaction(c, [&] { c.execKeptEach(sql, each); });
+                QFAIL("a repeated key was taken");
+            } catch (const DbError &e) {
+                QVERIFY2(!e.text().isEmpty(), qPrintable(e.sql()));
+            }
+            QVERIFY(!c.inTransaction());
+            QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+            each.removeAt(refused - 1);
+            lines -= 1;
+        }
+        QCOMPARE(inTransaction(c, [&] { return c.execKeptEach(sql, each); }), lines);
+        QSqlQuery q = c.exec(QStringLiteral("SELECT K, N, S FROM T ORDER BY N"));
+        int i = 0;
+        while (q.next()) {
+            const Params &p = each.at(i++);
+            QCOMPARE(q.value(0).toString(), p.value(QStringLiteral(":K")).toString());
+            QCOMPARE(q.value(1).toInt(), p.value(QStringLiteral(":N")).toInt());
+            const QVariant want = p.value(QStringLiteral(":S"));
+            QCOMPARE(q.value(2).isNull(), !want.isValid());
+            QCOMPARE(q.value(2).toString(), want.toString());
+        }
+        QCOMPARE(i, lines);
     }
 
     void statementErrorLeavesConnectionUsable()
