@@ -1011,9 +1011,10 @@ int Connection::execKeptNow(const QString &sql, const Params &params) const
 // pieces so that neither side waits on a full socket while the other does.
 // Null without a handle, when not in a transaction block (a pooler's
 // settings come with the first statement of one), or when the connection
-// is lost (noted): the caller then runs them one by one.
+// is lost (noted): the caller then runs the statements from `done` on one
+// by one.
 static std::optional<int> runServerKeptEach(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
-                                            const QList<Params> &each)
+                                            const QList<Params> &each, qsizetype &done, int &touched)
 {
     const PgDriver *driver = PgDriver::of(c.db());
     PGconn *pg = driver ? driver->conn() : nullptr;
@@ -1023,8 +1024,7 @@ static std::optional<int> runServerKeptEach(const Connection &c, QHash<QString, 
     if (!s)
         return std::nullopt;
     constexpr int kPiece = 100;
-    int touched = 0;
-    for (qsizetype from = 0; from < each.size(); from += kPiece) {
+    for (qsizetype from = 0; from < each.size(); from += kPiece, done = from) {
         const qsizetype to = std::min<qsizetype>(each.size(), from + kPiece);
         if (!PQenterPipelineMode(pg))
             return std::nullopt;
@@ -1082,17 +1082,18 @@ int Connection::execKeptEachNow(const QString &sql, const QList<Params> &each) c
     if (tracer())
         for (const Params &p : each)
             tracer()(sql, p);
+    qsizetype done = 0;
+    int touched = 0;
     if (m_dialect.isPostgres() && each.size() > 1) {
         Kept &k = kept();
-        if (const std::optional<int> n = runServerKeptEach(*this, k.server, k.next, sql, each))
+        if (const std::optional<int> n = runServerKeptEach(*this, k.server, k.next, sql, each, done, touched))
             return *n;
         if (lost())
             k.clear();
     }
-    int n = 0;
-    for (const Params &p : each)
-        n += execKeptNow(sql, p);
-    return n;
+    for (qsizetype i = done; i < each.size(); ++i)
+        touched += execKeptNow(sql, each.at(i));
+    return touched;
 }
 
 QVariantList Connection::rowKeptNow(const QString &sql, const Params &params) const
