@@ -473,6 +473,7 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
         batch = beginBatch(c);
         int n = 0;
         QString sql;
+        QList<Params> rows;
         for (const Ticked &t : ticked) {
             Params g = stagedParams(side, t.values, o);
             g[QStringLiteral(":G_ONO")] = batch;
@@ -484,8 +485,10 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
                     cols << it.key().mid(1);
                 sql = u"INSERT INTO TEMP_CHULGO (%1) VALUES (%2)"_s.arg(cols.join(u", "_s), QStringList(g.keys()).join(u", "_s));
             }
-            c.execKept(sql, g);
+            rows << g;
         }
+        if (!rows.isEmpty())
+            c.execKeptEach(sql, rows);
     } catch (const DbError &e) {
         return failed(c, u"등록 실패"_s, e);
     }
