@@ -287,31 +287,33 @@ int main(int argc, char **argv)
                                     .scalar(QStringLiteral("SELECT D_ONO FROM SSODT JOIN SSODTADDR ON SD_ONO = D_ONO JOIN SSOMT ON O_ONO = D_ONO "
                                                            "WHERE O_USE <> '1' GROUP BY D_ONO ORDER BY COUNT(*) DESC, D_ONO DESC"))
                                     .toString();
-            auto *d = new SaleDialog(&w);
-            d->setup(DialogMode::Modify, ono);
-            d->show();
+            SaleDialog d(&w);
+            d.setup(DialogMode::Modify, ono);
+            d.show();
             shoot(out.filePath(QStringLiteral("sale-save-before.png")));
-            auto answered = std::make_shared<int>(0);
-            std::function<void()> answer = [&, answered] {
-                if (QWidget *m = QApplication::activeModalWidget(); m && m != d) {
-                    shoot(out.filePath(QStringLiteral("sale-save-question%1.png").arg(++*answered)));
+            // whatever the save asks is pictured and answered, for as long as it runs
+            int answered = 0;
+            QTimer answer;
+            answer.setInterval(500);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (QWidget *m = QApplication::activeModalWidget(); m && m != &d) {
+                    shoot(out.filePath(QStringLiteral("sale-save-question%1.png").arg(++answered)));
                     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                     QApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &enter);
                 }
-                if (*answered < 5)
-                    QTimer::singleShot(500, answer);
-            };
-            QTimer::singleShot(500, answer);
+            });
+            answer.start();
             QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-            QApplication::sendEvent(d->focusWidget() ? d->focusWidget() : d, &f2);
-            pump(3000);
+            QApplication::sendEvent(d.focusWidget() ? d.focusWidget() : &d, &f2);
+            pump(1000);
+            answer.stop();
             shoot(out.filePath(QStringLiteral("sale-save-after.png")));
-            d->close();
+            d.close();
             SaleDialog again(&w);
             again.setup(DialogMode::Modify, ono);
             again.show();
             shoot(out.filePath(QStringLiteral("sale-save-reopened.png")));
-            fprintf(stderr, "sale %s saved again, %d questions answered\n", qPrintable(ono), *answered);
+            fprintf(stderr, "sale %s saved again, %d questions answered\n", qPrintable(ono), answered);
         } else if (a == QLatin1String("approval")) {
             // 판매승인 and 영수증출력 over the year, two sales ticked, and the
             // purchase statement of two sales as a PDF

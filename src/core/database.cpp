@@ -899,9 +899,6 @@ QVariantList firstRow(QSqlQuery &q)
 }
 } // namespace
 
-// PostgreSQL: prepared once on the server, run with the values apart from
-// the text. Returns the result, or null when the connection is gone (the
-// caller takes the usual path then).
 // The kept statement for `sql` on this connection: prepared by name on a
 // direct connection, its numbered text for a pooler. Null when the
 // connection is lost (noted) or has no libpq handle.
@@ -956,6 +953,9 @@ struct PgValues
     }
 };
 
+// PostgreSQL: prepared once on the server, run with the values apart from
+// the text. Returns the result, or null when the connection is gone (the
+// caller takes the usual path then).
 static PGresult *runServerKept(const Connection &c, QHash<QString, ServerStatement> &server, int &next, const QString &sql,
                                const Params &params)
 {
@@ -1065,6 +1065,8 @@ static std::optional<int> runServerKeptEach(const Connection &c, QHash<QString, 
             }
             PQclear(r);
         }
+        if (!synced && error.isEmpty())
+            error = pgError(nullptr, pg); // the connection went before the answers came
         PQexitPipelineMode(pg);
         if (!error.isEmpty()) {
             if (c.lost()) {
@@ -1483,6 +1485,8 @@ int Connection::execKept(const QString &sql, const Params &params) const
 
 int Connection::execKeptEach(const QString &sql, const QList<Params> &each) const
 {
+    if (each.isEmpty())
+        return 0; // nothing to write, nothing for the standby to wait for
     return written(sql, [&] { return execKeptEachNow(sql, each); });
 }
 

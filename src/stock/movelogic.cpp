@@ -487,8 +487,7 @@ Result run(Connection &c, Side side, const QList<Ticked> &ticked, const Options 
             }
             rows << g;
         }
-        if (!rows.isEmpty())
-            c.execKeptEach(sql, rows);
+        c.execKeptEach(sql, rows);
     } catch (const DbError &e) {
         return failed(c, u"등록 실패"_s, e);
     }

@@ -139,11 +139,22 @@ private slots:
                            {QStringLiteral(":S"), i % 3 == 0 ? QVariant() : QVariant(i % 3 == 1 ? QString() : QStringLiteral("줄%1").arg(i))}};
         const QString sql = QStringLiteral("INSERT INTO T (K, N, S) VALUES (:K, :N, :S)");
         if (refused) {
+            // the words the user reads are those of the same line saved alone
+            QString alone;
+            try {
+                inTransaction(c, [&] {
+                    c.execKept(sql, each.first());
+                    c.execKept(sql, each.at(refused - 1));
+                });
+                QFAIL("a repeated key was taken");
+            } catch (const DbError &e) {
+                alone = e.text();
+            }
             try {
                 inTransaction(c, [&] { c.execKeptEach(sql, each); });
                 QFAIL("a repeated key was taken");
             } catch (const DbError &e) {
-                QVERIFY2(!e.text().isEmpty(), qPrintable(e.sql()));
+                QCOMPARE(e.text(), alone);
             }
             QVERIFY(!c.inTransaction());
             QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
